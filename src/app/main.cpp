@@ -1,0 +1,39 @@
+#include "app/mainwindow.h"
+#include "common/messages.h"
+#include "options/programoptions.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QProxyStyle>
+#include <QTranslator>
+
+namespace {
+// Tooltips appear after 100 ms.
+class ToolTipStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return 100;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mirawen"));
+    QApplication::setOrganizationName(QStringLiteral("Mirawen"));
+    QApplication::setStyle(new ToolTipStyle);
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+
+    QTranslator qtPolish;
+    if (qtPolish.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtPolish);
+
+    TForm1 form;
+    QObject::connect(&form, &TForm1::terminateRequested, &app, &QApplication::quit, Qt::QueuedConnection);
+    form.show();
+    return app.exec();
+}

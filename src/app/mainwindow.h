@@ -1,0 +1,135 @@
+#pragma once
+// The main window: three tabs, three menu bars, the open sheet and its saving.
+#include "sheet/gradesheet.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class QFrame;
+class CellGrid;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Paths of the open class. SheetPath is empty until a file is chosen.
+    QString ProgramDir() const;
+    QString SheetPath() const { return m_sheetPath; }
+    QString ConferencePath() const { return m_conferencePath; }
+    static QString ConferencePathFor(const QString& sheetPath);
+    static QString MainCaption();
+
+    GradeSheet& sheet() { return m_sheet; }
+
+    // Writes the sheet with its fixed headers and widths; a failure is shown.
+    bool SaveSheet();
+    void SaveAll();
+    void RefreshSheetState();
+    void UpdateInfoPanel();
+
+    // Controls, named as their objectName.
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QFrame* PanelInf = nullptr;
+    QLabel* LabelInf1_1 = nullptr;
+    QLabel* LabelInf1_2 = nullptr;
+    QFrame* PanelOceny = nullptr;
+    QToolButton* SpeedButton[10] = {}; // SpeedButton[1] … SpeedButton[9]
+    CellGrid* StringGrid1 = nullptr;
+
+    QStackedWidget* menuStack = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QMenuBar* MainMenu2 = nullptr;
+    QMenuBar* MainMenu3 = nullptr;
+
+    QMenu* mm1_ZestawienieOcen = nullptr;
+    QAction* mm1_ZestawienieOcenOtworz = nullptr;
+    QAction* mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow = nullptr;
+    QAction* mm1_ZestawienieOcenImportuj = nullptr;
+    QMenu* mm1_ZestawienieOcenUczen = nullptr;
+    QAction* mm1_ZestawienieOcenUczenDodaj = nullptr;
+    QAction* mm1_ZestawienieOcenUczenPopraw = nullptr;
+    QAction* mm1_ZestawienieOcenUczenWstaw = nullptr;
+    QAction* mm1_ZestawienieOcenUczenUsun = nullptr;
+    QMenu* mm1_ZestawienieOcenPrzedmioty = nullptr;
+    QAction* mm1_ZestawienieOcenPrzedmiotyDodaj = nullptr;
+    QAction* mm1_ZestawienieOcenPrzedmiotyPopraw = nullptr;
+    QAction* mm1_ZestawienieOcenPrzedmiotyWstaw = nullptr;
+    QAction* mm1_ZestawienieOcenPrzedmiotyUsun = nullptr;
+    QAction* mm1_ZestawienieOcenOpcje = nullptr;
+    QAction* mm1_ZestawienieOcenWyjscie = nullptr;
+
+    QMenu* mm2_LiczbaGodzin = nullptr;
+    QAction* mm2_LiczbaGodzinOtworz = nullptr;
+    QAction* mm2_LiczbaGodzinOpcje = nullptr;
+    QAction* mm2_LiczbaGodzinWyjscie = nullptr;
+
+    QMenu* mm3_zwk = nullptr;
+    QAction* mm3_zwkOtworz = nullptr;
+    QAction* mm3_zwkEksportujDaneDoHTML = nullptr;
+    QAction* mm3_zwkEksportujDoPlikuTekstowego = nullptr;
+    QAction* mm3_zwkEksportujDoMSExcel = nullptr;
+    QAction* mm3_zwkDrukowanieKarteczek = nullptr;
+    QAction* mm3_zwkOpcje = nullptr;
+    QAction* mm3_zwkWyjscie = nullptr;
+
+    // The menu bar shown now.
+    QMenuBar* currentMenu() const;
+    bool startedUp() const { return m_startedUp; }
+
+signals:
+    // The program is to end (the caller quits the event loop).
+    void terminateRequested();
+
+public slots:
+    void FormShow();
+    void PageControl1Change();
+    void mm1_ZestawienieOcenOtworzClick();
+    void mm1_ZestawienieOcenOpcjeClick();
+    void mm1_ZestawienieOcenWyjscieClick();
+    void mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick();
+    void mm1_ZestawienieOcenImportujClick();
+    void mm1_ZestawienieOcenUczenDodajClick();
+    void mm1_ZestawienieOcenUczenPoprawClick();
+    void mm1_ZestawienieOcenUczenWstawClick();
+    void mm1_ZestawienieOcenUczenUsunClick();
+    void mm1_ZestawienieOcenPrzedmiotyDodajClick();
+    void mm1_ZestawienieOcenPrzedmiotyPoprawClick();
+    void mm1_ZestawienieOcenPrzedmiotyWstawClick();
+    void mm1_ZestawienieOcenPrzedmiotyUsunClick();
+    void StringGrid1Click();
+    void StringGrid1KeyPress(QChar key);
+    void StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildSheetTab();
+    void FormResize();
+    bool FormCloseQuery();
+    // Ends the program without the exit question.
+    void endProgram();
+    // Start-up's reading of the chosen file; false when start-up must end.
+    bool openSheetFile(const QString& path);
+
+    GradeSheet m_sheet;
+    QString m_sheetPath;
+    QString m_conferencePath;
+    bool m_shownOnce = false;
+    bool m_startedUp = false;
+    bool m_ending = false;
+};

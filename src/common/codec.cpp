@@ -1,0 +1,78 @@
+#include "common/codec.h"
+
+#include <QStringDecoder>
+#include <array>
+#include <vector>
+
+namespace {
+
+struct Tables {
+    std::array<char16_t, 256> toUnicode{};
+    std::vector<unsigned char> fromUnicode; // 65536 entries; 0 = not in the code page
+};
+
+const Tables& tables() {
+    static const Tables t = [] {
+        Tables r;
+        r.fromUnicode.assign(65536, 0);
+        QByteArray all;
+        for (int b = 0; b < 256; ++b) all.append(char(b));
+        QStringDecoder dec("windows-1250");
+        const QString chars = dec(all);
+        for (int b = 0; b < 256; ++b) {
+            char16_t u = b < chars.size() ? chars[b].unicode() : char16_t(b);
+            if (u == 0xFFFD) u = char16_t(b); // bytes without a character pass through as C1 controls
+            r.toUnicode[b] = u;
+            if (b != 0 && r.fromUnicode[u] == 0) r.fromUnicode[u] = static_cast<unsigned char>(b);
+        }
+        return r;
+    }();
+    return t;
+}
+
+} // namespace
+
+QString DecodeWin1250(const QByteArray& bytes) {
+    const auto& t = tables();
+    QString s(bytes.size(), Qt::Uninitialized);
+    QChar* out = s.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = QChar(t.toUnicode[in[i]]);
+    return s;
+}
+
+void AppendWin1250(QByteArray& out, QStringView text) {
+    const auto& t = tables();
+    const qsizetype base = out.size();
+    out.resize(base + text.size());
+    char* p = out.data() + base;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        unsigned char b = t.fromUnicode[u];
+        if (b == 0 && u != 0) b = '?';
+        p[i] = char(b);
+    }
+}
+
+QByteArray EncodeWin1250(QStringView text) {
+    QByteArray out;
+    AppendWin1250(out, text);
+    return out;
+}
+
+QStringList SplitLines(const QString& text) {
+    QStringList lines;
+    ForEachLine(text, [&](QStringView line) { lines.append(line.toString()); });
+    return lines;
+}
+
+bool IsWin1250Char(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0 || tables().fromUnicode[u] != 0;
+}
+
+bool IsWin1250Text(QStringView s) {
+    for (QChar c : s)
+        if (!IsWin1250Char(c)) return false;
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The one seam between the windows and what a test cannot click through:
+// message boxes, file and colour dialogs, the shell and other instances.
+// The real implementation calls Qt; tests install their own with queued answers.
+#include <QColor>
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+struct FileDialogRequest {
+    QString title;       // empty: the dialog's default title
+    QString directory;   // initial directory; empty: the current one
+    QString fileName;    // proposed name
+    QString filter;      // "Plik tekstowy (*.txt)"
+    QString defaultSuffix;
+    bool mayCreate = false; // an open dialog that also takes a name that does not exist
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual QMessageBox::StandardButton messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                                                   const QString& text, QMessageBox::StandardButtons buttons,
+                                                   QMessageBox::StandardButton defaultButton) = 0;
+    // The chosen path, or an empty text when cancelled.
+    virtual QString openFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual QString saveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    // The chosen colour, or an invalid colour when cancelled.
+    virtual QColor pickColor(QWidget* parent, const QColor& initial) = 0;
+    // Starts another instance of this program.
+    virtual bool startNewInstance() = 0;
+    // Hands a written file to the program associated with its type.
+    virtual bool openDocument(const QString& path) = 0;
+
+    static Platform& instance();
+    // Installs a replacement (not owned); nullptr restores the real one.
+    static void install(Platform* platform);
+};
+
+class QtPlatform : public Platform {
+public:
+    QMessageBox::StandardButton messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                                           const QString& text, QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton) override;
+    QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
+    QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
+    QColor pickColor(QWidget* parent, const QColor& initial) override;
+    bool startNewInstance() override;
+    bool openDocument(const QString& path) override;
+};

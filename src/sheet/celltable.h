@@ -1,0 +1,86 @@
+#pragma once
+// The table of text cells behind every grid of the program.
+#include <QString>
+#include <vector>
+
+class CellTable {
+public:
+    // Cells beyond these bounds are not stored: no sheet comes near them, and
+    // they keep a damaged file from making the table unreasonably big.
+    static constexpr int MaxCols = 512;
+    static constexpr int MaxRows = 16384;
+
+    CellTable() = default;
+
+    QString cell(int col, int row) const;
+    // Stores the text; false (nothing stored) outside 0..MaxCols-1 × 0..MaxRows-1.
+    bool setCell(int col, int row, const QString& text);
+    QString trimmedCell(int col, int row) const;
+    bool isCellBlank(int col, int row) const;
+
+    int ColCount() const { return m_colCount; }
+    int RowCount() const { return m_rowCount; }
+    void setColCount(int n);
+    void setRowCount(int n);
+    int fixedRows() const { return m_fixedRows; }
+    int fixedCols() const { return m_fixedCols; }
+    void setFixedRows(int n) { m_fixedRows = n; }
+    void setFixedCols(int n) { m_fixedCols = n; }
+
+    int Col() const { return m_col; }
+    int Row() const { return m_row; }
+    void setCol(int c) { m_col = c; }
+    void setRow(int r) { m_row = r; }
+    void setCurrent(int c, int r) { m_col = c; m_row = r; }
+
+    int columnWidth(int col) const;
+    void setColumnWidth(int col, int width);
+    int defaultRowHeight() const { return m_rowHeight; }
+    void setDefaultRowHeight(int h) { m_rowHeight = h; }
+
+    // Operations of the grids.
+    void ClearCells();
+    void ResetTable(int colCount, int rowHeight);
+    int EnsureSpareRow();
+    int EnsureSpareColumn();
+    void AddHeaderColumn(const QString& name, int width);
+    int RenumberRows();
+    void SortRows(int col);
+    int FindRowByPrefix(int col, const QString& text);
+    int CountRowsEqual(int col, const QString& text) const;
+    // Without the warning box: the caller shows it when a row is found.
+    int FindRowEqual(int col, const QString& text) const;
+    void InsertRowAtCurrent();
+    void DeleteCurrentRow();
+    void InsertColumnAtCurrent();
+    void DeleteCurrentColumn();
+    void PadHeaders();
+    void SetColumnWidths(int a, int b);
+
+    // Exchanges rows a and b whole.
+    void swapRows(int a, int b);
+
+    // Change counter, raised by every write: views use it to know when to redraw.
+    quint64 revision() const { return m_revision; }
+
+private:
+    using RowCells = std::vector<QString>;
+    const QString* find(int col, int row) const;
+    QString& slot(int col, int row);
+    void copyRowTrimmed(int from, int to); // row `to` := trimmed row `from`
+    void clearRow(int row);
+    void copyColumnTrimmed(int from, int to);
+    void clearColumn(int col);
+    void touch() { ++m_revision; }
+
+    std::vector<RowCells> m_rows;             // ragged: a row is as long as its last written cell
+    std::vector<int> m_widths;
+    int m_colCount = 1;
+    int m_rowCount = 1;
+    int m_fixedRows = 0;
+    int m_fixedCols = 0;
+    int m_col = 0;
+    int m_row = 0;
+    int m_rowHeight = 24;
+    quint64 m_revision = 0;
+};

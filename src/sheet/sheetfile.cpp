@@ -1,0 +1,113 @@
+#include "sheet/sheetfile.h"
+
+#include "common/codec.h"
+#include "common/text.h"
+#include "sheet/gradesheet.h"
+
+QByteArray SheetFileBytes(const CellTable& table) {
+    QByteArray out;
+    out.reserve(qsizetype(table.RowCount()) * table.ColCount() * 12);
+    for (int r = 0; r < table.RowCount(); ++r) {
+        const QByteArray row = QByteArray::number(r);
+        for (int c = 0; c < table.ColCount(); ++c) {
+            out.append(QByteArray::number(c));
+            out.append(',');
+            out.append(row);
+            out.append('#');
+            const QString text = table.cell(c, r);
+            if (!text.isEmpty()) AppendWin1250(out, TrimView(text));
+            out.append("\r\n", 2);
+        }
+    }
+    return out;
+}
+
+FileResult SaveCells(const CellTable& table, const QString& path) {
+    const QString p = Trim(path);
+    if (p.isEmpty()) return FileResult{true, p, QString()};
+    return WriteFileAtomically(p, SheetFileBytes(table), FileMark::Plain);
+}
+
+void LoadCellsFromText(CellTable& table, QStringView text) {
+    table.EnsureSpareRow();
+    table.EnsureSpareColumn();
+    ForEachLine(text, [&](QStringView raw) {
+        const QStringView line = TrimView(raw);
+        if (line.isEmpty()) return;
+        QStringView head, value;
+        const qsizetype hash = line.indexOf(QLatin1Char('#'));
+        if (hash < 0) {
+            value = line;
+        } else {
+            head = TrimView(line.left(hash));
+            value = TrimView(line.mid(hash + 1));
+        }
+        int col = 0, row = 0;
+        const qsizetype comma = head.indexOf(QLatin1Char(','));
+        if (comma < 0) {
+            row = ToIntDef(head, 0);
+        } else {
+            col = ToIntDef(TrimView(head.left(comma)), 0);
+            row = ToIntDef(TrimView(head.mid(comma + 1)), 0);
+        }
+        table.setCell(col, row, value.toString()); // cells out of bounds are skipped
+        table.EnsureSpareRow();
+        table.EnsureSpareColumn();
+    });
+    table.EnsureSpareRow();
+    table.EnsureSpareColumn();
+}
+
+LoadResult LoadCells(CellTable& table, const QString& path) {
+    LoadResult r;
+    const ReadResult file = ReadWholeFile(Trim(path));
+    r.exists = file.exists;
+    if (file.exists && !file.ok) {
+        r.ok = false;
+        r.error = file.error;
+        return r;
+    }
+    LoadCellsFromText(table, file.ok ? QStringView(DecodeWin1250(file.data)) : QStringView());
+    return r;
+}
+
+bool HasSheetLine(QStringView text) {
+    bool found = false;
+    ForEachLine(text, [&](QStringView raw) {
+        if (found) return;
+        const QStringView line = TrimView(raw);
+        qsizetype i = 0;
+        auto digits = [&] {
+            const qsizetype s = i;
+            while (i < line.size() && line[i].isDigit() && line[i].unicode() < 128) ++i;
+            return i > s;
+        };
+        auto blanks = [&] {
+            while (i < line.size() && line[i] == QLatin1Char(' ')) ++i;
+        };
+        if (!digits()) return;
+        blanks();
+        if (i >= line.size() || line[i] != QLatin1Char(',')) return;
+        ++i;
+        blanks();
+        if (!digits()) return;
+        blanks();
+        found = i < line.size() && line[i] == QLatin1Char('#');
+    });
+    return found;
+}
+
+void NormaliseSheet(CellTable& sheet, const QString& nameWidthOption) {
+    using namespace SheetLayout;
+    sheet.EnsureSpareRow();
+    sheet.EnsureSpareColumn();
+    sheet.SetColumnWidths(SubjectWidth, SpareWidth);
+    sheet.setCell(NumberCol, 0, QStringLiteral(" Nr"));
+    sheet.setColumnWidth(NumberCol, NumberWidth);
+    sheet.setCell(NameCol, 0, QStringLiteral(" Nazwisko i imię"));
+    sheet.setColumnWidth(NameCol, ToIntDef(Trim(nameWidthOption), 0));
+    sheet.setCell(BehaviourCol, 0, QStringLiteral(" Zachowanie"));
+    sheet.setColumnWidth(BehaviourCol, BehaviourWidth);
+    sheet.setColumnWidth(sheet.ColCount() - 1, SpareWidth);
+    sheet.EnsureSpareRow();
+}

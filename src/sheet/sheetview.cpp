@@ -1,0 +1,166 @@
+#include "sheet/sheetview.h"
+
+#include "common/text.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+
+CellTableModel::CellTableModel(CellTable* table, QObject* parent) : QAbstractTableModel(parent), m_table(table) {
+    m_rows = rowCount();
+    m_cols = columnCount();
+}
+
+int CellTableModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return std::max(0, m_table->RowCount() - m_table->fixedRows());
+}
+
+int CellTableModel::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return m_table->ColCount();
+}
+
+QVariant CellTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return m_table->cell(index.column(), tableRow(index.row()));
+    return {};
+}
+
+QVariant CellTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::DisplayRole) {
+        if (orientation == Qt::Horizontal && m_table->fixedRows() > 0) return m_table->cell(section, 0);
+        if (orientation == Qt::Vertical) return QString();
+    }
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal)
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags CellTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void CellTableModel::sync() {
+    const int rows = rowCount();
+    const int cols = columnCount();
+    if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        beginRemoveRows({}, rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    }
+    if (cols > m_cols) {
+        beginInsertColumns({}, m_cols, cols - 1);
+        m_cols = cols;
+        endInsertColumns();
+    } else if (cols < m_cols) {
+        beginRemoveColumns({}, cols, m_cols - 1);
+        m_cols = cols;
+        endRemoveColumns();
+    }
+    if (m_rows > 0 && m_cols > 0) emit dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::DisplayRole});
+    if (m_cols > 0) emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+}
+
+CellTableDelegate::CellTableDelegate(CellTable* table, CellLookFn look, QObject* parent)
+    : QStyledItemDelegate(parent), m_table(table), m_look(std::move(look)) {}
+
+void CellTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int row = index.row() + m_table->fixedRows();
+    const CellLook look = m_look ? m_look(*m_table, index.column(), row) : CellLook{};
+    if (!look.background.isValid()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->save();
+    painter->fillRect(option.rect, look.background);
+    painter->setPen(look.text.isValid() ? look.text : QColor(Qt::black));
+    painter->setFont(option.font);
+    const QRect r = option.rect.adjusted(2, 2, -1, -1);
+    painter->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_table->cell(index.column(), row));
+    painter->restore();
+}
+
+CellGrid::CellGrid(CellTable* table, QWidget* parent) : QTableView(parent), m_model(new CellTableModel(table, this)) {
+    setModel(m_model);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    setItemDelegate(new CellTableDelegate(table, nullptr, this));
+}
+
+void CellGrid::setCellLook(CellLookFn look) {
+    QAbstractItemDelegate* old = itemDelegate();
+    setItemDelegate(new CellTableDelegate(table(), std::move(look), this));
+    delete old;
+}
+
+void CellGrid::sync() {
+    m_syncing = true;
+    CellTable* t = table();
+    m_model->sync();
+    verticalHeader()->setDefaultSectionSize(t->defaultRowHeight());
+    horizontalHeader()->setFixedHeight(t->defaultRowHeight());
+    for (int c = 0; c < t->ColCount(); ++c) setColumnWidth(c, t->columnWidth(c));
+    const int mr = m_model->modelRow(t->Row());
+    if (mr >= 0 && mr < m_model->rowCount() && t->Col() >= 0 && t->Col() < t->ColCount()) {
+        const QModelIndex idx = m_model->index(mr, t->Col());
+        if (currentIndex() != idx) setCurrentIndex(idx);
+    }
+    viewport()->update();
+    m_syncing = false;
+}
+
+void CellGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (!current.isValid()) return;
+    CellTable* t = table();
+    t->setCurrent(current.column(), m_model->tableRow(current.row()));
+    if (!m_syncing) emit cellClicked();
+}
+
+void CellGrid::keyPressEvent(QKeyEvent* event) {
+    emit keyDown(event->key(), event->modifiers());
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        QTableView::keyPressEvent(event);
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+        event->accept();
+        return;
+    default: break;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        emit keyPressed(text[0]);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

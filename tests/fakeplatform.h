@@ -1,0 +1,40 @@
+#pragma once
+// Test double of the platform seam: answers are queued in advance, and what
+// the program showed is recorded.
+#include "common/platform.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+struct ShownMessage {
+    QMessageBox::Icon icon;
+    QString caption;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+};
+
+class FakePlatform : public Platform {
+public:
+    FakePlatform() { Platform::install(this); }
+    ~FakePlatform() override { Platform::install(nullptr); }
+
+    QQueue<QMessageBox::StandardButton> answers;   // next message-box answers
+    QQueue<QString> fileNames;                      // next file-dialog answers ("" = cancel)
+    QQueue<QColor> colours;                         // next colour-dialog answers (invalid = cancel)
+
+    QList<ShownMessage> messages;
+    QList<FileDialogRequest> fileDialogs;
+    QList<QColor> colourDialogs;                    // the initial colour of each showing
+    int instancesStarted = 0;
+    QStringList openedDocuments;
+
+    QMessageBox::StandardButton messageBox(QWidget*, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton) override;
+    QString openFileName(QWidget*, const FileDialogRequest& request) override;
+    QString saveFileName(QWidget*, const FileDialogRequest& request) override;
+    QColor pickColor(QWidget*, const QColor& initial) override;
+    bool startNewInstance() override;
+    bool openDocument(const QString& path) override;
+};
