@@ -51,11 +51,18 @@ FileResult WriteFileAtomically(const QString& path, const QByteArray& data, File
         return r;
     };
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-    if (f.write(data) != data.size()) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        return fail(why);
+    // Unbuffered, so that a short write (a full disk) is seen here: a buffered
+    // QSaveFile can commit a truncated file without reporting it.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(f.errorString());
+    qint64 done = 0;
+    while (done < data.size()) {
+        const qint64 n = f.write(data.constData() + done, data.size() - done);
+        if (n <= 0) {
+            const QString why = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("No space left on device");
+            f.cancelWriting();
+            return fail(why);
+        }
+        done += n;
     }
     if (!f.commit()) return fail(f.errorString());
     // QSaveFile keeps the old file's permissions; set the mark this file should carry.
