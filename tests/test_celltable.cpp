@@ -1,4 +1,308 @@
+// The cell table and the grade sheet's texts.
+#include "sheet/celltable.h"
+#include "sheet/gradesheet.h"
+#include "sortreference.h"
+
+#include <QRandomGenerator>
 #include <QTest>
-class T : public QObject { Q_OBJECT private slots: void none() {} };
-QTEST_GUILESS_MAIN(T)
+
+namespace {
+// A sheet with the given student names in rows 1.., one subject, numbered.
+CellTable sheetWith(const QStringList& names) {
+    CellTable t;
+    t.ResetTable(4, 25);
+    t.setCell(0, 0, QStringLiteral(" Nr"));
+    t.setCell(1, 0, QStringLiteral(" Nazwisko i imię"));
+    t.setCell(2, 0, QStringLiteral(" Zachowanie"));
+    t.setCell(3, 0, SubjectHeader(QStringLiteral("Matematyka")));
+    t.EnsureSpareColumn();
+    for (int i = 0; i < names.size(); ++i) {
+        t.setCell(1, i + 1, names[i]);
+        t.EnsureSpareRow();
+    }
+    t.RenumberRows();
+    return t;
+}
+
+QStringList column(const CellTable& t, int col) {
+    QStringList out;
+    for (int r = 0; r < t.RowCount(); ++r) out << t.trimmedCell(col, r);
+    return out;
+}
+} // namespace
+
+class TestCellTable : public QObject {
+    Q_OBJECT
+private slots:
+    void newSheetShape();
+    void spareRowAndColumnGrowOnce();
+    void cellsOutsideCountsStayStored();
+    void outOfRangeCellsAreNotStored();
+    void renumberSkipsNamelessRows();
+    void findAndCount();
+    void findRowByPrefix();
+    void insertAndDeleteRows();
+    void insertAndDeleteColumns();
+    void addHeaderColumnAndPadHeaders();
+    void subjectAbbreviation_data();
+    void subjectAbbreviation();
+    void subjectHeaderAndFullName();
+    void gradeTexts_data();
+    void gradeTexts();
+    void sortExample();
+    void sortMatchesExchangePasses();
+    void sortPolishOrder();
+};
+
+void TestCellTable::newSheetShape() {
+    CellTable t;
+    t.ResetTable(4, 25);
+    QCOMPARE(t.ColCount(), 4);
+    QCOMPARE(t.RowCount(), 2);
+    QCOMPARE(t.fixedRows(), 1);
+    QCOMPARE(t.defaultRowHeight(), 25);
+    CellTable low;
+    low.ResetTable(3, 10);
+    QCOMPARE(low.defaultRowHeight(), 18);
+}
+
+void TestCellTable::spareRowAndColumnGrowOnce() {
+    CellTable t;
+    t.ResetTable(4, 25);
+    t.setCell(1, 1, QStringLiteral("Kowalski Piotr"));
+    QCOMPARE(t.EnsureSpareRow(), 3);
+    QCOMPARE(t.EnsureSpareRow(), -1);
+    QCOMPARE(t.RowCount(), 3);
+    t.setCell(0, 2, QStringLiteral("  ")); // blanks do not count
+    QCOMPARE(t.EnsureSpareRow(), -1);
+    t.setCell(3, 0, QStringLiteral("MAT"));
+    QCOMPARE(t.EnsureSpareColumn(), 5);
+    QCOMPARE(t.EnsureSpareColumn(), -1);
+}
+
+void TestCellTable::cellsOutsideCountsStayStored() {
+    CellTable t;
+    t.ResetTable(4, 25);
+    QVERIFY(t.setCell(7, 9, QStringLiteral("x")));
+    QCOMPARE(t.cell(7, 9), QStringLiteral("x"));
+    t.setColCount(8);
+    t.setRowCount(10);
+    t.setRowCount(2); // lowering a count erases nothing
+    t.setRowCount(10);
+    QCOMPARE(t.cell(7, 9), QStringLiteral("x"));
+}
+
+void TestCellTable::outOfRangeCellsAreNotStored() {
+    CellTable t;
+    QVERIFY(!t.setCell(-1, 0, QStringLiteral("x")));
+    QVERIFY(!t.setCell(0, -5, QStringLiteral("x")));
+    QVERIFY(!t.setCell(CellTable::MaxCols, 0, QStringLiteral("x")));
+    QVERIFY(!t.setCell(0, 2147483647, QStringLiteral("x")));
+    QCOMPARE(t.cell(-1, 0), QString());
+    QCOMPARE(t.cell(0, 2147483647), QString());
+}
+
+void TestCellTable::renumberSkipsNamelessRows() {
+    CellTable t = sheetWith({QStringLiteral("Kowalski Piotr"), QString(), QStringLiteral("Nowak Ewa")});
+    // The nameless middle row did not grow the table: give it a stale number.
+    t.setRowCount(5);
+    t.setCell(0, 2, QStringLiteral(" 9"));
+    t.setCell(1, 3, QStringLiteral("Nowak Ewa"));
+    QCOMPARE(t.RenumberRows(), 2);
+    QCOMPARE(t.cell(0, 1), QStringLiteral(" 1"));
+    QCOMPARE(t.cell(0, 2), QStringLiteral(" 9"));
+    QCOMPARE(t.cell(0, 3), QStringLiteral(" 2"));
+}
+
+void TestCellTable::findAndCount() {
+    CellTable t = sheetWith({QStringLiteral("Kowalski Piotr"), QStringLiteral("ŁUKASIK Ewa"),
+                             QStringLiteral(" łukasik ewa ")});
+    QCOMPARE(t.FindRowEqual(1, QStringLiteral("łukasik EWA")), 2);
+    QCOMPARE(t.CountRowsEqual(1, QStringLiteral("Łukasik Ewa")), 2);
+    QCOMPARE(t.FindRowEqual(1, QStringLiteral("Nowak")), -1);
+    QCOMPARE(t.FindRowEqual(1, QStringLiteral("  ")), -1);
+    QCOMPARE(t.CountRowsEqual(1, QString()), -1);
+}
+
+void TestCellTable::findRowByPrefix() {
+    CellTable t = sheetWith({QStringLiteral("Adamski Jan"), QStringLiteral("Kowalski Piotr"),
+                             QStringLiteral("Kozłowska Ewa")});
+    QCOMPARE(t.FindRowByPrefix(1, QStringLiteral(" KO")), 2);
+    QCOMPARE(t.Row(), 2);
+    QCOMPARE(t.Col(), 1);
+    QCOMPARE(t.FindRowByPrefix(1, QStringLiteral("koz")), 3);
+    QCOMPARE(t.FindRowByPrefix(1, QStringLiteral("z")), 0);
+    QCOMPARE(t.Row(), 1);
+    t.setRow(3);
+    QCOMPARE(t.FindRowByPrefix(1, QString()), -1);
+    QCOMPARE(t.Row(), 1);
+}
+
+void TestCellTable::insertAndDeleteRows() {
+    CellTable t = sheetWith({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    t.setCell(3, 2, QStringLiteral(" 5"));
+    t.setRow(2);
+    t.InsertRowAtCurrent();
+    t.EnsureSpareRow();
+    QCOMPARE(column(t, 1), QStringList({"Nazwisko i imię", "A", "", "B", "C", ""}));
+    QCOMPARE(t.cell(3, 3), QStringLiteral("5")); // shifted cells are trimmed
+    t.setCell(1, 2, QStringLiteral("X"));
+    t.EnsureSpareRow();
+    t.RenumberRows();
+    t.setRow(1);
+    t.DeleteCurrentRow();
+    t.RenumberRows();
+    QCOMPARE(column(t, 1), QStringList({"Nazwisko i imię", "X", "B", "C", ""}));
+    QCOMPARE(column(t, 0), QStringList({"Nr", "1", "2", "3", ""}));
+}
+
+void TestCellTable::insertAndDeleteColumns() {
+    CellTable t = sheetWith({QStringLiteral("A")});
+    t.setCell(4, 0, SubjectHeader(QStringLiteral("Fizyka")));
+    t.EnsureSpareColumn();
+    QCOMPARE(t.ColCount(), 6);
+    t.setCol(3);
+    t.InsertColumnAtCurrent();
+    t.EnsureSpareColumn();
+    QCOMPARE(t.trimmedCell(3, 0), QString());
+    QCOMPARE(FullSubjectName(t, 4), QStringLiteral("Matematyka"));
+    QCOMPARE(FullSubjectName(t, 5), QStringLiteral("Fizyka"));
+    // Deleting the last subject leaves the spare column right after the one before it.
+    t.setCol(5);
+    t.DeleteCurrentColumn();
+    QCOMPARE(t.ColCount(), 6);
+    t.setCol(3);
+    t.DeleteCurrentColumn();
+    t.setCol(3);
+    t.DeleteCurrentColumn();
+    QCOMPARE(t.ColCount(), 4);
+    QCOMPARE(column(t, 3).first(), QString());
+    QCOMPARE(t.trimmedCell(2, 0), QStringLiteral("Zachowanie"));
+}
+
+void TestCellTable::addHeaderColumnAndPadHeaders() {
+    CellTable t;
+    t.ResetTable(3, 25);
+    t.setCell(0, 0, QStringLiteral("Nr"));
+    t.AddHeaderColumn(QStringLiteral("  Imię "), 70);
+    QCOMPARE(t.cell(1, 0), QStringLiteral(" Imię"));
+    QCOMPARE(t.columnWidth(1), 70);
+    t.PadHeaders();
+    QCOMPARE(t.cell(0, 0), QStringLiteral(" Nr"));
+    QCOMPARE(t.cell(2, 0), QStringLiteral(" "));
+    t.SetColumnWidths(85, 5);
+    QCOMPARE(t.columnWidth(0), 85);
+    QCOMPARE(t.columnWidth(2), 5);
+    t.SetColumnWidths(40, -1);
+    QCOMPARE(t.columnWidth(2), 40);
+}
+
+void TestCellTable::subjectAbbreviation_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("abbreviation");
+    QTest::newRow("two words") << QStringLiteral("Język polski") << QStringLiteral("JP");
+    QTest::newRow("short middle word") << QStringLiteral("Wiedza o społeczeństwie") << QStringLiteral("WoS");
+    QTest::newRow("i") << QStringLiteral("Historia i społeczeństwo") << QStringLiteral("HiS");
+    QTest::newRow("one word") << QStringLiteral("Matematyka") << QStringLiteral("MAT");
+    QTest::newRow("short word") << QStringLiteral("WF") << QStringLiteral("WF");
+    QTest::newRow("blanks around") << QStringLiteral("  informatyka ") << QStringLiteral("INF");
+    QTest::newRow("polish first letters") << QStringLiteral("żywienie ćwiczenia") << QStringLiteral("ŻĆ");
+    QTest::newRow("empty") << QStringLiteral("   ") << QString();
+}
+
+void TestCellTable::subjectAbbreviation() {
+    QFETCH(QString, name);
+    QFETCH(QString, abbreviation);
+    QCOMPARE(SubjectAbbreviation(name), abbreviation);
+}
+
+void TestCellTable::subjectHeaderAndFullName() {
+    const QString h = SubjectHeader(QStringLiteral("  informatyka  "));
+    QCOMPARE(h, QStringLiteral(" INF") + QString(34, QLatin1Char(' ')) + QStringLiteral("- informatyka"));
+    QCOMPARE(SubjectHeader(QStringLiteral(" ")), QString());
+    CellTable t = sheetWith({QStringLiteral("A")});
+    t.setCell(4, 0, SubjectHeader(QStringLiteral("Język obcy - angielski")));
+    QCOMPARE(FullSubjectName(t, 4), QStringLiteral("Język obcy - angielski"));
+    QCOMPARE(FullSubjectName(t, 2), QString());
+    QCOMPARE(FullSubjectName(t, -3), QString());
+    QCOMPARE(FullSubjectName(t, 3), QStringLiteral("Matematyka"));
+    QCOMPARE(BehaviourWord(6), QStringLiteral("Wzorowe"));
+    QCOMPARE(BehaviourWord(1), QStringLiteral("Naganne"));
+    QCOMPARE(BehaviourWord(7), QString());
+}
+
+void TestCellTable::gradeTexts_data() {
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("longText");
+    QTest::addColumn<QString>("shortText");
+    QTest::newRow("5") << QStringLiteral(" 5") << QStringLiteral("Bardzo dobry (5.0)") << QStringLiteral("5");
+    QTest::newRow("1") << QStringLiteral("1") << QStringLiteral("Niedostateczny (1.0)") << QStringLiteral("1");
+    QTest::newRow("6") << QStringLiteral("6") << QStringLiteral("Celujący (6.0)") << QStringLiteral("6");
+    QTest::newRow("n") << QStringLiteral(" n") << QStringLiteral("Nieklasyfikowany") << QStringLiteral("NKL");
+    QTest::newRow("exempt") << QStringLiteral(" -") << QStringLiteral("Zwolniony/a") << QStringLiteral("zw");
+    QTest::newRow("X") << QStringLiteral("X") << QStringLiteral("X") << QStringLiteral("X");
+    QTest::newRow("capital N is no code") << QStringLiteral("N") << QStringLiteral("X") << QStringLiteral("N");
+    QTest::newRow("empty") << QStringLiteral("  ") << QString() << QString();
+}
+
+void TestCellTable::gradeTexts() {
+    QFETCH(QString, cell);
+    QFETCH(QString, longText);
+    QFETCH(QString, shortText);
+    QCOMPARE(GradeLongText(cell, QStringLiteral(" X ")), longText);
+    QCOMPARE(GradeShortText(cell), shortText);
+}
+
+void TestCellTable::sortExample() {
+    // Keys b, a, b, a, b in rows 1-5 with ids 1-5, then the spare row.
+    CellTable t;
+    t.ResetTable(2, 25);
+    const QStringList keys = {"b", "a", "b", "a", "b"};
+    for (int i = 0; i < keys.size(); ++i) {
+        t.setCell(0, i + 1, keys[i]);
+        t.setCell(1, i + 1, QString::number(i + 1));
+        t.EnsureSpareRow();
+    }
+    QCOMPARE(t.RowCount(), 7);
+    t.SortRows(0);
+    QCOMPARE(column(t, 1).mid(1, 5), QStringList({"4", "2", "3", "5", "1"}));
+    QCOMPARE(column(t, 0).mid(1, 6), QStringList({"a", "a", "b", "b", "b", ""}));
+}
+
+void TestCellTable::sortMatchesExchangePasses() {
+    // Random tables with many equal keys and letter-case variants against the literal passes.
+    QRandomGenerator rng(20261222);
+    const QStringList alphabet = {"a", "A", "b", "ą", "Ą", "ł", "l", "z", "", " a", "Ab"};
+    for (int round = 0; round < 120; ++round) {
+        const int rows = int(rng.bounded(0, 40));
+        CellTable fast;
+        fast.ResetTable(3, 25);
+        fast.setRowCount(rows + 2);
+        for (int r = 1; r <= rows + 1; ++r) {
+            fast.setCell(0, r, alphabet[int(rng.bounded(alphabet.size()))]);
+            fast.setCell(2, r, QString::number(r));
+        }
+        CellTable slow = fast;
+        fast.SortRows(0);
+        SortRowsReference(slow, 0);
+        QCOMPARE(column(fast, 2), column(slow, 2));
+    }
+}
+
+void TestCellTable::sortPolishOrder() {
+    CellTable t;
+    t.ResetTable(1, 25);
+    const QStringList keys = {"Łukasz", "Lucyna", "Ala", "ąbc", "Zenon", "Żaneta", "Źdźbło", "lucyna"};
+    t.setRowCount(int(keys.size()) + 2);
+    for (int i = 0; i < keys.size(); ++i) t.setCell(0, i + 1, keys[i]);
+    t.SortRows(0);
+    const QStringList sorted = column(t, 0).mid(1, keys.size());
+    QCOMPARE(sorted.indexOf("Ala"), 0);
+    QCOMPARE(sorted.indexOf("ąbc"), 1);
+    QVERIFY(sorted.indexOf("Łukasz") > sorted.indexOf("Lucyna"));
+    QVERIFY(sorted.indexOf("Łukasz") > sorted.indexOf("lucyna"));
+    QCOMPARE(sorted.mid(5), QStringList({"Zenon", "Źdźbło", "Żaneta"}));
+}
+
+QTEST_APPLESS_MAIN(TestCellTable)
 #include "test_celltable.moc"
