@@ -1,4 +1,230 @@
+// The sheet file: exact bytes, round trips and damaged input.
+#include "common/codec.h"
+#include "sheet/gradesheet.h"
+#include "sheet/sheetfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
-class T : public QObject { Q_OBJECT private slots: void none() {} };
-QTEST_GUILESS_MAIN(T)
+
+namespace {
+QByteArray fixture(const char* name) {
+    QFile f(QStringLiteral(MIRAWEN_TEST_DATA "/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", name);
+    return f.readAll();
+}
+
+CellTable freshSheet() {
+    CellTable t;
+    t.ClearCells();
+    t.ResetTable(4, 25);
+    t.EnsureSpareRow();
+    return t;
+}
+
+CellTable loaded(const QByteArray& bytes) {
+    CellTable t = freshSheet();
+    LoadCellsFromText(t, DecodeWin1250(bytes));
+    return t;
+}
+
+// What the main window does to a freshly loaded sheet before its first save.
+void normaliseAsAtStartUp(CellTable& t) {
+    t.RenumberRows();
+    t.PadHeaders();
+    NormaliseSheet(t, QStringLiteral("299"));
+}
+} // namespace
+
+class TestSheetFile : public QObject {
+    Q_OBJECT
+private slots:
+    void emptySheetIsEightLines();
+    void exampleRoundTripIsByteIdentical();
+    void widthsAfterNormalising();
+    void textsWithSeparatorsSurvive();
+    void cellsOutsideCountsAreDropped();
+    void columnMajorOrderLoadsTheSameTable();
+    void malformedLines_data();
+    void malformedLines();
+    void lineEndings();
+    void emptyAndNulInput();
+    void hugeDamagedFileStaysBounded();
+    void sheetLineDetection_data();
+    void sheetLineDetection();
+    void fileLevelLoadAndSave();
+};
+
+void TestSheetFile::emptySheetIsEightLines() {
+    CellTable t = freshSheet();
+    normaliseAsAtStartUp(t);
+    QCOMPARE(t.ColCount(), 4);
+    QCOMPARE(t.RowCount(), 2);
+    QCOMPARE(SheetFileBytes(t), fixture("sheet_empty.txt"));
+}
+
+void TestSheetFile::exampleRoundTripIsByteIdentical() {
+    const QByteArray original = fixture("sheet_example.txt");
+    CellTable t = loaded(original);
+    QCOMPARE(t.ColCount(), 6);
+    QCOMPARE(t.RowCount(), 4);
+    QCOMPARE(t.cell(3, 2), QStringLiteral("n"));
+    QCOMPARE(FullSubjectName(t, 3), QStringLiteral("Język polski"));
+    QCOMPARE(SheetFileBytes(t), original);
+    normaliseAsAtStartUp(t);
+    QCOMPARE(SheetFileBytes(t), original);
+    // Loaded again into a fresh sheet: still the same bytes.
+    QCOMPARE(SheetFileBytes(loaded(SheetFileBytes(t))), original);
+}
+
+void TestSheetFile::widthsAfterNormalising() {
+    CellTable t = loaded(fixture("sheet_example.txt"));
+    NormaliseSheet(t, QStringLiteral(" 350 "));
+    QCOMPARE(t.columnWidth(0), 45);
+    QCOMPARE(t.columnWidth(1), 350);
+    QCOMPARE(t.columnWidth(2), 144);
+    QCOMPARE(t.columnWidth(3), 85);
+    QCOMPARE(t.columnWidth(4), 85);
+    QCOMPARE(t.columnWidth(5), 5);
+    NormaliseSheet(t, QStringLiteral("abc"));
+    QCOMPARE(t.columnWidth(1), 0);
+}
+
+void TestSheetFile::textsWithSeparatorsSurvive() {
+    CellTable t = loaded(fixture("sheet_example.txt"));
+    t.setCell(1, 1, QStringLiteral(" Nowak#Kowalska, Anna = Maria# "));
+    t.setCell(3, 1, QStringLiteral(" 5"));
+    const QByteArray bytes = SheetFileBytes(t);
+    QVERIFY(bytes.contains("1,1#Nowak#Kowalska, Anna = Maria#\r\n"));
+    QVERIFY(bytes.contains("3,1#5\r\n"));
+    const CellTable back = loaded(bytes);
+    QCOMPARE(back.cell(1, 1), QStringLiteral("Nowak#Kowalska, Anna = Maria#"));
+    QCOMPARE(back.cell(3, 1), QStringLiteral("5"));
+}
+
+void TestSheetFile::cellsOutsideCountsAreDropped() {
+    const QByteArray original = fixture("sheet_example.txt");
+    CellTable t = loaded(original + "7,2#X\r\n");
+    QCOMPARE(t.ColCount(), 6);
+    QCOMPARE(t.cell(7, 2), QStringLiteral("X")); // stored, not shown
+    QCOMPARE(SheetFileBytes(t), original);
+}
+
+void TestSheetFile::columnMajorOrderLoadsTheSameTable() {
+    const QByteArray original = fixture("sheet_example.txt");
+    const QStringList lines = SplitLines(DecodeWin1250(original));
+    QStringList byColumn;
+    for (int c = 0; c < 6; ++c)
+        for (int r = 0; r < 4; ++r) byColumn << lines[r * 6 + c];
+    const CellTable t = loaded(EncodeWin1250(byColumn.join(QStringLiteral("\r\n"))));
+    QCOMPARE(SheetFileBytes(t), original);
+}
+
+void TestSheetFile::malformedLines_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no hash: whole line in column 0") << QByteArray("just text, here") << 0 << 0
+                                                     << QStringLiteral("just text, here");
+    QTest::newRow("letters as numbers") << QByteArray("x,y#t") << 0 << 0 << QStringLiteral("t");
+    QTest::newRow("no comma: row only") << QByteArray("2#t") << 0 << 2 << QStringLiteral("t");
+    QTest::newRow("blanks around parts") << QByteArray("  2 , 1 #  t  ") << 2 << 1 << QStringLiteral("t");
+    QTest::newRow("past 32 bits is 0") << QByteArray("2147483648,1#t") << 0 << 1 << QStringLiteral("t");
+    QTest::newRow("twenty digits is 0") << QByteArray("1,99999999999999999999#t") << 1 << 0 << QStringLiteral("t");
+    QTest::newRow("only the first hash splits") << QByteArray("1,1##a#b") << 1 << 1 << QStringLiteral("#a#b");
+}
+
+void TestSheetFile::malformedLines() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    const CellTable t = loaded("1,1#Kowalski\r\n" + line + "\r\n");
+    QCOMPARE(t.cell(col, row), text);
+}
+
+void TestSheetFile::lineEndings() {
+    const CellTable crlf = loaded("0,0#Nr\r\n1,1#Ala\r\n3,0#MAT\r\n");
+    const CellTable lf = loaded("0,0#Nr\n1,1#Ala\n3,0#MAT");
+    const CellTable cr = loaded("0,0#Nr\r1,1#Ala\r3,0#MAT\r");
+    QCOMPARE(SheetFileBytes(lf), SheetFileBytes(crlf));
+    QCOMPARE(SheetFileBytes(cr), SheetFileBytes(crlf));
+    QCOMPARE(crlf.cell(1, 1), QStringLiteral("Ala"));
+    // Negative coordinates are skipped and grow nothing.
+    const CellTable neg = loaded("-1,1#a\r\n1,-1#b\r\n-5#c\r\n");
+    QCOMPARE(SheetFileBytes(neg), SheetFileBytes(freshSheet()));
+}
+
+void TestSheetFile::emptyAndNulInput() {
+    QCOMPARE(SheetFileBytes(loaded(QByteArray())), SheetFileBytes(freshSheet()));
+    QByteArray withNul("1,1#Ko\0wal\r\n\0\0\0\r\n3,0#\0\r\n", 26);
+    const CellTable t = loaded(withNul);
+    QCOMPARE(t.cell(1, 1), QString::fromLatin1("Ko\0wal", 6));
+    QVERIFY(SheetFileBytes(t).contains(QByteArray("1,1#Ko\0wal\r\n", 12)));
+}
+
+void TestSheetFile::hugeDamagedFileStaysBounded() {
+    // About 50 MB of lines that try to grow both counts without end, with far
+    // coordinates between them.
+    QByteArray data;
+    data.reserve(52 * 1024 * 1024);
+    int i = 1;
+    while (data.size() < 50 * 1024 * 1024) {
+        data += QByteArray::number(i) + ",0#h\r\n0," + QByteArray::number(i) + "#r\r\n" +
+                QByteArray::number(2147483647 - i) + "," + QByteArray::number(i) + "#far\r\n";
+        ++i;
+    }
+    const CellTable t = loaded(data);
+    QVERIFY(t.ColCount() <= CellTable::MaxCols);
+    QVERIFY(t.RowCount() <= CellTable::MaxRows);
+    QCOMPARE(t.ColCount(), CellTable::MaxCols);
+    QCOMPARE(t.cell(5, 0), QStringLiteral("h"));
+    QCOMPARE(t.cell(0, 5), QStringLiteral("r"));
+}
+
+void TestSheetFile::sheetLineDetection_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isSheet");
+    QTest::newRow("sheet") << QStringLiteral("0,0#Nr\r\n") << true;
+    QTest::newRow("one sheet line among others") << QStringLiteral("notes\r\n 12 , 3 #x\r\n") << true;
+    QTest::newRow("empty text after hash") << QStringLiteral("3,1#") << true;
+    QTest::newRow("a letter") << QStringLiteral("Drogi Panie,\r\nzałączam oceny.\r\n") << false;
+    QTest::newRow("no hash") << QStringLiteral("1,2\r\n") << false;
+    QTest::newRow("no comma") << QStringLiteral("12#x\r\n") << false;
+    QTest::newRow("signed") << QStringLiteral("-1,2#x\r\n") << false;
+}
+
+void TestSheetFile::sheetLineDetection() {
+    QFETCH(QString, text);
+    QFETCH(bool, isSheet);
+    QCOMPARE(HasSheetLine(text), isSheet);
+}
+
+void TestSheetFile::fileLevelLoadAndSave() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Klasa7B.txt"));
+    CellTable t = freshSheet();
+    LoadResult r = LoadCells(t, path);
+    QVERIFY(!r.exists);
+    QVERIFY(r.ok);
+    QVERIFY(SaveCells(loaded(fixture("sheet_example.txt")), QStringLiteral("  ") + path + QStringLiteral(" ")).ok);
+    QFile f(path); // the path as chosen, letter case kept
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), fixture("sheet_example.txt"));
+    QVERIFY(f.permissions() & QFileDevice::WriteOwner);
+    CellTable back = freshSheet();
+    r = LoadCells(back, path);
+    QVERIFY(r.exists && r.ok);
+    QCOMPARE(SheetFileBytes(back), fixture("sheet_example.txt"));
+    QVERIFY(SaveCells(back, QStringLiteral("   ")).ok); // no path: nothing written
+    CellTable fromFolder = freshSheet();
+    r = LoadCells(fromFolder, dir.path());
+    QVERIFY(r.exists);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestSheetFile)
 #include "test_sheetfile.moc"

@@ -7,8 +7,8 @@ class CellTable {
 public:
     // Cells beyond these bounds are not stored: no sheet comes near them, and
     // they keep a damaged file from making the table unreasonably big.
-    static constexpr int MaxCols = 512;
-    static constexpr int MaxRows = 16384;
+    static constexpr int MaxCols = 256;
+    static constexpr int MaxRows = 4096;
 
     CellTable() = default;
 
