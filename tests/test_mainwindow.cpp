@@ -1,4 +1,356 @@
+// The main window driven through its real widgets, with the platform seam
+// answering the file dialog and the message boxes.
+#include "app/mainwindow.h"
+#include "common/appdirs.h"
+#include "common/clock.h"
+#include "fakeplatform.h"
+#include "options/programoptions.h"
+#include "sheet/sheetview.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
-class T : public QObject { Q_OBJECT private slots: void none() {} };
-QTEST_GUILESS_MAIN(T)
+#include <QTimer>
+#include <memory>
+#include <signal.h>
+#include <sys/resource.h>
+
+namespace {
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray fixture(const char* name) { return readFile(QStringLiteral(MIRAWEN_TEST_DATA "/") + QLatin1String(name)); }
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList menuTexts(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startWithNewName();
+    void startWithExistingSheet();
+    void startCancelled();
+    void startRefusesOtherDocument();
+    void startWithUnreadableFile();
+    void menusInOrder();
+    void tabChangesWriteAndRevealConferenceTab();
+    void emptySheetDoesNotRevealConferenceTab();
+    void exitAnsweredNoKeepsRunning();
+    void exitAnsweredYesSaves();
+    void openAnotherStartsNewInstance();
+    void failedSaveWarnsAndKeepsOldFile();
+    void optionsReadAtStartUp();
+    void minimumSize();
+    void realOpenDialogTakesNewName();
+
+private:
+    // Starts the window with the file dialog answering `answer`.
+    TForm1* start(const QString& answer);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakePlatform> m_fake;
+    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<QSignalSpy> m_ended;
+};
+
+void TestMainWindow::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    SetProgramDirPath(m_dir->path());
+    Clock::setFixedToday(QDate(2026, 12, 22));
+    m_fake = std::make_unique<FakePlatform>();
+    // The bulk-entry dialog at start-up is switched off for these tests.
+    writeFile(m_dir->filePath(QStringLiteral("mrw.ini")), "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
+}
+
+void TestMainWindow::cleanup() {
+    m_ended.reset();
+    m_window.reset();
+    m_fake.reset();
+    m_dir.reset();
+    SetProgramDirPath(QString());
+    Clock::setFixedToday(QDate());
+}
+
+TForm1* TestMainWindow::start(const QString& answer) {
+    m_fake->fileNames.enqueue(answer);
+    m_window = std::make_unique<TForm1>();
+    m_ended = std::make_unique<QSignalSpy>(m_window.get(), &TForm1::terminateRequested);
+    m_window->show();
+    if (!QTest::qWaitFor([&] { return m_window->startedUp() || !m_ended->isEmpty(); }, 5000)) return nullptr;
+    return m_window.get();
+}
+
+void TestMainWindow::startWithNewName() {
+    const QString path = m_dir->filePath(QStringLiteral("7b.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QCOMPARE(m_fake->fileDialogs.size(), 1);
+    const FileDialogRequest& asked = m_fake->fileDialogs.first();
+    QCOMPARE(asked.directory, ProgramDirPath());
+    QCOMPARE(asked.fileName, QStringLiteral("2026-2027_symbolklasy"));
+    QCOMPARE(asked.filter, QStringLiteral("Plik tekstowy (*.txt)"));
+    QCOMPARE(asked.defaultSuffix, QStringLiteral("txt"));
+    QVERIFY(asked.mayCreate);
+    QCOMPARE(readFile(path), fixture("sheet_empty.txt"));
+    QVERIFY(w->windowTitle().startsWith(QStringLiteral("Mirawen ")));
+    QVERIFY(w->windowTitle().endsWith(QStringLiteral(" - [7b.txt]")));
+    QCOMPARE(w->ConferencePath(), m_dir->filePath(QStringLiteral("7b.mrw")));
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+    QVERIFY(!w->PageControl1->isTabVisible(2));
+    QCOMPARE(w->currentMenu(), w->MainMenu1);
+    QVERIFY(m_ended->isEmpty());
+    QVERIFY(m_fake->messages.isEmpty());
+}
+
+void TestMainWindow::startWithExistingSheet() {
+    const QString path = m_dir->filePath(QStringLiteral("Klasa7B.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(QStringLiteral("  ") + path);
+    QVERIFY(w && w->startedUp());
+    QVERIFY(w->windowTitle().endsWith(QStringLiteral(" - [klasa7b.txt]")));
+    QCOMPARE(w->SheetPath(), path); // used as chosen: this file system tells letter case apart
+    QCOMPARE(w->ConferencePath(), m_dir->filePath(QStringLiteral("Klasa7B.mrw")));
+    QCOMPARE(readFile(path), fixture("sheet_example.txt"));
+    const QAbstractItemModel* model = w->StringGrid1->model();
+    QCOMPARE(model->columnCount(), 6);
+    QCOMPARE(model->rowCount(), 3); // two students and the spare row under the header
+    QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral(" Nazwisko i imię"));
+    QCOMPARE(model->data(model->index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("Nowak Ewa"));
+    QCOMPARE(model->data(model->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral(" 1"));
+    QCOMPARE(w->StringGrid1->columnWidth(0), 45);
+    QCOMPARE(w->StringGrid1->columnWidth(1), 299);
+    QCOMPARE(w->StringGrid1->columnWidth(2), 144);
+    QCOMPARE(w->StringGrid1->columnWidth(3), 85);
+    QCOMPARE(w->StringGrid1->columnWidth(5), 5);
+}
+
+void TestMainWindow::startCancelled() {
+    TForm1* w = start(QString());
+    QVERIFY(w);
+    QCOMPARE(m_ended->count(), 1);
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->startedUp());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"mrw.ini"}));
+    QVERIFY(m_fake->messages.isEmpty()); // no exit question either
+}
+
+void TestMainWindow::startRefusesOtherDocument() {
+    const QString path = m_dir->filePath(QStringLiteral("list.txt"));
+    const QByteArray letter = "Szanowni Pa\xF1stwo,\r\nw za\xB3\xB9" "czeniu oceny.\r\n";
+    writeFile(path, letter);
+    TForm1* w = start(path);
+    QVERIFY(w);
+    QCOMPARE(m_ended->count(), 1);
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
+    QVERIFY(m_fake->messages[0].text.contains(path));
+    QCOMPARE(readFile(path), letter);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("list.mrw"))));
+}
+
+void TestMainWindow::startWithUnreadableFile() {
+    // A folder chosen as the sheet cannot be read as a file, even by root.
+    const QString path = m_dir->filePath(QStringLiteral("folder.txt"));
+    QVERIFY(QDir().mkdir(path));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    QCOMPARE(m_ended->count(), 1);
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
+    QVERIFY(m_fake->messages[0].text.contains(path));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"mrw.ini"}));
+}
+
+void TestMainWindow::menusInOrder() {
+    TForm1* w = start(m_dir->filePath(QStringLiteral("7b.txt")));
+    QVERIFY(w);
+    QCOMPARE(menuTexts(w->mm1_ZestawienieOcen),
+             QStringList({"&Otwórz...", "-", "Wprowa&dź przedmioty i uczniów...",
+                          "&Importuj przedmioty i uczniów z poprzedniego pliku...", "&Uczeń", "&Przedmioty", "-",
+                          "Opcj&e...", "-", "&Wyjście..."}));
+    QCOMPARE(menuTexts(w->mm1_ZestawienieOcenUczen),
+             QStringList({"&Dodaj...", "&Popraw...", "&Wstaw...", "-", "&Usuń..."}));
+    QCOMPARE(menuTexts(w->mm1_ZestawienieOcenPrzedmioty),
+             QStringList({"&Dodaj...", "&Popraw...", "&Wstaw...", "-", "&Usuń..."}));
+    QCOMPARE(menuTexts(w->mm2_LiczbaGodzin), QStringList({"&Otwórz...", "-", "Opcj&e...", "-", "&Wyjście..."}));
+    QCOMPARE(menuTexts(w->mm3_zwk),
+             QStringList({"&Otwórz...", "-", "Eksportuj dane do &HTML", "Eksportuj do pliku &tekstowego...",
+                          "Eksportuj zestawienie ocen do &MS Excel", "-", "&Drukowanie karteczek...", "-",
+                          "Opcj&e...", "-", "&Wyjście..."}));
+    QCOMPARE(w->MainMenu1->actions().first()->text(), QStringLiteral("&Zestawienie ocen"));
+    QCOMPARE(w->MainMenu2->actions().first()->text(), QStringLiteral("&Liczba godzin"));
+    QCOMPARE(w->MainMenu3->actions().first()->text(), QStringLiteral("&Zestawienie wyników klasyfikacji"));
+    QVERIFY(w->findChild<QAction*>(QStringLiteral("mm1_ZestawienieOcenUczenDodaj")));
+    QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("Zestawienie ocen"));
+    QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Liczba ocen"));
+    QCOMPARE(w->PageControl1->tabText(2), QStringLiteral("Zestawienie wyników klasyfikacji"));
+}
+
+void TestMainWindow::tabChangesWriteAndRevealConferenceTab() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->sheet().setCell(4, 1, QStringLiteral(" 6"));
+    QVERIFY(!readFile(path).contains("4,1#6\r\n"));
+    w->PageControl1->setCurrentIndex(1);
+    QVERIFY(readFile(path).contains("4,1#6\r\n"));
+    QCOMPARE(w->currentMenu(), w->MainMenu2);
+    QVERIFY(w->PageControl1->isTabVisible(2));
+    w->sheet().setCell(4, 2, QStringLiteral(" 3"));
+    w->PageControl1->setCurrentIndex(2);
+    QCOMPARE(w->currentMenu(), w->MainMenu3);
+    QVERIFY(readFile(path).contains("4,2#3\r\n"));
+    w->PageControl1->setCurrentIndex(0);
+    QCOMPARE(w->currentMenu(), w->MainMenu1);
+    QVERIFY(!w->PageControl1->isTabVisible(2));
+}
+
+void TestMainWindow::emptySheetDoesNotRevealConferenceTab() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->sheet().setCell(3, 1, QString()); // the first student's first grade is missing
+    w->PageControl1->setCurrentIndex(1);
+    QVERIFY(!w->PageControl1->isTabVisible(2));
+    QVERIFY(readFile(path).contains("3,1#\r\n"));
+}
+
+void TestMainWindow::exitAnsweredNoKeepsRunning() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->sheet().setCell(4, 1, QStringLiteral(" 1"));
+    m_fake->answers.enqueue(QMessageBox::No);
+    w->mm1_ZestawienieOcenWyjscie->trigger();
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(m_fake->messages[0].caption, QStringLiteral("Pytanie"));
+    QCOMPARE(m_fake->messages[0].text, QStringLiteral("Czy chcesz wyjść z programu?"));
+    QCOMPARE(m_fake->messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(w->isVisible());
+    QVERIFY(m_ended->isEmpty());
+    QCOMPARE(readFile(path), fixture("sheet_example.txt"));
+}
+
+void TestMainWindow::exitAnsweredYesSaves() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->sheet().setCell(4, 1, QStringLiteral(" 1"));
+    m_fake->answers.enqueue(QMessageBox::Yes);
+    QVERIFY(w->close()); // the window's close box asks the same question
+    QCOMPARE(m_fake->messages.size(), 1);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(m_ended->count(), 1);
+    QVERIFY(readFile(path).contains("4,1#1\r\n"));
+}
+
+void TestMainWindow::openAnotherStartsNewInstance() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->PageControl1->setCurrentIndex(1);
+    w->sheet().setCell(4, 2, QStringLiteral(" 2"));
+    w->mm2_LiczbaGodzinOtworz->trigger();
+    QCOMPARE(m_fake->instancesStarted, 1);
+    QVERIFY(m_fake->messages.isEmpty()); // no exit question
+    QCOMPARE(m_ended->count(), 1);
+    QVERIFY(!w->isVisible());
+    QVERIFY(readFile(path).contains("4,2#2\r\n"));
+}
+
+void TestMainWindow::failedSaveWarnsAndKeepsOldFile() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->sheet().setCell(4, 1, QStringLiteral(" 6"));
+    // A file-size limit makes every write fail as a full disk would, even for root.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    w->PageControl1->setCurrentIndex(1);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(m_fake->messages[0].icon, QMessageBox::Warning);
+    QVERIFY(m_fake->messages[0].text.contains(path));
+    QCOMPARE(readFile(path), fixture("sheet_example.txt"));
+    QCOMPARE(w->sheet().cell(4, 1), QStringLiteral(" 6")); // still in memory
+    w->PageControl1->setCurrentIndex(0);                   // the next save succeeds
+    QVERIFY(readFile(path).contains("4,1#6\r\n"));
+    QCOMPARE(m_fake->messages.size(), 1);
+}
+
+void TestMainWindow::optionsReadAtStartUp() {
+    writeFile(m_dir->filePath(QStringLiteral("mrw.ini")),
+              "START_SzerKol=350\r\nSTART_WyswietlOknoWprPrzedmUczniow=N\r\n");
+    TForm1* w = start(m_dir->filePath(QStringLiteral("7b.txt")));
+    QVERIFY(w);
+    QCOMPARE(Options().SzerKol(), 350);
+    QCOMPARE(w->StringGrid1->columnWidth(1), 350);
+}
+
+void TestMainWindow::minimumSize() {
+    TForm1* w = start(m_dir->filePath(QStringLiteral("7b.txt")));
+    QVERIFY(w);
+    w->resize(300, 100);
+    QCOMPARE(w->width(), 623);
+    QCOMPARE(w->height(), 322);
+}
+
+void TestMainWindow::realOpenDialogTakesNewName() {
+    // Qt's own dialog, typed into as a user would: a new name gets ".txt".
+    m_fake.reset();
+    FileDialogRequest r;
+    r.directory = m_dir->path();
+    r.fileName = QStringLiteral("2026-2027_symbolklasy");
+    r.filter = QStringLiteral("Plik tekstowy (*.txt)");
+    r.defaultSuffix = QStringLiteral("txt");
+    r.mayCreate = true;
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit) return;
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("7b"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        typed = true;
+    });
+    const QString chosen = Platform::instance().openFileName(nullptr, r);
+    QVERIFY(typed);
+    QCOMPARE(chosen, m_dir->filePath(QStringLiteral("7b.txt")));
+}
+
+QTEST_MAIN(TestMainWindow)
 #include "test_mainwindow.moc"

@@ -78,7 +78,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The grids read m_sheet: they go before it does.
+    delete takeCentralWidget();
+}
 
 QString TForm1::MainCaption() { return QStringLiteral("Mirawen - zestawienie wyników klasyfikacji"); }
 
