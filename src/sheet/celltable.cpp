@@ -38,6 +38,11 @@ bool CellTable::setCell(int col, int row, const QString& text) {
     return true;
 }
 
+QStringView CellTable::cellView(int col, int row) const {
+    const QString* p = find(col, row);
+    return p ? QStringView(*p) : QStringView();
+}
+
 QString CellTable::trimmedCell(int col, int row) const {
     const QString* p = find(col, row);
     return p ? Trim(*p) : QString();
@@ -250,16 +255,24 @@ public:
         for (size_t i = 0; i < v.size(); ++i) m_t[size_t(m_n) + i] = v[i];
         for (int i = m_n - 1; i >= 1; --i) m_t[size_t(i)] = std::min(m_t[size_t(2 * i)], m_t[size_t(2 * i + 1)]);
     }
-    void set(int i, int value) {
-        int p = i + m_n;
-        m_t[size_t(p)] = value;
-        for (p >>= 1; p >= 1; p >>= 1) m_t[size_t(p)] = std::min(m_t[size_t(2 * p)], m_t[size_t(2 * p + 1)]);
+    // Two leaves changed: refresh their paths to the root.
+    void set2(int i, int vi, int j, int vj) {
+        int* t = m_t.data();
+        int p = i + m_n, q = j + m_n;
+        t[p] = vi;
+        t[q] = vj;
+        for (p >>= 1, q >>= 1; p != q; p >>= 1, q >>= 1) {
+            t[p] = std::min(t[2 * p], t[2 * p + 1]);
+            t[q] = std::min(t[2 * q], t[2 * q + 1]);
+        }
+        for (; p >= 1; p >>= 1) t[p] = std::min(t[2 * p], t[2 * p + 1]);
     }
     // Largest position whose value is below bound, or -1.
     int lastBelow(int bound) const {
-        if (m_t[1] >= bound) return -1;
+        const int* t = m_t.data();
+        if (t[1] >= bound) return -1;
         int p = 1;
-        while (p < m_n) p = (m_t[size_t(2 * p + 1)] < bound) ? 2 * p + 1 : 2 * p;
+        while (p < m_n) p = 2 * p + int(t[2 * p + 1] < bound); // branch-free descent
         return p - m_n;
     }
 
@@ -273,10 +286,13 @@ private:
 // Ascending by the column in Polish case-insensitive order, with exactly the
 // row order of the exchange passes: RowCount-1 passes; in each, for b from the
 // last body row up to the first, b is exchanged with the first row j, scanning
-// up from the last body row, whose key is smaller. Each key is ranked once; the
-// exchange partner is found in a min-tree of ranks. The passes depend only on
-// the arrangement, so once an arrangement repeats the rest is skipped by its
-// period.
+// up from the last body row, whose key is smaller.
+//
+// Each key is ranked once and the exchange partner is found in a min-tree of
+// ranks. The exchanges of a pass depend only on the ranks by position, so once
+// that arrangement of ranks recurs (the sorted order, soon after the keys are
+// in place), every further cycle of passes moves the rows by one and the same
+// permutation, which is then applied by its cycles instead of pass by pass.
 void CellTable::SortRows(int col) {
     const int first = m_fixedRows;
     const int last = m_rowCount - 2; // the last row takes no part
@@ -287,14 +303,9 @@ void CellTable::SortRows(int col) {
     QStringList keys;
     keys.reserve(n);
     for (int r = first; r <= last; ++r) keys.append(cell(col, r));
-    const std::vector<int> keyRank = PolishRanks(keys);
-
-    std::vector<int> perm(static_cast<size_t>(n));   // perm[p] = original index of the row at position p
-    std::vector<int> rank(static_cast<size_t>(n));
-    for (int p = 0; p < n; ++p) {
-        perm[size_t(p)] = p;
-        rank[size_t(p)] = keyRank[size_t(p)];
-    }
+    std::vector<int> rank = PolishRanks(keys);       // rank[p]: rank of the row at position p
+    std::vector<int> perm(static_cast<size_t>(n));   // perm[p]: original index of the row at position p
+    for (int p = 0; p < n; ++p) perm[size_t(p)] = p;
     MinTree tree(rank);
 
     auto onePass = [&] {
@@ -303,26 +314,50 @@ void CellTable::SortRows(int col) {
             if (j < 0) continue;
             std::swap(perm[size_t(b)], perm[size_t(j)]);
             std::swap(rank[size_t(b)], rank[size_t(j)]);
-            tree.set(b, rank[size_t(b)]);
-            tree.set(j, rank[size_t(j)]);
+            tree.set2(b, rank[size_t(b)], j, rank[size_t(j)]);
         }
     };
 
-    // Brent's cycle search over arrangements.
-    std::vector<int> mark = perm;
-    int power = 1, lambda = 0;
-    int done = 0;
+    // Brent's cycle search over the arrangement of ranks.
+    std::vector<int> mark = rank;
+    int power = 1, lambda = 0, done = 0;
     while (done < passes) {
         onePass();
         ++done;
         ++lambda;
-        if (perm == mark) {
-            const int remaining = (passes - done) % lambda;
-            for (int i = 0; i < remaining; ++i) onePass();
+        if (rank == mark) {
+            // The ranks repeat every `lambda` passes. One more cycle gives the permutation it applies.
+            const std::vector<int> before = perm;
+            int cycle = 0;
+            for (; cycle < lambda && done < passes; ++cycle, ++done) onePass();
+            if (done == passes) break;
+            std::vector<int> where(static_cast<size_t>(n)); // where[id]: position of a row before the cycle
+            for (int p = 0; p < n; ++p) where[size_t(before[size_t(p)])] = p;
+            std::vector<int> step(static_cast<size_t>(n));  // after a cycle, position p holds what was at step[p]
+            for (int p = 0; p < n; ++p) step[size_t(p)] = where[size_t(perm[size_t(p)])];
+            const int cycles = (passes - done) / lambda;
+            const int rest = (passes - done) % lambda;
+            // Apply `step` `cycles` times through its cycle decomposition.
+            std::vector<int> result(static_cast<size_t>(n));
+            std::vector<char> seen(static_cast<size_t>(n), 0);
+            std::vector<int> orbit;
+            for (int s = 0; s < n; ++s) {
+                if (seen[size_t(s)]) continue;
+                orbit.clear();
+                for (int p = s; !seen[size_t(p)]; p = step[size_t(p)]) {
+                    seen[size_t(p)] = 1;
+                    orbit.push_back(p);
+                }
+                const size_t len = orbit.size();
+                const size_t shift = size_t(cycles) % len;
+                for (size_t i = 0; i < len; ++i) result[size_t(orbit[i])] = perm[size_t(orbit[(i + shift) % len])];
+            }
+            perm = std::move(result);
+            for (int i = 0; i < rest; ++i) onePass(); // ranks are unchanged by whole cycles
             break;
         }
         if (lambda == power) {
-            mark = perm;
+            mark = rank;
             power *= 2;
             lambda = 0;
         }

@@ -16,6 +16,8 @@ public:
     // Stores the text; false (nothing stored) outside 0..MaxCols-1 × 0..MaxRows-1.
     bool setCell(int col, int row, const QString& text);
     QString trimmedCell(int col, int row) const;
+    // The stored text without a copy; empty for a cell never written.
+    QStringView cellView(int col, int row) const;
     bool isCellBlank(int col, int row) const;
 
     int ColCount() const { return m_colCount; }

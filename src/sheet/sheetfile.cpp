@@ -4,17 +4,30 @@
 #include "common/text.h"
 #include "sheet/gradesheet.h"
 
+namespace {
+// Appends n (>= 0) in decimal.
+void appendNumber(QByteArray& out, int n) {
+    char buf[12];
+    int i = sizeof buf;
+    do {
+        buf[--i] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    out.append(buf + i, qsizetype(sizeof buf) - i);
+}
+} // namespace
+
 QByteArray SheetFileBytes(const CellTable& table) {
     QByteArray out;
-    out.reserve(qsizetype(table.RowCount()) * table.ColCount() * 12);
+    out.reserve(qsizetype(table.RowCount()) * table.ColCount() * 16);
     for (int r = 0; r < table.RowCount(); ++r) {
-        const QByteArray row = QByteArray::number(r);
+        QByteArray row(",");
+        appendNumber(row, r);
+        row.append('#');
         for (int c = 0; c < table.ColCount(); ++c) {
-            out.append(QByteArray::number(c));
-            out.append(',');
+            appendNumber(out, c);
             out.append(row);
-            out.append('#');
-            const QString text = table.cell(c, r);
+            const QStringView text = table.cellView(c, r);
             if (!text.isEmpty()) AppendWin1250(out, TrimView(text));
             out.append("\r\n", 2);
         }

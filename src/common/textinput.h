@@ -1,0 +1,17 @@
+#pragma once
+// Text fields accept only what Windows-1250 can hold, typed or pasted, so that
+// nothing is turned into "?" when a file is written.
+#include <QValidator>
+
+class QComboBox;
+class QLineEdit;
+
+class Win1250Validator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
+void RestrictToWin1250(QLineEdit* edit);
+void RestrictToWin1250(QComboBox* box);
