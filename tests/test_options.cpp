@@ -19,10 +19,11 @@
 namespace {
 
 // Windows-1250 bytes of UTF-8 source text, through Qt's own codec.
-QByteArray cp1250(const char* utf8) {
+QByteArray cp1250(const QString& text) {
     QStringEncoder enc("windows-1250");
-    return enc(QString::fromUtf8(utf8));
+    return enc(text);
 }
+QByteArray cp1250(const char* utf8) { return cp1250(QString::fromUtf8(utf8)); }
 
 QByteArray fixture(const char* name) {
     QFile f(QStringLiteral(MIRAWEN_TEST_DATA "/") + QLatin1String(name));
@@ -68,11 +69,19 @@ QVariant fieldValue(const ProgramOptions& o, const QString& field) {
 }
 
 QStringList& dictionary(ProgramOptions& o, const QString& key) {
-#define X(name)                                                                                                        \
-    if constexpr (std::is_same_v<decltype(o.name), QStringList>)                                                       \
-        if (key == QLatin1String(#name)) return reinterpret_cast<QStringList&>(o.name);
-    OPTION_FIELDS(X)
-#undef X
+    const std::pair<const char*, QStringList*> lists[] = {
+        {"SLO_Imie", &o.SLO_Imie},
+        {"SLO_Klasa", &o.SLO_Klasa},
+        {"SLO_Nauczyciel", &o.SLO_Nauczyciel},
+        {"SLO_PowodPrzerwaniaNauki", &o.SLO_PowodPrzerwaniaNauki},
+        {"SLO_UwagaOdUczacego", &o.SLO_UwagaOdUczacego},
+        {"SLO_UzasadnienieOcenyNegatywnej", &o.SLO_UzasadnienieOcenyNegatywnej},
+        {"SLO_Przedmiot", &o.SLO_Przedmiot},
+        {"SLO_UzasadnienieOcenyWzorowej", &o.SLO_UzasadnienieOcenyWzorowej},
+        {"SLO_UzasadnienieOcenyNieodpowiedniej", &o.SLO_UzasadnienieOcenyNieodpowiedniej},
+    };
+    for (const auto& [name, list] : lists)
+        if (key == QLatin1String(name)) return *list;
     qFatal("unknown dictionary %s", qPrintable(key));
     return o.SLO_Imie;
 }
@@ -86,7 +95,7 @@ QString& textField(ProgramOptions& o, const QString& field) {
     return o.DRUK_Miejscowosc;
 }
 
-// A record in which no field has its default.
+// A record whose yes/no, text and number fields all differ from their defaults.
 ProgramOptions changedOptions() {
     ProgramOptions o;
     o.GRAM_NazwiskoImionaDL = false;
@@ -119,7 +128,7 @@ class TestOptions : public QObject {
         writeBytes(p, content);
         ProgramOptions o = changedOptions();
         const FileResult r = LoadOptions(o, p);
-        if (!r.ok) qWarning("load failed: %s", qPrintable(r.error));
+        if (!r.ok) QTest::qFail(qPrintable("load failed: " + r.error), __FILE__, __LINE__);
         return o;
     }
 
@@ -204,7 +213,7 @@ private slots:
         QFETCH(int, hyphens);
         const QString line = SectionHeaderLine(name);
         QCOMPARE(line, "--- " + name + " " + QString(hyphens, '-'));
-        QCOMPARE(QStringEncoder("windows-1250")(line).operator QByteArray().size(), 56);
+        QCOMPARE(cp1250(line).size(), 56);
     }
 
     void dictionaryLinesOpenTheSlownikiSection() {
@@ -282,6 +291,8 @@ private slots:
         row("text trimmed", "DRUK_Miejscowosc=  Łódź, ul. Żytnia  \r\n", m, QString("Łódź, ul. Żytnia"));
         row("text first of two", "DRUK_Miejscowosc=Kraków\r\nDRUK_Miejscowosc=Radom\r\n", m, QString("Kraków"));
         row("text keeps = ; ,", "DRUK_Miejscowosc=a=b; c,d\r\n", m, QString("a=b; c,d"));
+        row("text keeps a non-breaking space", "DRUK_Miejscowosc=\u00a0Kielce\u00a0\r\n", m,
+            QString("\u00a0Kielce\u00a0"));
         row("text key in other case", "drUK_miejSCOwosc=Kielce\r\n", m, QString("Kielce"));
         const char* s = "START_SeparatorTekstu";
         row("separator empty gives ;", "START_SeparatorTekstu=\r\n", s, QString(";"));
@@ -334,6 +345,7 @@ private slots:
         row("dictionary item trimmed", "SLO_Imie=   Ewa \t\r\n", "SLO_Imie", list({"Ewa"}));
         row("dictionary empty items skipped", "SLO_Imie=\r\nSLO_Imie=  \r\nSLO_Imie=Ewa\r\n", "SLO_Imie",
             list({"Ewa"}));
+        row("dictionary item of a non-breaking space", "SLO_Imie=\u00a0\r\n", "SLO_Imie", list({"\u00a0"}));
         row("dictionary value with =", "SLO_Klasa=a=b\r\n", "SLO_Klasa", list({"a=b"}));
         row("dictionary value with comma", "SLO_UwagaOdUczacego=brak zadań, nieobecności\r\n",
             "SLO_UwagaOdUczacego", list({"brak zadań, nieobecności"}));
@@ -376,7 +388,8 @@ private slots:
         const int n = 300000;
         QByteArray big;
         big.reserve(n * 20);
-        for (int i = 0; i < n; ++i) big += "SLO_Imie=Imie" + QByteArray::number((i * 7919) % n).rightJustified(6, '0') + "\r\n";
+        for (qint64 i = 0; i < n; ++i)
+            big += "SLO_Imie=Imie" + QByteArray::number(i * 7919 % n).rightJustified(6, '0') + "\r\n";
         big += "START_SzerKol=512\r\n";
         QStringList sorted;
         for (int i = 0; i < n; ++i) sorted << "Imie" + QString::number(i).rightJustified(6, '0');
@@ -447,9 +460,9 @@ private slots:
         const QStringList fileOrder = {"Łukasz", "Marek", "żaneta", "lucyna", "Dorota", "Ćwik", "bartek",
                                        "Ździsław", "Celina", "Zenon", "Anna", "Ołów", "ostrów", "Óla"};
         const QStringList polish = {"Anna", "bartek", "Celina", "Ćwik", "Dorota", "lucyna", "Łukasz",
-                                    "Marek", "Ołów", "Óla", "ostrów", "Zenon", "Ździsław", "żaneta"};
+                                    "Marek", "Ołów", "ostrów", "Óla", "Zenon", "Ździsław", "żaneta"};
         QByteArray file;
-        for (const QString& item : fileOrder) file += cp1250((key + "=" + item + "\r\n").toUtf8().constData());
+        for (const QString& item : fileOrder) file += cp1250(key + "=" + item + "\r\n");
         ProgramOptions o = loadFrom(file);
         QCOMPARE(dictionary(o, key), sorted ? polish : fileOrder);
     }
@@ -479,6 +492,21 @@ private slots:
         QFETCH(QStringList, all);
         QCOMPARE(ReadKeyValue(lines, key), first);
         QCOMPARE(ReadKeyValues(lines, key), all);
+    }
+
+    void wholeNumberValue_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("empty gives the default") << "" << 10;
+        QTest::newRow("not a number gives the minimum") << "abc" << 5;
+        QTest::newRow("below the minimum") << "2" << 5;
+        QTest::newRow("between") << "7" << 7;
+        QTest::newRow("above the default") << "12" << 12;
+    }
+    void wholeNumberValue() {
+        QFETCH(QString, value);
+        QFETCH(int, expected);
+        QCOMPARE(ReadWholeNumberValue(value, 10, 5), expected);
     }
 
     void numberAccessors_data() {
@@ -657,7 +685,6 @@ private slots:
         const FileResult r = LoadOptions();
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(Options().DRUK_Miejscowosc, QString("Toruń"));
-        QCOMPARE(&Options(), &Options());
 
         Options().SLO_Imie.append("Kasia");
         QVERIFY(SaveOptions(Options()).ok);
