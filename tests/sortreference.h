@@ -19,3 +19,26 @@ inline void SortRowsReference(CellTable& t, int col) {
         }
     }
 }
+
+// The same passes over ranks computed once: for long tables, where comparing
+// texts at every step would take minutes.
+inline void SortRowsReferenceRanked(CellTable& t, int col) {
+    const int first = t.fixedRows();
+    const int last = t.RowCount() - 2;
+    if (t.RowCount() < 2 || last < first) return;
+    QStringList keys;
+    for (int r = first; r <= last; ++r) keys << t.cell(col, r);
+    std::vector<int> rank = PolishRanks(keys);
+    const int n = last - first + 1;
+    for (int pass = 0; pass < t.RowCount() - 1; ++pass) {
+        for (int b = n - 1; b >= 0; --b) {
+            for (int j = n - 1; j >= 0; --j) {
+                if (rank[size_t(b)] > rank[size_t(j)]) {
+                    std::swap(rank[size_t(b)], rank[size_t(j)]);
+                    t.swapRows(first + b, first + j);
+                    break;
+                }
+            }
+        }
+    }
+}

@@ -51,6 +51,8 @@ private slots:
     void gradeTexts();
     void sortExample();
     void sortMatchesExchangePasses();
+    void sortLongTablesMatchExchangePasses_data();
+    void sortLongTablesMatchExchangePasses();
     void sortPolishOrder();
 };
 
@@ -287,6 +289,37 @@ void TestCellTable::sortMatchesExchangePasses() {
         SortRowsReference(slow, 0);
         QCOMPARE(column(fast, 2), column(slow, 2));
     }
+}
+
+void TestCellTable::sortLongTablesMatchExchangePasses_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("distinct"); // 0: every key different
+    QTest::newRow("300 all different") << 300 << 0;
+    QTest::newRow("301 all different") << 301 << 0;
+    QTest::newRow("300 in pairs") << 300 << 150;
+    QTest::newRow("280, 7 keys") << 280 << 7;
+    QTest::newRow("257, 60 keys") << 257 << 60;
+}
+
+void TestCellTable::sortLongTablesMatchExchangePasses() {
+    // Long enough for several blocks of the rank index and for the settled
+    // suffix and the repeating arrangement to take effect.
+    QFETCH(int, rows);
+    QFETCH(int, distinct);
+    QRandomGenerator rng(uint(rows * 31 + distinct));
+    CellTable fast;
+    fast.ResetTable(3, 25);
+    fast.setRowCount(rows + 2);
+    for (int r = 1; r <= rows; ++r) {
+        const int k = distinct > 0 ? int(rng.bounded(distinct)) : r;
+        fast.setCell(0, r, QStringLiteral("k%1").arg(k, 4, 10, QLatin1Char('0')));
+        fast.setCell(2, r, QString::number(r));
+    }
+    for (int r = rows; r > 1; --r) fast.swapRows(r, 1 + int(rng.bounded(r)));
+    CellTable slow = fast;
+    fast.SortRows(0);
+    SortRowsReferenceRanked(slow, 0);
+    QCOMPARE(column(fast, 2), column(slow, 2));
 }
 
 void TestCellTable::sortPolishOrder() {

@@ -6,6 +6,11 @@
 #include <QStringList>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 const QString kEmpty;
@@ -246,39 +251,94 @@ void CellTable::swapRows(int a, int b) {
 
 namespace {
 
-// Min-tree over ranks by position: finds the last position whose rank is below a bound.
-class MinTree {
+// Minima of ranks by position in three levels of sixteen (up to 4096 rows):
+// finds the last position whose rank is below a bound in three steps, each a
+// comparison of sixteen values at once.
+class RankIndex {
 public:
-    explicit MinTree(const std::vector<int>& v) : m_n(1) {
-        while (m_n < int(v.size())) m_n <<= 1;
-        m_t.assign(size_t(2 * m_n), INT_MAX);
-        for (size_t i = 0; i < v.size(); ++i) m_t[size_t(m_n) + i] = v[i];
-        for (int i = m_n - 1; i >= 1; --i) m_t[size_t(i)] = std::min(m_t[size_t(2 * i)], m_t[size_t(2 * i + 1)]);
+    static constexpr int Capacity = 4096;
+    static_assert(CellTable::MaxRows <= Capacity);
+
+    explicit RankIndex(const std::vector<int>& ranks) {
+        std::fill(std::begin(m_leaf), std::end(m_leaf), INT16_MAX);
+        for (size_t i = 0; i < ranks.size(); ++i) m_leaf[i] = int16_t(ranks[i]);
+        for (int b = 0; b < 256; ++b) m_mid[b] = min16(m_leaf + 16 * b);
+        for (int s = 0; s < 16; ++s) m_top[s] = min16(m_mid + 16 * s);
     }
-    // Two leaves changed: refresh their paths to the root.
-    void set2(int i, int vi, int j, int vj) {
-        int* t = m_t.data();
-        int p = i + m_n, q = j + m_n;
-        t[p] = vi;
-        t[q] = vj;
-        for (p >>= 1, q >>= 1; p != q; p >>= 1, q >>= 1) {
-            t[p] = std::min(t[2 * p], t[2 * p + 1]);
-            t[q] = std::min(t[2 * q], t[2 * q + 1]);
-        }
-        for (; p >= 1; p >>= 1) t[p] = std::min(t[2 * p], t[2 * p + 1]);
+    void set(int pos, int value) {
+        const int block = pos >> 4;
+        const int16_t m = put16(m_leaf + 16 * block, pos & 15, int16_t(value));
+        const int16_t t = put16(m_mid + (block & ~15), block & 15, m);
+        put16(m_top, block >> 4, t);
     }
-    // Largest position whose value is below bound, or -1.
+    // Largest position whose rank is below bound, or -1.
     int lastBelow(int bound) const {
-        const int* t = m_t.data();
-        if (t[1] >= bound) return -1;
-        int p = 1;
-        while (p < m_n) p = 2 * p + int(t[2 * p + 1] < bound); // branch-free descent
-        return p - m_n;
+        const int16_t v = int16_t(bound);
+        const int s = lastLess16(m_top, v);
+        if (s < 0) return -1;
+        const int b = 16 * s + lastLess16(m_mid + 16 * s, v);
+        return 16 * b + lastLess16(m_leaf + 16 * b, v);
     }
 
 private:
-    int m_n;
-    std::vector<int> m_t;
+    static int lastLess16(const int16_t* p, int16_t v) {
+#if defined(__SSE2__)
+        const __m128i vv = _mm_set1_epi16(v);
+        const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(p + 8));
+        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmplt_epi16(lo, vv))) |
+                              (unsigned(_mm_movemask_epi8(_mm_cmplt_epi16(hi, vv))) << 16);
+        return mask ? (31 - __builtin_clz(mask)) >> 1 : -1;
+#else
+        for (int i = 15; i >= 0; --i)
+            if (p[i] < v) return i;
+        return -1;
+#endif
+    }
+#if defined(__SSE2__)
+    static int16_t hmin(__m128i m) {
+        m = _mm_min_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+        m = _mm_min_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+        m = _mm_min_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
+        return int16_t(_mm_extract_epi16(m, 0));
+    }
+#endif
+    static int16_t min16(const int16_t* p) {
+#if defined(__SSE2__)
+        return hmin(_mm_min_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(p)),
+                                  _mm_load_si128(reinterpret_cast<const __m128i*>(p + 8))));
+#else
+        int16_t r = p[0];
+        for (int i = 1; i < 16; ++i) r = std::min(r, p[i]);
+        return r;
+#endif
+    }
+    // Sets p[lane] := value and returns the new minimum of the sixteen. The
+    // sixteen are read and written whole, so that the next wide read of them
+    // is served from the store without a stall.
+    static int16_t put16(int16_t* p, int lane, int16_t value) {
+#if defined(__SSE2__)
+        auto* lo = reinterpret_cast<__m128i*>(p);
+        auto* hi = reinterpret_cast<__m128i*>(p + 8);
+        __m128i a = _mm_load_si128(lo), b = _mm_load_si128(hi);
+        const __m128i mask = _mm_cmpeq_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(short(lane & 7)));
+        const __m128i v = _mm_and_si128(mask, _mm_set1_epi16(value));
+        if (lane < 8)
+            a = _mm_or_si128(v, _mm_andnot_si128(mask, a));
+        else
+            b = _mm_or_si128(v, _mm_andnot_si128(mask, b));
+        _mm_store_si128(lo, a);
+        _mm_store_si128(hi, b);
+        return hmin(_mm_min_epi16(a, b));
+#else
+        p[lane] = value;
+        return min16(p);
+#endif
+    }
+
+    alignas(16) int16_t m_leaf[Capacity];
+    alignas(16) int16_t m_mid[256];
+    alignas(16) int16_t m_top[16];
 };
 
 } // namespace
@@ -288,8 +348,8 @@ private:
 // last body row up to the first, b is exchanged with the first row j, scanning
 // up from the last body row, whose key is smaller.
 //
-// Each key is ranked once and the exchange partner is found in a min-tree of
-// ranks. The exchanges of a pass depend only on the ranks by position, so once
+// Each key is ranked once and the exchange partner is found in an index of
+// rank minima. The exchanges of a pass depend only on the ranks by position, so once
 // that arrangement of ranks recurs (the sorted order, soon after the keys are
 // in place), every further cycle of passes moves the rows by one and the same
 // permutation, which is then applied by its cycles instead of pass by pass.
@@ -306,15 +366,34 @@ void CellTable::SortRows(int col) {
     std::vector<int> rank = PolishRanks(keys);       // rank[p]: rank of the row at position p
     std::vector<int> perm(static_cast<size_t>(n));   // perm[p]: original index of the row at position p
     for (int p = 0; p < n; ++p) perm[size_t(p)] = p;
-    MinTree tree(rank);
+    auto index = std::make_unique<RankIndex>(rank);
+
+    // A suffix of strictly increasing ranks, all above every other rank, stays
+    // as it is: a pass exchanges its rows in pairs and exchanges them back, the
+    // last of an odd number with the row before it. Such rows are left out.
+    std::vector<int> sorted = rank;
+    std::sort(sorted.begin(), sorted.end());
+    int active = n;
+    auto settle = [&] {
+        while (active > 0) {
+            const int top = sorted[size_t(active - 1)];
+            if (rank[size_t(active - 1)] != top) break;
+            if (active >= 2 && sorted[size_t(active - 2)] == top) break;
+            if (active < n && sorted[size_t(active)] == top) break;
+            --active;
+        }
+    };
 
     auto onePass = [&] {
-        for (int b = n - 1; b >= 0; --b) {
-            const int j = tree.lastBelow(rank[size_t(b)]);
+        settle();
+        const int start = ((n - active) & 1) ? active - 2 : active - 1;
+        for (int b = start; b >= 0; --b) {
+            const int j = index->lastBelow(rank[size_t(b)]);
             if (j < 0) continue;
             std::swap(perm[size_t(b)], perm[size_t(j)]);
             std::swap(rank[size_t(b)], rank[size_t(j)]);
-            tree.set2(b, rank[size_t(b)], j, rank[size_t(j)]);
+            index->set(b, rank[size_t(b)]);
+            index->set(j, rank[size_t(j)]);
         }
     };
 
