@@ -41,17 +41,22 @@ QString DecodeWin1250(const QByteArray& bytes) {
     return s;
 }
 
+char* EncodeWin1250To(char* dst, QStringView text) {
+    const unsigned char* from = tables().fromUnicode.data();
+    const QChar* src = text.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = src[i].unicode();
+        unsigned char b = from[u];
+        if (b == 0 && u != 0) b = '?';
+        dst[i] = char(b);
+    }
+    return dst + text.size();
+}
+
 void AppendWin1250(QByteArray& out, QStringView text) {
-    const auto& t = tables();
     const qsizetype base = out.size();
     out.resize(base + text.size());
-    char* p = out.data() + base;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        unsigned char b = t.fromUnicode[u];
-        if (b == 0 && u != 0) b = '?';
-        p[i] = char(b);
-    }
+    EncodeWin1250To(out.data() + base, text);
 }
 
 QByteArray EncodeWin1250(QStringView text) {

@@ -8,6 +8,8 @@ QString DecodeWin1250(const QByteArray& bytes);
 // Characters outside Windows-1250 become "?".
 QByteArray EncodeWin1250(QStringView text);
 void AppendWin1250(QByteArray& out, QStringView text);
+// Writes text.size() bytes at dst; returns the end.
+char* EncodeWin1250To(char* dst, QStringView text);
 
 // True when the character (every character) can be written in Windows-1250.
 bool IsWin1250Char(QChar c);

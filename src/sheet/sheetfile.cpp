@@ -4,34 +4,56 @@
 #include "common/text.h"
 #include "sheet/gradesheet.h"
 
+#include <cstring>
+
 namespace {
-// Appends n (>= 0) in decimal.
-void appendNumber(QByteArray& out, int n) {
+// Writes n (>= 0) in decimal at p; returns the end.
+char* putNumber(char* p, int n) {
     char buf[12];
     int i = sizeof buf;
     do {
         buf[--i] = char('0' + n % 10);
         n /= 10;
     } while (n > 0);
-    out.append(buf + i, qsizetype(sizeof buf) - i);
+    const int len = int(sizeof buf) - i;
+    std::memcpy(p, buf + i, size_t(len));
+    return p + len;
+}
+
+// Reads the digits at s[i..] as a number below 2^31; false if there are none or too many.
+bool takeNumber(QStringView s, qsizetype& i, int& value) {
+    qint64 v = 0;
+    const qsizetype start = i;
+    while (i < s.size() && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
+        v = v * 10 + (s[i].unicode() - '0');
+        if (v > 2147483647LL) return false;
+        ++i;
+    }
+    value = int(v);
+    return i > start;
 }
 } // namespace
 
 QByteArray SheetFileBytes(const CellTable& table) {
-    QByteArray out;
-    out.reserve(qsizetype(table.RowCount()) * table.ColCount() * 16);
+    // Bounds first (two numbers of up to ten digits, ",", "#", CR LF), then one pass of writing.
+    qsizetype bound = 0;
+    for (int r = 0; r < table.RowCount(); ++r)
+        for (int c = 0; c < table.ColCount(); ++c) bound += 24 + table.cellView(c, r).size();
+    QByteArray out(bound, Qt::Uninitialized);
+    char* p = out.data();
     for (int r = 0; r < table.RowCount(); ++r) {
-        QByteArray row(",");
-        appendNumber(row, r);
-        row.append('#');
         for (int c = 0; c < table.ColCount(); ++c) {
-            appendNumber(out, c);
-            out.append(row);
+            p = putNumber(p, c);
+            *p++ = ',';
+            p = putNumber(p, r);
+            *p++ = '#';
             const QStringView text = table.cellView(c, r);
-            if (!text.isEmpty()) AppendWin1250(out, TrimView(text));
-            out.append("\r\n", 2);
+            if (!text.isEmpty()) p = EncodeWin1250To(p, TrimView(text));
+            *p++ = '\r';
+            *p++ = '\n';
         }
     }
+    out.truncate(p - out.data());
     return out;
 }
 
@@ -47,6 +69,19 @@ void LoadCellsFromText(CellTable& table, QStringView text) {
     ForEachLine(text, [&](QStringView raw) {
         const QStringView line = TrimView(raw);
         if (line.isEmpty()) return;
+        // The form every save writes: digits "," digits "#" text.
+        {
+            qsizetype i = 0;
+            int col = 0, row = 0;
+            if (takeNumber(line, i, col) && i < line.size() && line[i] == QLatin1Char(',') &&
+                takeNumber(line, ++i, row) && i < line.size() && line[i] == QLatin1Char('#')) {
+                const QStringView value = TrimView(line.mid(i + 1));
+                table.setCell(col, row, value.isEmpty() ? QString() : value.toString());
+                table.EnsureSpareRow();
+                table.EnsureSpareColumn();
+                return;
+            }
+        }
         QStringView head, value;
         const qsizetype hash = line.indexOf(QLatin1Char('#'));
         if (hash < 0) {
