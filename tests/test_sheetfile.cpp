@@ -159,7 +159,8 @@ void TestSheetFile::lineEndings() {
 
 void TestSheetFile::emptyAndNulInput() {
     QCOMPARE(SheetFileBytes(loaded(QByteArray())), SheetFileBytes(freshSheet()));
-    QByteArray withNul("1,1#Ko\0wal\r\n\0\0\0\r\n3,0#\0\r\n", 26);
+    static const char raw[] = "1,1#Ko\0wal\r\n\0\0\0\r\n3,0#\0\r\n";
+    const QByteArray withNul(raw, sizeof raw - 1);
     const CellTable t = loaded(withNul);
     QCOMPARE(t.cell(1, 1), QString::fromLatin1("Ko\0wal", 6));
     QVERIFY(SheetFileBytes(t).contains(QByteArray("1,1#Ko\0wal\r\n", 12)));
