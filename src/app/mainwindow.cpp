@@ -6,9 +6,15 @@
 #include "common/messages.h"
 #include "common/platform.h"
 #include "common/text.h"
+#include "options/completingcombobox.h"
 #include "options/programoptions.h"
+#include "sheet/bulkentrydialog.h"
+#include "sheet/gradeentry.h"
 #include "sheet/sheetfile.h"
+#include "sheet/sheetimport.h"
 #include "sheet/sheetview.h"
+#include "sheet/studentdialog.h"
+#include "sheet/subjectdialog.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -16,6 +22,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -68,6 +76,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     if (!options.ok)
         ShowMessageBox(MessageError, QString(),
                        QStringLiteral("Nie można odczytać pliku opcji:\n%1\n\n%2").arg(options.path, options.error));
+
+    frmUczenDodajLubPopraw = new TfrmUczenDodajLubPopraw(&m_sheet, this);
+    frmPrzedmiotDodajLubPopraw = new TfrmPrzedmiotDodajLubPopraw(&m_sheet, this);
+    frmWprPrzedmiotyUczniow = new TfrmWprPrzedmiotyUczniow(this);
+    // "Dodaj" keeps a dialog open: the grid shows each name as it is added.
+    connect(frmUczenDodajLubPopraw, &TfrmUczenDodajLubPopraw::sheetChanged, StringGrid1, &CellGrid::sync);
+    connect(frmPrzedmiotDodajLubPopraw, &TfrmPrzedmiotDodajLubPopraw::sheetChanged, StringGrid1, &CellGrid::sync);
 
     setMinimumSize(kMinWidth, kMinHeight);
     setWindowTitle(MainCaption());
@@ -132,10 +147,17 @@ void TForm1::buildSheetTab() {
         b->setToolTipDuration(10000);
         b->setGeometry(4 + (i - 1) * 25 + (i - 1), 5, 25, 25);
         SpeedButton[i] = b;
+        if (i <= 6)
+            connect(b, &QToolButton::clicked, this, [this, i] { SpeedButton1Click(i); });
     }
+    connect(SpeedButton[7], &QToolButton::clicked, this, &TForm1::SpeedButton7Click);
+    connect(SpeedButton[8], &QToolButton::clicked, this, &TForm1::SpeedButton8Click);
+    connect(SpeedButton[9], &QToolButton::clicked, this, &TForm1::SpeedButton9Click);
+    PanelInf->installEventFilter(this);
 
     StringGrid1 = new CellGrid(&m_sheet, TabSheet1);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setCellLook(&TForm1::StringGrid1DrawCell);
     layout->addWidget(PanelInf);
     layout->addWidget(StringGrid1, 1);
 
@@ -357,18 +379,66 @@ void TForm1::PageControl1Change() {
     }
 }
 
-void TForm1::RefreshSheetState() { UpdateInfoPanel(); }
+void TForm1::RefreshSheetState() {
+    using namespace SheetLayout;
+    UpdateInfoPanel();
+    const int col = m_sheet.Col();
+    const int row = m_sheet.Row();
+    const bool hasStudent = SheetHasStudent(m_sheet);
+    mm1_ZestawienieOcenImportuj->setVisible(!hasStudent);
+    mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->setVisible(!hasStudent);
+    mm1_ZestawienieOcenPrzedmiotyDodaj->setEnabled(hasStudent);
+    const bool named = !m_sheet.isCellBlank(NameCol, row);
+    mm1_ZestawienieOcenUczenPopraw->setEnabled(named);
+    mm1_ZestawienieOcenUczenWstaw->setEnabled(named);
+    mm1_ZestawienieOcenUczenUsun->setEnabled(named);
+    const bool subject = col > BehaviourCol && !m_sheet.isCellBlank(col, 0);
+    mm1_ZestawienieOcenPrzedmiotyPopraw->setEnabled(subject);
+    mm1_ZestawienieOcenPrzedmiotyWstaw->setEnabled(subject);
+    mm1_ZestawienieOcenPrzedmiotyUsun->setEnabled(subject);
+    const bool gradeCell = IsGradeCell(m_sheet, col, row);
+    for (int i = 1; i <= 9; ++i) SpeedButton[i]->setEnabled(gradeCell);
+    if (col == BehaviourCol) {
+        SpeedButton[7]->setEnabled(false);
+        SpeedButton[8]->setEnabled(false);
+        SetGradeButtons(true);
+    } else {
+        SetGradeButtons(false);
+    }
+    mm1_ZestawienieOcenUczenDodaj->setEnabled(true);
+}
+
+void TForm1::SetGradeButtons(bool behaviourMode) {
+    for (int i = 1; i <= 9; ++i) {
+        const GradeButtonLook look = GradeButtonFor(i, behaviourMode);
+        const QString caption = Trim(look.caption);
+        const QString tip = Trim(look.toolTip);
+        if (SpeedButton[i]->text() != caption) SpeedButton[i]->setText(caption);
+        if (SpeedButton[i]->toolTip() != tip) SpeedButton[i]->setToolTip(tip);
+    }
+}
 
 void TForm1::UpdateInfoPanel() {
-    LabelInf1_1->clear();
-    LabelInf1_2->clear();
-    const int row = m_sheet.Row();
-    const QString number = m_sheet.trimmedCell(SheetLayout::NumberCol, row);
-    const QString name = m_sheet.trimmedCell(SheetLayout::NameCol, row);
-    if (!number.isEmpty() && !name.isEmpty()) {
-        LabelInf1_1->setText(number + QStringLiteral(") ") + name);
-        LabelInf1_2->setText(FullSubjectName(m_sheet, m_sheet.Col()));
-    }
+    PanelInf->setVisible(true);
+    const InfoPanelText info = InfoPanelFor(m_sheet);
+    if (LabelInf1_1->text() != info.student) LabelInf1_1->setText(info.student);
+    if (LabelInf1_2->text() != info.subject) LabelInf1_2->setText(info.subject);
+}
+
+void TForm1::PanelInfClick() { UpdateInfoPanel(); }
+
+CellLook TForm1::StringGrid1DrawCell(const CellTable& sheet, int col, int row) {
+    if (row < 1) return {};
+    if (TrimView(sheet.cellView(col, row)) == QLatin1String("n")) return {QColor(255, 0, 0), QColor(255, 255, 255)};
+    if (TrimView(sheet.cellView(SheetLayout::NameCol, row)).isEmpty()) return {QColor(255, 255, 255), QColor(0, 0, 0)};
+    return {};
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PanelInf && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        PanelInfClick();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -405,17 +475,207 @@ void TForm1::mm1_ZestawienieOcenOpcjeClick() {}
 
 void TForm1::mm1_ZestawienieOcenWyjscieClick() { close(); }
 
-void TForm1::mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick() {}
-void TForm1::mm1_ZestawienieOcenImportujClick() {}
-void TForm1::mm1_ZestawienieOcenUczenDodajClick() {}
-void TForm1::mm1_ZestawienieOcenUczenPoprawClick() {}
-void TForm1::mm1_ZestawienieOcenUczenWstawClick() {}
-void TForm1::mm1_ZestawienieOcenUczenUsunClick() {}
-void TForm1::mm1_ZestawienieOcenPrzedmiotyDodajClick() {}
-void TForm1::mm1_ZestawienieOcenPrzedmiotyPoprawClick() {}
-void TForm1::mm1_ZestawienieOcenPrzedmiotyWstawClick() {}
-void TForm1::mm1_ZestawienieOcenPrzedmiotyUsunClick() {}
+void TForm1::finishSheetCommand() {
+    SaveSheet();
+    RefreshSheetState();
+    StringGrid1->setFocus();
+}
+
+void TForm1::showStudentDialog() {
+    TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
+    d->move(geometry().x() + width() - d->width() - 12, geometry().y() + 35);
+    d->exec();
+}
+
+void TForm1::showSubjectDialog() {
+    TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
+    d->move(geometry().x() + width() - d->width() - 12, geometry().y() + 255);
+    d->exec();
+}
+
+void TForm1::mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick() {
+    if (!SheetHasStudent(m_sheet)) {
+        frmWprPrzedmiotyUczniow->exec();
+        if (frmWprPrzedmiotyUczniow->Accepted)
+            ApplyBulkEntry(m_sheet, frmWprPrzedmiotyUczniow->subjects(), frmWprPrzedmiotyUczniow->students());
+    }
+    m_sheet.EnsureSpareRow();
+    m_sheet.EnsureSpareColumn();
+    m_sheet.RenumberRows();
+    finishSheetCommand();
+}
+
+void TForm1::mm1_ZestawienieOcenImportujClick() {
+    if (SheetHasStudent(m_sheet)) {
+        mm1_ZestawienieOcenImportuj->setVisible(false);
+    } else {
+        FileDialogRequest request;
+        request.title = QStringLiteral("Importuj przedmioty i uczniów");
+        request.filter = QStringLiteral("Plik tekstowy (*.txt)");
+        request.defaultSuffix = QStringLiteral("txt");
+        const QString chosen = Trim(Platform::instance().openFileName(this, request));
+        if (!chosen.isEmpty()) {
+            const ReadResult file = ReadWholeFile(chosen);
+            if (!file.ok) {
+                // Nothing is read, nothing changes and nothing is written.
+                const QString reason = file.exists ? file.error : QStringLiteral("Plik nie istnieje.");
+                ShowMessageBox(MessageError, QString(),
+                               QStringLiteral("Nie można odczytać pliku:\n%1\n\n%2\n\nNic nie zaimportowano.")
+                                   .arg(chosen, reason));
+                RefreshSheetState();
+                StringGrid1->setFocus();
+                return;
+            }
+            const ImportResult imported = ImportSheetText(m_sheet, DecodeWin1250(file.data));
+            if (!imported.isSheet) {
+                ShowMessageBox(MessageError, QString(),
+                               QStringLiteral("Wybrany plik nie jest zestawieniem ocen:\n%1\n\nNic nie zaimportowano.")
+                                   .arg(chosen));
+            } else {
+                SaveSheet();
+                mm1_ZestawienieOcenImportuj->setVisible(false);
+            }
+        }
+    }
+    m_sheet.EnsureSpareRow();
+    m_sheet.EnsureSpareColumn();
+    m_sheet.RenumberRows();
+    finishSheetCommand();
+}
+
+void TForm1::mm1_ZestawienieOcenUczenDodajClick() {
+    TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
+    d->Panel1->setText(QStringLiteral(" Dodaj nowego ucznia"));
+    d->Edit1->clear();
+    d->CompletingComboBox1->setEditText(QString());
+    d->EditMode = EditAdd;
+    showStudentDialog();
+    finishSheetCommand();
+}
+
+void TForm1::mm1_ZestawienieOcenUczenPoprawClick() {
+    if (!m_sheet.isCellBlank(SheetLayout::NameCol, m_sheet.Row())) {
+        TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
+        d->Panel1->setText(QStringLiteral(" Popraw lub zmień nazwisko i imię ucznia"));
+        const StudentName name = SplitStudentName(m_sheet.cell(SheetLayout::NameCol, m_sheet.Row()));
+        d->Edit1->setText(name.surname);
+        d->CompletingComboBox1->setEditText(name.firstName);
+        d->EditMode = EditCorrect;
+        showStudentDialog();
+    }
+    finishSheetCommand();
+}
+
+void TForm1::mm1_ZestawienieOcenUczenWstawClick() {
+    if (!m_sheet.isCellBlank(SheetLayout::NameCol, m_sheet.Row())) {
+        TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
+        d->Panel1->setText(QStringLiteral(" Wstaw nowego ucznia"));
+        d->Edit1->clear();
+        d->CompletingComboBox1->setEditText(QString());
+        d->EditMode = EditInsert;
+        showStudentDialog();
+    }
+    finishSheetCommand();
+}
+
+void TForm1::mm1_ZestawienieOcenUczenUsunClick() {
+    if (!m_sheet.isCellBlank(SheetLayout::NameCol, m_sheet.Row()) &&
+        AskYesNo(QString(), QStringLiteral("Czy usunąć wybranego ucznia?"))) {
+        m_sheet.DeleteCurrentRow();
+        m_sheet.RenumberRows();
+    }
+    finishSheetCommand();
+}
+
+void TForm1::mm1_ZestawienieOcenPrzedmiotyDodajClick() {
+    if (SheetHasStudent(m_sheet)) {
+        TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
+        d->Panel1->setText(QStringLiteral(" Dodaj nowy przedmiot"));
+        d->CompletingComboBox1->setEditText(QString());
+        d->Edit1->clear();
+        d->EditMode = EditAdd;
+        showSubjectDialog();
+    }
+    finishSheetCommand();
+}
+
+namespace {
+bool onSubject(const CellTable& sheet) {
+    return sheet.Col() > SheetLayout::BehaviourCol && !sheet.isCellBlank(sheet.Col(), 0);
+}
+} // namespace
+
+void TForm1::mm1_ZestawienieOcenPrzedmiotyPoprawClick() {
+    if (onSubject(m_sheet)) {
+        TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
+        d->Panel1->setText(QStringLiteral(" Popraw lub zmień przedmiot"));
+        d->CompletingComboBox1->setEditText(SubjectNameFromHeader(m_sheet.cell(m_sheet.Col(), 0)));
+        d->Edit1->clear();
+        d->EditMode = EditCorrect;
+        showSubjectDialog();
+    }
+    finishSheetCommand();
+}
+
+void TForm1::mm1_ZestawienieOcenPrzedmiotyWstawClick() {
+    if (onSubject(m_sheet)) {
+        TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
+        d->Panel1->setText(QStringLiteral(" Wstaw nowy przedmiot"));
+        d->CompletingComboBox1->setEditText(QString());
+        d->Edit1->clear();
+        d->EditMode = EditInsert;
+        showSubjectDialog();
+    }
+    finishSheetCommand();
+}
+
+void TForm1::mm1_ZestawienieOcenPrzedmiotyUsunClick() {
+    if (onSubject(m_sheet) && AskYesNo(QString(), QStringLiteral("Czy usunąć wybrany przedmiot?")))
+        m_sheet.DeleteCurrentColumn();
+    finishSheetCommand();
+}
 
 void TForm1::StringGrid1Click() { RefreshSheetState(); }
-void TForm1::StringGrid1KeyPress(QChar) {}
-void TForm1::StringGrid1KeyDown(int, Qt::KeyboardModifiers) {}
+
+void TForm1::currentCellEntered() {
+    StringGrid1->syncCell(m_sheet.Col(), m_sheet.Row());
+    RefreshSheetState();
+}
+
+void TForm1::StringGrid1KeyPress(QChar key) {
+    const KeyEntryResult r = EnterKey(m_sheet, key);
+    if (r.changed) currentCellEntered();
+    switch (r.followUp) {
+    case KeyFollowUp::AddStudent: mm1_ZestawienieOcenUczenDodajClick(); break;
+    case KeyFollowUp::AddSubject: mm1_ZestawienieOcenPrzedmiotyDodajClick(); break;
+    case KeyFollowUp::None: break;
+    }
+}
+
+void TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers) {
+    if (key != Qt::Key_Delete) return;
+    DeleteCurrentCell(m_sheet);
+    // An emptied name turns its whole row white.
+    if (m_sheet.Col() == SheetLayout::NameCol)
+        StringGrid1->sync();
+    else
+        StringGrid1->syncCell(m_sheet.Col(), m_sheet.Row());
+    RefreshSheetState();
+}
+
+void TForm1::SpeedButton1Click(int button) {
+    if (button < 1 || button > 6) return;
+    if (ApplyGradeButton(m_sheet, button, SpeedButton[button]->text())) currentCellEntered();
+}
+
+void TForm1::SpeedButton7Click() {
+    if (ApplyGradeButton(m_sheet, 7, SpeedButton[7]->text())) currentCellEntered();
+}
+
+void TForm1::SpeedButton8Click() {
+    if (ApplyGradeButton(m_sheet, 8, SpeedButton[8]->text())) currentCellEntered();
+}
+
+void TForm1::SpeedButton9Click() {
+    if (ApplyGradeButton(m_sheet, 9, SpeedButton[9]->text())) currentCellEntered();
+}

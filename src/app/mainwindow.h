@@ -1,6 +1,7 @@
 #pragma once
 // The main window: three tabs, three menu bars, the open sheet and its saving.
 #include "sheet/gradesheet.h"
+#include "sheet/sheetview.h"
 
 #include <QMainWindow>
 
@@ -13,6 +14,9 @@ class QTabWidget;
 class QToolButton;
 class QFrame;
 class CellGrid;
+class TfrmUczenDodajLubPopraw;
+class TfrmPrzedmiotDodajLubPopraw;
+class TfrmWprPrzedmiotyUczniow;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -34,6 +38,11 @@ public:
     void SaveAll();
     void RefreshSheetState();
     void UpdateInfoPanel();
+    // Grade mode (false) or behaviour mode (true) of the nine grade buttons.
+    void SetGradeButtons(bool behaviourMode);
+    // How a cell of the sheet is painted: "n" cells red with white text,
+    // nameless rows white.
+    static CellLook StringGrid1DrawCell(const CellTable& sheet, int col, int row);
 
     // Controls, named as their objectName.
     QTabWidget* PageControl1 = nullptr;
@@ -51,6 +60,11 @@ public:
     QMenuBar* MainMenu1 = nullptr;
     QMenuBar* MainMenu2 = nullptr;
     QMenuBar* MainMenu3 = nullptr;
+
+    // Dialogs, created once with the window and reused.
+    TfrmUczenDodajLubPopraw* frmUczenDodajLubPopraw = nullptr;
+    TfrmPrzedmiotDodajLubPopraw* frmPrzedmiotDodajLubPopraw = nullptr;
+    TfrmWprPrzedmiotyUczniow* frmWprPrzedmiotyUczniow = nullptr;
 
     QMenu* mm1_ZestawienieOcen = nullptr;
     QAction* mm1_ZestawienieOcenOtworz = nullptr;
@@ -110,8 +124,14 @@ public slots:
     void StringGrid1Click();
     void StringGrid1KeyPress(QChar key);
     void StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void PanelInfClick();
+    void SpeedButton1Click(int button); // buttons 1 … 6
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -125,6 +145,12 @@ private:
     void endProgram();
     // Start-up's reading of the chosen file; false when start-up must end.
     bool openSheetFile(const QString& path);
+    // The end of every student, subject, bulk-entry and import command.
+    void finishSheetCommand();
+    void showStudentDialog();
+    void showSubjectDialog();
+    // The current cell was written by a key or a button.
+    void currentCellEntered();
 
     GradeSheet m_sheet;
     QString m_sheetPath;

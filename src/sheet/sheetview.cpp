@@ -67,6 +67,19 @@ void CellTableModel::sync() {
     if (m_cols > 0) emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
 }
 
+void CellTableModel::cellChanged(int col, int tableRow) {
+    if (rowCount() != m_rows || columnCount() != m_cols) {
+        sync();
+        return;
+    }
+    if (tableRow < m_table->fixedRows()) {
+        if (col >= 0 && col < m_cols) emit headerDataChanged(Qt::Horizontal, col, col);
+        return;
+    }
+    const QModelIndex i = index(modelRow(tableRow), col);
+    if (i.isValid()) emit dataChanged(i, i, {Qt::DisplayRole});
+}
+
 CellTableDelegate::CellTableDelegate(CellTable* table, CellLookFn look, QObject* parent)
     : QStyledItemDelegate(parent), m_table(table), m_look(std::move(look)) {}
 
@@ -126,6 +139,8 @@ void CellGrid::sync() {
     viewport()->update();
     m_syncing = false;
 }
+
+void CellGrid::syncCell(int col, int row) { m_model->cellChanged(col, row); }
 
 void CellGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);

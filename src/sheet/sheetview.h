@@ -21,6 +21,8 @@ public:
     CellTable* table() const { return m_table; }
     // Brings the model in line with the table after the table changed.
     void sync();
+    // One cell changed and nothing else: only that cell is redrawn.
+    void cellChanged(int col, int tableRow);
     int tableRow(int modelRow) const { return modelRow + m_table->fixedRows(); }
     int modelRow(int tableRow) const { return tableRow - m_table->fixedRows(); }
 
@@ -58,6 +60,8 @@ public:
     void setCellLook(CellLookFn look);
     // Shows the table's counts, texts, widths and current cell.
     void sync();
+    // Shows a change of one cell's text (a full sync when the counts changed).
+    void syncCell(int col, int row);
 
 signals:
     // The current cell changed (by mouse or keyboard).

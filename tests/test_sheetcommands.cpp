@@ -1,0 +1,984 @@
+// Grade entry and the sheet commands driven through the main window's real
+// widgets and dialogs, with the platform seam answering files and questions.
+#include "app/mainwindow.h"
+#include "common/appdirs.h"
+#include "common/clock.h"
+#include "common/codec.h"
+#include "fakeplatform.h"
+#include "options/completingcombobox.h"
+#include "options/programoptions.h"
+#include "sheet/bulkentrydialog.h"
+#include "sheet/gradesheet.h"
+#include "sheet/sheetfile.h"
+#include "sheet/sheetview.h"
+#include "sheet/studentdialog.h"
+#include "sheet/subjectdialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+namespace {
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray fixture(const char* name) { return readFile(QStringLiteral(MIRAWEN_TEST_DATA "/") + QLatin1String(name)); }
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+QByteArray line(int col, int row, const QString& text) {
+    return QByteArray::number(col) + ',' + QByteArray::number(row) + '#' + EncodeWin1250(text) + "\r\n";
+}
+
+// Runs `trigger`; while it runs, the first modal dialog of type D that comes
+// up is handed to `drive` and closed afterwards if `drive` left it open.
+// Returns whether such a dialog came up.
+template <typename D>
+bool withDialog(const std::function<void()>& trigger, const std::function<void(D*)>& drive) {
+    auto state = std::make_shared<int>(0); // 0 waiting, 1 seen, -1 over
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [state, poll, drive] {
+        if (*state != 0) return;
+        D* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        *state = 1;
+        poll->stop();
+        (void)QTest::qWaitForWindowActive(d);
+        drive(d);
+        if (d->isVisible()) d->reject();
+    });
+    poll->start();
+    trigger();
+    const bool seen = *state == 1;
+    *state = -1;
+    poll->stop();
+    poll->deleteLater();
+    return seen;
+}
+
+// Types text key by key, Polish letters and characters of other scripts
+// included (each arrives with its text, as from a keyboard layout).
+void typeKeys(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() > 0x20 && c.unicode() < 0x7f) {
+            QTest::keyClick(w, char(c.unicode()));
+            continue;
+        }
+        const int key = c == QLatin1Char(' ') ? int(Qt::Key_Space) : c.isSurrogate() ? 0 : int(c.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+void typeInto(QWidget* field, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+    if (auto* box = qobject_cast<QComboBox*>(field)) box->lineEdit()->selectAll();
+    field->setFocus(Qt::OtherFocusReason);
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        typeKeys(field, text);
+}
+
+void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+} // namespace
+
+class TestSheetCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void keysThroughTheGrid();
+    void typingOnSpareRowOrColumnOpensDialogs();
+    void colours();
+    void gradeButtonsAndInfoPanel();
+    void menuStates();
+
+    void studentAddTwiceWarnsAndKeepsText();
+    void studentAddThreeAndCancel();
+    void studentInsertOnRow2();
+    void studentCorrectMultiPartName();
+    void studentCapitals_data();
+    void studentCapitals();
+    void studentDelete();
+
+    void subjectRules();
+    void subjectCorrectAndInsert();
+    void subjectDeleteOnlySubject();
+
+    void bulkEntryAtStartUpWithEnter();
+    void bulkEntryNotOfferedForClassWithStudents();
+    void bulkEntryCancelledChangesNothing();
+
+    void importFromLastYearsSheet();
+    void importUnreadableFile();
+    void importOtherDocument();
+
+    void fieldsRefuseTextOutsideWin1250_data();
+    void fieldsRefuseTextOutsideWin1250();
+    void bigClassStaysUsable();
+
+private:
+    TForm1* start(const QByteArray& sheet, const QByteArray& ini = "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
+    void selectCell(int col, int row);
+    QString sheetPath() const { return m_dir->filePath(QStringLiteral("3b.txt")); }
+    QByteArray onDisk() const { return readFile(sheetPath()); }
+    QList<ShownMessage>& messages() { return m_fake->messages; }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakePlatform> m_fake;
+    std::unique_ptr<TForm1> m_window;
+};
+
+void TestSheetCommands::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    SetProgramDirPath(m_dir->path());
+    Clock::setFixedToday(QDate(2026, 12, 22));
+    m_fake = std::make_unique<FakePlatform>();
+}
+
+void TestSheetCommands::cleanup() {
+    m_window.reset();
+    m_fake.reset();
+    m_dir.reset();
+    SetProgramDirPath(QString());
+    Clock::setFixedToday(QDate());
+}
+
+TForm1* TestSheetCommands::start(const QByteArray& sheet, const QByteArray& ini) {
+    writeFile(m_dir->filePath(QStringLiteral("mrw.ini")), ini);
+    if (!sheet.isNull()) writeFile(sheetPath(), sheet);
+    m_fake->fileNames.enqueue(sheetPath());
+    m_window = std::make_unique<TForm1>();
+    m_window->show();
+    if (!QTest::qWaitFor([&] { return m_window->startedUp(); }, 5000)) return nullptr;
+    m_window->activateWindow(); // after a dialog at start-up nothing else activates it here
+    if (!QTest::qWaitForWindowActive(m_window.get())) return nullptr;
+    return m_window.get();
+}
+
+void TestSheetCommands::selectCell(int col, int row) {
+    CellGrid* g = m_window->StringGrid1;
+    const QModelIndex i = g->model()->index(row - 1, col);
+    g->scrollTo(i);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+    QCOMPARE(m_window->sheet().Col(), col);
+    QCOMPARE(m_window->sheet().Row(), row);
+}
+
+void TestSheetCommands::keysThroughTheGrid() {
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    GradeSheet& s = w->sheet();
+    CellGrid* g = w->StringGrid1;
+    const QAbstractItemModel* model = g->model();
+    selectCell(4, 1);
+    QTest::keyClick(g, Qt::Key_6);
+    QCOMPARE(s.cell(4, 1), QStringLiteral(" 6"));
+    QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral(" 6"));
+    QTest::keyClick(g, Qt::Key_N, Qt::ShiftModifier);
+    QCOMPARE(s.cell(4, 1), QStringLiteral(" n"));
+    QTest::keyClick(g, Qt::Key_Minus);
+    QCOMPARE(s.cell(4, 1), QStringLiteral(" -"));
+    QTest::keyClick(g, Qt::Key_X);
+    QCOMPARE(s.cell(4, 1), QStringLiteral(" X"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(s.cell(4, 1), QString());
+    QTest::keyClick(g, Qt::Key_3);
+    QTest::keyClick(g, Qt::Key_Backspace);
+    QCOMPARE(s.cell(4, 1), QString());
+    QTest::keyClick(g, Qt::Key_4);
+    QTest::keyClick(g, Qt::Key_Escape);
+    QCOMPARE(s.cell(4, 1), QString());
+    QTest::keyClick(g, Qt::Key_2);
+    QTest::keyClick(g, Qt::Key_Space);
+    QCOMPARE(s.cell(4, 1), QString());
+    QTest::keyClick(g, Qt::Key_5);
+    QTest::keyClick(g, Qt::Key_Delete);
+    QCOMPARE(s.cell(4, 1), QString());
+    // The behaviour column takes the words.
+    selectCell(2, 2);
+    QTest::keyClick(g, Qt::Key_6);
+    QCOMPARE(s.cell(2, 2), QStringLiteral(" Wzorowe"));
+    QTest::keyClick(g, Qt::Key_N);
+    QCOMPARE(s.cell(2, 2), QString());
+    QTest::keyClick(g, Qt::Key_X, Qt::ShiftModifier);
+    QCOMPARE(s.cell(2, 2), QStringLiteral(" X"));
+    // The name and number columns take no keys but Delete.
+    selectCell(1, 1);
+    QTest::keyClick(g, Qt::Key_5);
+    QTest::keyClick(g, Qt::Key_X);
+    QCOMPARE(s.cell(1, 1), QStringLiteral("Kowalski Piotr"));
+    selectCell(0, 2);
+    QTest::keyClick(g, Qt::Key_Delete);
+    QCOMPARE(s.cell(0, 2), QString());
+    // The current cell never moved; nothing was written yet.
+    QCOMPARE(s.Col(), 0);
+    QCOMPARE(s.Row(), 2);
+    QCOMPARE(onDisk(), fixture("sheet_example.txt"));
+    QVERIFY(messages().isEmpty());
+    // The next moment of writing takes the entries along.
+    w->PageControl1->setCurrentIndex(1);
+    QVERIFY(onDisk().contains("2,2#X\r\n"));
+    QVERIFY(onDisk().contains("4,1#\r\n"));
+}
+
+void TestSheetCommands::typingOnSpareRowOrColumnOpensDialogs() {
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    CellGrid* g = w->StringGrid1;
+    selectCell(3, 3);
+    // x on the spare row changes nothing and opens nothing.
+    QVERIFY(!withDialog<QDialog>([&] { QTest::keyClick(g, Qt::Key_X); }, [](QDialog*) {}));
+    QString title, surname;
+    QPoint at;
+    const bool student = withDialog<TfrmUczenDodajLubPopraw>([&] { QTest::keyClick(g, Qt::Key_K); },
+                                                             [&](TfrmUczenDodajLubPopraw* d) {
+                                                                 title = d->Panel1->text();
+                                                                 surname = d->Edit1->text();
+                                                                 at = d->pos();
+                                                                 click(d->BitBtnAnuluj);
+                                                             });
+    QVERIFY(student);
+    QCOMPARE(title, QStringLiteral(" Dodaj nowego ucznia"));
+    QCOMPARE(surname, QString()); // the typed key is not passed on
+    const QRect main = w->geometry();
+    QCOMPARE(at, QPoint(main.x() + main.width() - TfrmUczenDodajLubPopraw::FormWidth - 12, main.y() + 35));
+    QCOMPARE(w->focusWidget(), g); // the sheet holds the window's focus again
+
+    selectCell(5, 2);
+    const bool subject = withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { QTest::keyClick(g, Qt::Key_F); },
+                                                                 [&](TfrmPrzedmiotDodajLubPopraw* d) {
+                                                                     title = d->Panel1->text();
+                                                                     at = d->pos();
+                                                                     click(d->BitBtnAnuluj);
+                                                                 });
+    QVERIFY(subject);
+    QCOMPARE(title, QStringLiteral(" Dodaj nowy przedmiot"));
+    QCOMPARE(at, QPoint(main.x() + main.width() - TfrmPrzedmiotDodajLubPopraw::FormWidth - 12, main.y() + 255));
+    // A digit in a student's name column opens nothing.
+    selectCell(1, 2);
+    QVERIFY(!withDialog<QDialog>([&] { QTest::keyClick(g, Qt::Key_7); }, [](QDialog*) {}));
+    // The commands ended by writing the sheet.
+    QCOMPARE(onDisk(), fixture("sheet_example.txt"));
+}
+
+void TestSheetCommands::colours() {
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    CellGrid* g = w->StringGrid1;
+    auto pixel = [&](int col, int row) {
+        const QRect r = g->visualRect(g->model()->index(row - 1, col));
+        const QImage img = g->viewport()->grab(r).toImage();
+        return img.pixelColor(img.width() - 3, img.height() - 3);
+    };
+    auto textPixels = [&](int col, int row, const QColor& colour) {
+        const QRect r = g->visualRect(g->model()->index(row - 1, col));
+        const QImage img = g->viewport()->grab(r).toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == colour;
+        return n;
+    };
+    selectCell(4, 1);
+    const QColor selected = pixel(4, 1);
+    QVERIFY(selected != QColor(Qt::white));
+    QTest::keyClick(g, Qt::Key_N);
+    QCOMPARE(pixel(4, 1), QColor(255, 0, 0)); // red even while selected
+    QVERIFY(textPixels(4, 1, QColor(255, 255, 255)) > 0);
+    QCOMPARE(pixel(3, 2), QColor(255, 0, 0)); // the "n" read from the file
+    // A nameless row is white, the selected cell included.
+    selectCell(1, 2);
+    QCOMPARE(pixel(1, 2), selected);
+    QTest::keyClick(g, Qt::Key_Delete);
+    QCOMPARE(pixel(1, 2), QColor(Qt::white));
+    QCOMPARE(pixel(3, 2), QColor(255, 0, 0)); // its "n" stays red
+    QCOMPARE(w->sheet().cell(4, 2), QStringLiteral("-")); // the grades stay
+    selectCell(3, 3);
+    QCOMPARE(pixel(3, 3), QColor(Qt::white)); // the spare row
+}
+
+void TestSheetCommands::gradeButtonsAndInfoPanel() {
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    QToolButton** b = w->SpeedButton;
+    CellGrid* g = w->StringGrid1;
+    selectCell(2, 2);
+    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("2) Nowak Ewa"));
+    QCOMPARE(w->LabelInf1_2->text(), QString());
+    QVERIFY(!b[7]->isEnabled() && !b[8]->isEnabled());
+    QCOMPARE(b[7]->text(), QString());
+    QCOMPARE(b[8]->toolTip(), QString());
+    QCOMPARE(b[3]->toolTip(), QStringLiteral("Poprawne"));
+    QCOMPARE(b[3]->text(), QStringLiteral("3"));
+    QVERIFY(b[1]->isEnabled() && b[9]->isEnabled());
+    QTest::mouseClick(b[6], Qt::LeftButton);
+    QCOMPARE(w->sheet().cell(2, 2), QStringLiteral(" Wzorowe"));
+    QVERIFY(g->hasFocus()); // the buttons take no focus
+    QTest::mouseClick(b[9], Qt::LeftButton);
+    QCOMPARE(w->sheet().cell(2, 2), QString());
+
+    selectCell(4, 1);
+    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("1) Kowalski Piotr"));
+    QCOMPARE(w->LabelInf1_2->text(), QStringLiteral("Matematyka"));
+    QStringList captions, tips;
+    for (int i = 1; i <= 9; ++i) {
+        QVERIFY(b[i]->isEnabled());
+        QCOMPARE(b[i]->focusPolicy(), Qt::NoFocus);
+        captions << b[i]->text();
+        tips << b[i]->toolTip();
+    }
+    QCOMPARE(captions, QStringList({"1", "2", "3", "4", "5", "6", "N", "Z", "K"}));
+    QCOMPARE(tips, QStringList({"Jedynka.", "Dopuszczający.", "Dostateczny.", "Dobry.", "Bardzo dobry.", "Celujący.",
+                                "Nieklasyfikowany.", "Zwolniony.", "Kasuj ocenę."}));
+    QTest::mouseClick(b[2], Qt::LeftButton);
+    QCOMPARE(w->sheet().cell(4, 1), QStringLiteral(" 2"));
+    QTest::mouseClick(b[7], Qt::LeftButton);
+    QCOMPARE(w->sheet().cell(4, 1), QStringLiteral(" n"));
+    QTest::mouseClick(b[8], Qt::LeftButton);
+    QCOMPARE(w->sheet().cell(4, 1), QStringLiteral(" -"));
+    QVERIFY(g->hasFocus());
+    QCOMPARE(w->sheet().Col(), 4);
+
+    for (const QPoint cell : {QPoint(3, 3), QPoint(5, 1), QPoint(1, 1), QPoint(0, 2)}) {
+        selectCell(cell.x(), cell.y());
+        for (int i = 1; i <= 9; ++i) QVERIFY2(!b[i]->isEnabled(), qPrintable(QStringLiteral("button %1").arg(i)));
+    }
+    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("2) Nowak Ewa"));
+    selectCell(3, 3);
+    QCOMPARE(w->LabelInf1_1->text(), QString());
+    QCOMPARE(w->LabelInf1_2->text(), QString());
+    // Clicking the panel refreshes it.
+    w->LabelInf1_1->setText(QStringLiteral("?"));
+    QTest::mouseClick(w->PanelInf, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(w->LabelInf1_1->text(), QString());
+}
+
+void TestSheetCommands::menuStates() {
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    auto states = [&] {
+        QString s;
+        for (QAction* a : {w->mm1_ZestawienieOcenUczenDodaj, w->mm1_ZestawienieOcenUczenPopraw,
+                           w->mm1_ZestawienieOcenUczenWstaw, w->mm1_ZestawienieOcenUczenUsun,
+                           w->mm1_ZestawienieOcenPrzedmiotyDodaj, w->mm1_ZestawienieOcenPrzedmiotyPopraw,
+                           w->mm1_ZestawienieOcenPrzedmiotyWstaw, w->mm1_ZestawienieOcenPrzedmiotyUsun})
+            s += a->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        s += QLatin1Char(' ');
+        s += w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible() ? QLatin1Char('v') : QLatin1Char('-');
+        s += w->mm1_ZestawienieOcenImportuj->isVisible() ? QLatin1Char('v') : QLatin1Char('-');
+        return s;
+    };
+    selectCell(1, 1);
+    QCOMPARE(states(), QStringLiteral("11111000 --"));
+    selectCell(3, 2);
+    QCOMPARE(states(), QStringLiteral("11111111 --"));
+    selectCell(4, 3);
+    QCOMPARE(states(), QStringLiteral("10001111 --"));
+    selectCell(5, 1);
+    QCOMPARE(states(), QStringLiteral("11111000 --"));
+    selectCell(2, 1);
+    QCOMPARE(states(), QStringLiteral("11111000 --"));
+    // Deleting the first student's name leaves a sheet without a student.
+    selectCell(1, 1);
+    QTest::keyClick(w->StringGrid1, Qt::Key_Delete);
+    QCOMPARE(states(), QStringLiteral("10000000 vv"));
+}
+
+void TestSheetCommands::studentAddTwiceWarnsAndKeepsText() {
+    TForm1* w = start(QByteArray());
+    QVERIFY(w);
+    QString afterFirst, secondSurname, secondFirst;
+    int rowsWhileOpen = 0;
+    bool stillOpen = false;
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+                                                [&](TfrmUczenDodajLubPopraw* d) {
+                                                    QVERIFY(!d->BitBtnOK->isEnabled());
+                                                    typeInto(d->Edit1, QStringLiteral("Kowalski"));
+                                                    QVERIFY(!d->BitBtnDodaj->isEnabled());
+                                                    typeInto(d->CompletingComboBox1, QStringLiteral("Piotr"));
+                                                    QVERIFY(d->BitBtnDodaj->isEnabled());
+                                                    click(d->BitBtnDodaj);
+                                                    QVERIFY(d->Accepted);
+                                                    afterFirst = d->Edit1->text() + d->CompletingComboBox1->currentText();
+                                                    rowsWhileOpen = w->StringGrid1->model()->rowCount();
+                                                    typeInto(d->Edit1, QStringLiteral("kowalski"));
+                                                    typeInto(d->CompletingComboBox1, QStringLiteral("PIOTR"));
+                                                    click(d->BitBtnDodaj);
+                                                    QVERIFY(!d->Accepted);
+                                                    secondSurname = d->Edit1->text();
+                                                    secondFirst = d->CompletingComboBox1->currentText();
+                                                    stillOpen = d->isVisible();
+                                                    click(d->BitBtnAnuluj);
+                                                }));
+    QCOMPARE(afterFirst, QString()); // the fields empty for the next name
+    QCOMPARE(rowsWhileOpen, 2);     // the grid showed the new student at once
+    QVERIFY(stillOpen);
+    QCOMPARE(secondSurname, QStringLiteral("Kowalski")); // capitalised on leaving, kept
+    QCOMPARE(secondFirst, QStringLiteral("Piotr"));
+    QCOMPARE(messages().size(), 1);
+    QCOMPARE(messages()[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages()[0].caption, QStringLiteral("Ostrzeżenie"));
+    QCOMPARE(messages()[0].text, QStringLiteral("Uczeń o takim nazwisku i imieniu znajduje się już na liście!"));
+    QCOMPARE(w->sheet().RowCount(), 3);
+    const QByteArray disk = onDisk();
+    QVERIFY(disk.contains("0,1#1\r\n1,1#Kowalski Piotr\r\n"));
+    QCOMPARE(disk.count("Kowalski"), 1);
+    QCOMPARE(w->focusWidget(), w->StringGrid1);
+}
+
+void TestSheetCommands::studentAddThreeAndCancel() {
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    const QStringList names = {"Zając Adam", "Bąk Ewa", "Żak Ola"};
+    QList<int> rows;
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+                                                [&](TfrmUczenDodajLubPopraw* d) {
+                                                    for (const QString& n : names) {
+                                                        typeInto(d->Edit1, n.section(QLatin1Char(' '), 0, 0));
+                                                        typeInto(d->CompletingComboBox1, n.section(QLatin1Char(' '), 1));
+                                                        click(d->BitBtnDodaj);
+                                                        rows << w->StringGrid1->model()->rowCount();
+                                                    }
+                                                    click(d->BitBtnAnuluj);
+                                                }));
+    QCOMPARE(rows, QList<int>({4, 5, 6}));
+    const QByteArray disk = onDisk();
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(w->sheet().cell(1, 3 + i), names[i]);
+        QVERIFY(disk.contains(line(0, 3 + i, QString::number(3 + i)) + line(1, 3 + i, names[i])));
+    }
+    QVERIFY(disk.contains(line(1, 6, QString())));
+    QVERIFY(!disk.contains(",7#"));
+}
+
+void TestSheetCommands::studentInsertOnRow2() {
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    selectCell(3, 2);
+    QString title;
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenWstaw->trigger(); },
+                                                [&](TfrmUczenDodajLubPopraw* d) {
+                                                    title = d->Panel1->text();
+                                                    QVERIFY(d->Edit1->text().isEmpty());
+                                                    typeInto(d->Edit1, QStringLiteral("adamska"));
+                                                    typeInto(d->CompletingComboBox1, QStringLiteral("ola"));
+                                                    click(d->BitBtnOK);
+                                                }));
+    QCOMPARE(title, QStringLiteral(" Wstaw nowego ucznia"));
+    const QByteArray disk = onDisk();
+    QVERIFY(disk.contains(line(0, 1, "1") + line(1, 1, "Kowalski Piotr")));
+    QVERIFY(disk.contains(line(0, 2, "2") + line(1, 2, "Adamska Ola") + line(2, 2, "") + line(3, 2, "")));
+    QVERIFY(disk.contains(line(0, 3, "3") + line(1, 3, "Nowak Ewa") + line(2, 3, "Dobre") + line(3, 3, "n") +
+                          line(4, 3, "-")));
+    QVERIFY(disk.contains(line(1, 4, "") + line(2, 4, "")));
+    QCOMPARE(w->sheet().RowCount(), 5);
+}
+
+void TestSheetCommands::studentCorrectMultiPartName() {
+    QByteArray sheet = fixture("sheet_example.txt");
+    sheet.replace("Nowak Ewa", "Nowak Anna Maria");
+    TForm1* w = start(sheet);
+    QVERIFY(w);
+    selectCell(4, 2);
+    QString title, surname, first;
+    bool dodajShown = true, openAfterUnchanged = false;
+    int okLeft = 0, dodajLeft = 0;
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenPopraw->trigger(); },
+                                                [&](TfrmUczenDodajLubPopraw* d) {
+                                                    title = d->Panel1->text();
+                                                    surname = d->Edit1->text();
+                                                    first = d->CompletingComboBox1->currentText();
+                                                    dodajShown = d->BitBtnDodaj->isVisible();
+                                                    okLeft = d->BitBtnOK->x();
+                                                    dodajLeft = d->BitBtnDodaj->x();
+                                                    // Unchanged, the name is its own duplicate.
+                                                    QTest::keyClick(d->CompletingComboBox1, Qt::Key_Return);
+                                                    openAfterUnchanged = d->isVisible();
+                                                    typeInto(d->CompletingComboBox1, QStringLiteral("Marta"));
+                                                    QTest::keyClick(d->CompletingComboBox1, Qt::Key_Return);
+                                                }));
+    QCOMPARE(title, QStringLiteral(" Popraw lub zmień nazwisko i imię ucznia"));
+    QCOMPARE(surname, QStringLiteral("Nowak Anna"));
+    QCOMPARE(first, QStringLiteral("Maria"));
+    QVERIFY(!dodajShown);
+    QCOMPARE(okLeft, dodajLeft);
+    QVERIFY(openAfterUnchanged);
+    QCOMPARE(messages().size(), 1);
+    QCOMPARE(w->sheet().cell(1, 2), QStringLiteral("Nowak Anna Marta"));
+    QCOMPARE(w->sheet().cell(3, 2), QStringLiteral("n")); // the grades stay
+    QVERIFY(onDisk().contains(line(1, 2, "Nowak Anna Marta")));
+    QCOMPARE(w->sheet().RowCount(), 4);
+
+    // The next add shows "Dodaj" again, with OK in its place.
+    selectCell(1, 1);
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+                                                [&](TfrmUczenDodajLubPopraw* d) {
+                                                    dodajShown = d->BitBtnDodaj->isVisible();
+                                                    okLeft = d->BitBtnOK->x();
+                                                }));
+    QVERIFY(dodajShown);
+    QCOMPARE(okLeft, TfrmUczenDodajLubPopraw::OkLeft);
+}
+
+void TestSheetCommands::studentCapitals_data() {
+    QTest::addColumn<bool>("capitals");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("shownOnLeaving");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("on") << true << "de la cruz" << "ANA" << "De La Cruz" << "De La Cruz Ana";
+    QTest::newRow("on, hyphen") << true << "kowalska-NOWAK" << "żANETA" << "Kowalska-Nowak" << "Kowalska-Nowak Żaneta";
+    QTest::newRow("off") << false << "  de la cruz " << "ANA" << "de la cruz" << "de la cruz ANA";
+}
+
+void TestSheetCommands::studentCapitals() {
+    QFETCH(bool, capitals);
+    QFETCH(QString, surname);
+    QFETCH(QString, first);
+    QFETCH(QString, shownOnLeaving);
+    QFETCH(QString, stored);
+    TForm1* w = start(QByteArray(), capitals ? QByteArray("START_WyswietlOknoWprPrzedmUczniow=N\r\n")
+                                             : QByteArray("GRAM_NazwiskoImionaDL=N\r\nSTART_WyswietlOknoWprPrzedmUczniow=N\r\n"));
+    QVERIFY(w);
+    QCOMPARE(Options().GRAM_NazwiskoImionaDL, capitals);
+    QString shown;
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+                                                [&](TfrmUczenDodajLubPopraw* d) {
+                                                    typeInto(d->Edit1, surname);
+                                                    QTest::keyClick(d->Edit1, Qt::Key_Tab); // leaves the field
+                                                    QVERIFY(d->CompletingComboBox1->hasFocus());
+                                                    shown = d->Edit1->text();
+                                                    typeKeys(d->CompletingComboBox1, first);
+                                                    click(d->BitBtnOK);
+                                                }));
+    QCOMPARE(shown, shownOnLeaving);
+    QCOMPARE(w->sheet().cell(1, 1), stored);
+}
+
+void TestSheetCommands::studentDelete() {
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    selectCell(3, 1);
+    m_fake->answers.enqueue(QMessageBox::No);
+    w->mm1_ZestawienieOcenUczenUsun->trigger();
+    QCOMPARE(w->sheet().cell(1, 1), QStringLiteral("Kowalski Piotr"));
+    QCOMPARE(messages().size(), 1);
+    QCOMPARE(messages()[0].caption, QStringLiteral("Pytanie"));
+    QCOMPARE(messages()[0].text, QStringLiteral("Czy usunąć wybranego ucznia?"));
+    QCOMPARE(messages()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    m_fake->answers.enqueue(QMessageBox::Yes);
+    w->mm1_ZestawienieOcenUczenUsun->trigger();
+    const QByteArray disk = onDisk();
+    QVERIFY(disk.contains(line(0, 1, "1") + line(1, 1, "Nowak Ewa") + line(2, 1, "Dobre") + line(3, 1, "n")));
+    QVERIFY(!disk.contains("Kowalski"));
+    QVERIFY(!disk.contains(",3#"));
+    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("1) Nowak Ewa"));
+    // On the spare row there is nothing to delete and nothing is asked.
+    selectCell(3, 2);
+    w->mm1_ZestawienieOcenUczenUsun->trigger();
+    QCOMPARE(messages().size(), 2);
+}
+
+void TestSheetCommands::subjectRules() {
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    struct Step {
+        QString typed;
+        bool refused;
+    };
+    const QList<Step> steps = {{"matematyka", true},          {"MATEMATYKA", true}, {"zachowanie", true},
+                               {"fizyka", false},             {"Język obcy - angielski", false},
+                               {"angielski", true},           {"Język obcy - angielski", false}};
+    QList<int> warnings, cols;
+    QString abbreviation;
+    bool abbreviationSilver = false, abbreviationTabbable = true;
+    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>(
+        [&] { w->mm1_ZestawienieOcenPrzedmiotyDodaj->trigger(); },
+        [&](TfrmPrzedmiotDodajLubPopraw* d) {
+            abbreviationSilver = d->Edit1->palette().color(QPalette::Base) == QColor(192, 192, 192);
+            abbreviationTabbable = d->Edit1->focusPolicy() & Qt::TabFocus;
+            for (const Step& s : steps) {
+                typeInto(d->CompletingComboBox1, s.typed);
+                if (s.typed == QLatin1String("fizyka")) {
+                    d->Edit1->setFocus(Qt::MouseFocusReason); // leaving the name shows the abbreviation
+                    abbreviation = d->Edit1->text();
+                }
+                click(d->BitBtnDodaj);
+                warnings << messages().size();
+                cols << w->sheet().ColCount();
+                QCOMPARE(d->CompletingComboBox1->currentText().isEmpty(), !s.refused);
+            }
+        }));
+    QVERIFY(abbreviationSilver);
+    QVERIFY(!abbreviationTabbable);
+    QCOMPARE(abbreviation, QStringLiteral("FIZ"));
+    QCOMPARE(warnings, QList<int>({1, 2, 3, 3, 3, 4, 4}));
+    QCOMPARE(cols, QList<int>({6, 6, 6, 7, 8, 8, 9}));
+    for (const ShownMessage& m : messages()) {
+        QCOMPARE(m.text, QStringLiteral("Przedmiot o takiej nazwie już istnieje!"));
+        QCOMPARE(m.caption, QStringLiteral("Ostrzeżenie"));
+    }
+    const QByteArray disk = onDisk();
+    QVERIFY(disk.contains(line(5, 0, SubjectHeader(QStringLiteral("Fizyka")).mid(1))));
+    QVERIFY(disk.contains(line(6, 0, SubjectHeader(QStringLiteral("Język obcy - angielski")).mid(1))));
+    QVERIFY(disk.contains(line(7, 0, SubjectHeader(QStringLiteral("Język obcy - angielski")).mid(1))));
+    QVERIFY(disk.contains(line(8, 0, QString()) + line(0, 1, "1")));
+
+    // Without a student the command shows nothing.
+    TForm1* empty = nullptr;
+    m_window.reset();
+    QFile::remove(sheetPath());
+    empty = start(QByteArray());
+    QVERIFY(empty);
+    QVERIFY(!withDialog<QDialog>([&] { empty->mm1_ZestawienieOcenPrzedmiotyDodajClick(); }, [](QDialog*) {}));
+    QCOMPARE(readFile(sheetPath()), fixture("sheet_empty.txt"));
+}
+
+void TestSheetCommands::subjectCorrectAndInsert() {
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    selectCell(4, 2);
+    QString title, name, abbreviation;
+    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->mm1_ZestawienieOcenPrzedmiotyPopraw->trigger(); },
+                                                    [&](TfrmPrzedmiotDodajLubPopraw* d) {
+                                                        title = d->Panel1->text();
+                                                        name = d->CompletingComboBox1->currentText();
+                                                        abbreviation = d->Edit1->text();
+                                                        typeInto(d->CompletingComboBox1, QStringLiteral("matematyka rozszerzona"));
+                                                        click(d->BitBtnOK);
+                                                    }));
+    QCOMPARE(title, QStringLiteral(" Popraw lub zmień przedmiot"));
+    QCOMPARE(name, QStringLiteral("Matematyka"));
+    QCOMPARE(abbreviation, QString());
+    QCOMPARE(w->sheet().cell(4, 0), SubjectHeader(QStringLiteral("Matematyka rozszerzona")));
+    QCOMPARE(w->sheet().cell(4, 2), QStringLiteral("-"));
+    QCOMPARE(w->LabelInf1_2->text(), QStringLiteral("Matematyka rozszerzona"));
+
+    selectCell(3, 1);
+    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->mm1_ZestawienieOcenPrzedmiotyWstaw->trigger(); },
+                                                    [&](TfrmPrzedmiotDodajLubPopraw* d) {
+                                                        title = d->Panel1->text();
+                                                        typeInto(d->CompletingComboBox1, QStringLiteral("biologia"));
+                                                        click(d->BitBtnOK);
+                                                    }));
+    QCOMPARE(title, QStringLiteral(" Wstaw nowy przedmiot"));
+    const QByteArray disk = onDisk();
+    QVERIFY(disk.contains(line(3, 0, SubjectHeader(QStringLiteral("Biologia")).mid(1)) +
+                          line(4, 0, SubjectHeader(QStringLiteral("Język polski")).mid(1))));
+    QVERIFY(disk.contains(line(3, 1, "") + line(4, 1, "5") + line(5, 1, "4") + line(6, 1, "") + line(0, 2, "2")));
+}
+
+void TestSheetCommands::subjectDeleteOnlySubject() {
+    QByteArray one;
+    const QStringList header = {"Nr", "Nazwisko i imię", "Zachowanie", SubjectHeader("Matematyka").mid(1), ""};
+    const QStringList student = {"1", "Kowalski Piotr", "Wzorowe", "5", ""};
+    for (int c = 0; c < 5; ++c) one += line(c, 0, header[c]);
+    for (int c = 0; c < 5; ++c) one += line(c, 1, student[c]);
+    for (int c = 0; c < 5; ++c) one += line(c, 2, "");
+    TForm1* w = start(one);
+    QVERIFY(w);
+    selectCell(3, 1);
+    QTest::keyClick(w->StringGrid1, Qt::Key_4);
+    m_fake->answers.enqueue(QMessageBox::No);
+    w->mm1_ZestawienieOcenPrzedmiotyUsun->trigger();
+    QCOMPARE(messages().last().text, QStringLiteral("Czy usunąć wybrany przedmiot?"));
+    QVERIFY(onDisk().contains(line(3, 1, "4"))); // not deleted, but written
+    m_fake->answers.enqueue(QMessageBox::Yes);
+    w->mm1_ZestawienieOcenPrzedmiotyUsun->trigger();
+    QByteArray expected;
+    for (int c = 0; c < 4; ++c) expected += line(c, 0, header[c == 3 ? 4 : c]);
+    for (int c = 0; c < 4; ++c) expected += line(c, 1, c == 3 ? QString() : student[c]);
+    for (int c = 0; c < 4; ++c) expected += line(c, 2, "");
+    QCOMPARE(onDisk(), expected);
+    QCOMPARE(w->StringGrid1->model()->columnCount(), 4);
+    QVERIFY(!w->mm1_ZestawienieOcenPrzedmiotyUsun->isEnabled()); // now on the spare column
+}
+
+void TestSheetCommands::bulkEntryAtStartUpWithEnter() {
+    QStringList subjectsShown, studentsShown;
+    bool confirmEnabledEarly = true, confirmEnabledLate = false;
+    QString keptAfterDuplicate;
+    QList<ShownMessage> shown;
+    bool seen = withDialog<TfrmWprPrzedmiotyUczniow>(
+        [&] { start(QByteArray(), "START_WyswietlOknoWprPrzedmUczniow=T\r\n"); },
+        [&](TfrmWprPrzedmiotyUczniow* d) {
+            QVERIFY(d->CompletingComboBoxP->hasFocus());
+            QCOMPARE(d->size(), QSize(776, 530));
+            typeInto(d->CompletingComboBoxP, QStringLiteral("Polski"));
+            QTest::keyClick(d->CompletingComboBoxP, Qt::Key_Return);
+            typeInto(d->CompletingComboBoxP, QStringLiteral("fizyka"));
+            QTest::keyClick(d->CompletingComboBoxP, Qt::Key_Enter);
+            typeInto(d->CompletingComboBoxP, QStringLiteral("matematyka"));
+            click(d->ButtonPdodaj);
+            confirmEnabledEarly = d->BitBtnZatwierdz->isEnabled();
+            // A duplicate is refused and stays in the field.
+            typeInto(d->CompletingComboBoxP, QStringLiteral("POLSKI"));
+            QTest::keyClick(d->CompletingComboBoxP, Qt::Key_Return);
+            keptAfterDuplicate = d->CompletingComboBoxP->currentText();
+            // Fizyka goes again.
+            d->ListBoxP->setCurrentRow(1);
+            QTest::mouseClick(d->ListBoxP->viewport(), Qt::LeftButton, {},
+                              d->ListBoxP->visualItemRect(d->ListBoxP->item(1)).center());
+            QVERIFY(d->ButtonPusun->isEnabled());
+            m_fake->answers.enqueue(QMessageBox::Yes);
+            click(d->ButtonPusun);
+            QVERIFY(!d->ButtonPusun->isEnabled());
+            // Enter in the surname field with no first name adds nothing.
+            typeInto(d->EditUnazwisko, QStringLiteral("nowak"));
+            QTest::keyClick(d->EditUnazwisko, Qt::Key_Return);
+            QCOMPARE(d->ListBoxU->count(), 0);
+            typeInto(d->CompletingComboBoxUimie, QStringLiteral("ewa"));
+            QTest::keyClick(d->CompletingComboBoxUimie, Qt::Key_Return);
+            QVERIFY(d->EditUnazwisko->hasFocus());
+            QCOMPARE(d->EditUnazwisko->text(), QString());
+            // Inserting before the selected student.
+            d->ListBoxU->item(0)->setSelected(true);
+            typeInto(d->EditUnazwisko, QStringLiteral("kowalski"));
+            typeInto(d->CompletingComboBoxUimie, QStringLiteral("piotr"));
+            click(d->ButtonUwstaw);
+            typeInto(d->EditUnazwisko, QStringLiteral("NOWAK"));
+            typeInto(d->CompletingComboBoxUimie, QStringLiteral("EWA"));
+            QTest::keyClick(d->EditUnazwisko, Qt::Key_Return);
+            for (int i = 0; i < d->ListBoxP->count(); ++i) subjectsShown << d->ListBoxP->item(i)->text();
+            for (int i = 0; i < d->ListBoxU->count(); ++i) studentsShown << d->ListBoxU->item(i)->text();
+            confirmEnabledLate = d->BitBtnZatwierdz->isEnabled();
+            shown = messages();
+            click(d->BitBtnZatwierdz);
+        });
+    QVERIFY(seen);
+    QVERIFY(m_window && m_window->startedUp());
+    QVERIFY(!confirmEnabledEarly);
+    QVERIFY(confirmEnabledLate);
+    QCOMPARE(keptAfterDuplicate, QStringLiteral("POLSKI"));
+    QCOMPARE(subjectsShown, QStringList({"Polski", "matematyka"}));
+    QCOMPARE(studentsShown, QStringList({"Kowalski Piotr", "Nowak Ewa"}));
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(shown[0].caption, QStringLiteral("Uwaga"));
+    QCOMPARE(shown[0].text, QStringLiteral("Podany przedmiot jest już na liście!"));
+    QCOMPARE(shown[1].text, QStringLiteral("Czy usunąć wybrany przedmiot?"));
+    QCOMPARE(shown[2].text, QStringLiteral("Podany uczeń jest już na liście!"));
+    QCOMPARE(shown[2].caption, QStringLiteral("Uwaga"));
+    QCOMPARE(onDisk(), fixture("bulk_expected.txt"));
+    QVERIFY(!m_window->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
+    QVERIFY(!m_window->mm1_ZestawienieOcenImportuj->isVisible());
+}
+
+void TestSheetCommands::bulkEntryNotOfferedForClassWithStudents() {
+    bool seen = withDialog<TfrmWprPrzedmiotyUczniow>(
+        [&] { start(fixture("sheet_example.txt"), "START_WyswietlOknoWprPrzedmUczniow=T\r\n"); },
+        [](TfrmWprPrzedmiotyUczniow*) {});
+    QVERIFY(!seen);
+    QVERIFY(m_window && m_window->startedUp());
+    QCOMPARE(onDisk(), fixture("sheet_example.txt"));
+    // The menu command on such a sheet shows nothing either.
+    seen = withDialog<TfrmWprPrzedmiotyUczniow>([&] { m_window->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick(); },
+                                                [](TfrmWprPrzedmiotyUczniow*) {});
+    QVERIFY(!seen);
+}
+
+void TestSheetCommands::bulkEntryCancelledChangesNothing() {
+    TForm1* w = start(QByteArray());
+    QVERIFY(w);
+    QVERIFY(w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
+    const bool seen = withDialog<TfrmWprPrzedmiotyUczniow>(
+        [&] { w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); },
+        [&](TfrmWprPrzedmiotyUczniow* d) {
+            typeInto(d->CompletingComboBoxP, QStringLiteral("Polski"));
+            QTest::keyClick(d->CompletingComboBoxP, Qt::Key_Return);
+            typeInto(d->EditUnazwisko, QStringLiteral("Nowak"));
+            typeInto(d->CompletingComboBoxUimie, QStringLiteral("Ewa"));
+            QTest::keyClick(d->CompletingComboBoxUimie, Qt::Key_Return);
+            click(d->BitBtnAnuluj);
+        });
+    QVERIFY(seen);
+    QCOMPARE(onDisk(), fixture("sheet_empty.txt"));
+    QVERIFY(w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
+    // Shown again, the dialog starts with empty lists.
+    int subjects = -1;
+    withDialog<TfrmWprPrzedmiotyUczniow>([&] { w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); },
+                                         [&](TfrmWprPrzedmiotyUczniow* d) { subjects = d->ListBoxP->count(); });
+    QCOMPARE(subjects, 0);
+}
+
+void TestSheetCommands::importFromLastYearsSheet() {
+    const QString lastYear = m_dir->filePath(QStringLiteral("2025-2026_3b.txt"));
+    writeFile(lastYear, fixture("import_lastyear.txt"));
+    TForm1* w = start(QByteArray());
+    QVERIFY(w);
+    QVERIFY(w->mm1_ZestawienieOcenImportuj->isVisible());
+    m_fake->fileNames.enqueue(QStringLiteral(" ") + lastYear);
+    w->mm1_ZestawienieOcenImportuj->trigger();
+    const FileDialogRequest& asked = m_fake->fileDialogs.last();
+    QCOMPARE(asked.title, QStringLiteral("Importuj przedmioty i uczniów"));
+    QCOMPARE(asked.fileName, QString());
+    QCOMPARE(asked.directory, QString());
+    QCOMPARE(asked.filter, QStringLiteral("Plik tekstowy (*.txt)"));
+    QCOMPARE(onDisk(), fixture("import_expected.txt"));
+    QCOMPARE(readFile(lastYear), fixture("import_lastyear.txt"));
+    QVERIFY(!w->mm1_ZestawienieOcenImportuj->isVisible());
+    QVERIFY(!w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(w->StringGrid1->model()->rowCount(), 4);
+    // On a sheet with students the command asks for nothing.
+    w->mm1_ZestawienieOcenImportujClick();
+    QCOMPARE(m_fake->fileDialogs.size(), 2);
+}
+
+void TestSheetCommands::importUnreadableFile() {
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    // Row 1 loses its name: the class counts as empty and the import is offered.
+    selectCell(1, 1);
+    QTest::keyClick(w->StringGrid1, Qt::Key_Delete);
+    QVERIFY(w->mm1_ZestawienieOcenImportuj->isVisible());
+    const QByteArray before = onDisk();
+    const QString folder = m_dir->filePath(QStringLiteral("folder.txt"));
+    QVERIFY(QDir().mkdir(folder));
+    m_fake->fileNames.enqueue(folder);
+    w->mm1_ZestawienieOcenImportuj->trigger();
+    QCOMPARE(messages().size(), 1);
+    QCOMPARE(messages()[0].icon, QMessageBox::Critical);
+    QVERIFY(messages()[0].text.contains(folder));
+    QVERIFY(messages()[0].text.count(QLatin1Char('\n')) >= 2); // the reason follows the name
+    const QString missing = m_dir->filePath(QStringLiteral("brak.txt"));
+    m_fake->fileNames.enqueue(missing);
+    w->mm1_ZestawienieOcenImportuj->trigger();
+    QCOMPARE(messages().size(), 2);
+    QVERIFY(messages()[1].text.contains(missing));
+    QCOMPARE(onDisk(), before);
+    QVERIFY(w->sheet().isCellBlank(1, 1));
+    QCOMPARE(w->sheet().cell(1, 2), QStringLiteral("Nowak Ewa"));
+    QCOMPARE(w->sheet().RowCount(), 4);
+    // Cancelled: nothing imported, the sheet written.
+    m_fake->fileNames.enqueue(QString());
+    w->mm1_ZestawienieOcenImportuj->trigger();
+    QCOMPARE(messages().size(), 2);
+    QVERIFY(onDisk().contains(line(1, 1, "") + line(2, 1, "Wzorowe")));
+}
+
+void TestSheetCommands::importOtherDocument() {
+    TForm1* w = start(QByteArray());
+    QVERIFY(w);
+    const QString letter = m_dir->filePath(QStringLiteral("list.txt"));
+    writeFile(letter, "Szanowni Pa\xF1stwo,\r\nw za\xB3\xB9" "czeniu oceny: 1,1#nie.\r\n");
+    m_fake->fileNames.enqueue(letter);
+    w->mm1_ZestawienieOcenImportuj->trigger();
+    QCOMPARE(messages().size(), 1);
+    QCOMPARE(messages()[0].icon, QMessageBox::Critical);
+    QVERIFY(messages()[0].text.contains(letter));
+    QCOMPARE(onDisk(), fixture("sheet_empty.txt"));
+    QVERIFY(w->mm1_ZestawienieOcenImportuj->isVisible());
+}
+
+void TestSheetCommands::fieldsRefuseTextOutsideWin1250_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("student surname") << "student" << "Edit1";
+    QTest::newRow("student first name") << "student" << "CompletingComboBox1";
+    QTest::newRow("subject name") << "subject" << "CompletingComboBox1";
+    QTest::newRow("subject abbreviation") << "subject" << "Edit1";
+    QTest::newRow("bulk subject") << "bulk" << "CompletingComboBoxP";
+    QTest::newRow("bulk surname") << "bulk" << "EditUnazwisko";
+    QTest::newRow("bulk first name") << "bulk" << "CompletingComboBoxUimie";
+}
+
+void TestSheetCommands::fieldsRefuseTextOutsideWin1250() {
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    GradeSheet sheet;
+    std::unique_ptr<QDialog> d;
+    if (dialog == QLatin1String("student")) d = std::make_unique<TfrmUczenDodajLubPopraw>(&sheet);
+    if (dialog == QLatin1String("subject")) d = std::make_unique<TfrmPrzedmiotDodajLubPopraw>(&sheet);
+    if (dialog == QLatin1String("bulk")) d = std::make_unique<TfrmWprPrzedmiotyUczniow>();
+    QWidget* w = d->findChild<QWidget*>(field);
+    QVERIFY(w);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* box = qobject_cast<QComboBox*>(w)) edit = box->lineEdit();
+    QVERIFY(edit);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    edit->clear();
+    typeKeys(edit, QStringLiteral("Łódź Šž€ő"));
+    for (const QString& foreign : {QStringLiteral("Пётр"), QStringLiteral("Ωμέγα"), QStringLiteral("漢字")})
+        typeKeys(edit, foreign);
+    typeKeys(edit, QString::fromUtf8("\xF0\x9F\x98\x80")); // an emoji
+    QCOMPARE(edit->text(), QStringLiteral("Łódź Šž€ő"));
+    QApplication::clipboard()->setText(QStringLiteral(" Иванов"));
+    edit->end(false);
+    edit->paste();
+    QCOMPARE(edit->text(), QStringLiteral("Łódź Šž€ő"));
+    QApplication::clipboard()->setText(QStringLiteral(" Żółw"));
+    edit->paste();
+    QCOMPARE(edit->text(), QStringLiteral("Łódź Šž€ő Żółw"));
+}
+
+void TestSheetCommands::bigClassStaysUsable() {
+    // 200 students, 40 subjects, a 1000-character name with "#", "," and "=".
+    const QString longName = QStringLiteral("Nowak#1,=") + QString(989, QLatin1Char('a')) + QStringLiteral(" Ewa");
+    QCOMPARE(longName.size(), 1002);
+    CellTable t;
+    t.ResetTable(4, 25);
+    t.setCell(0, 0, QStringLiteral("Nr"));
+    t.setCell(1, 0, QStringLiteral("Nazwisko i imię"));
+    t.setCell(2, 0, QStringLiteral("Zachowanie"));
+    for (int s = 0; s < 40; ++s) {
+        t.setCell(3 + s, 0, SubjectHeader(QStringLiteral("Przedmiot %1").arg(s + 1)).mid(1));
+        t.EnsureSpareColumn();
+    }
+    for (int r = 1; r <= 200; ++r) {
+        t.setCell(1, r, r == 100 ? longName : QStringLiteral("Uczeń %1 Jan").arg(r));
+        for (int s = 0; s < 40; ++s) t.setCell(3 + s, r, QString::number(1 + (r + s) % 6));
+        t.EnsureSpareRow();
+    }
+    t.RenumberRows();
+    t.setCell(0, 0, QStringLiteral("Nr"));
+    for (int r = 1; r <= 200; ++r) t.setCell(0, r, QString::number(r));
+    const QByteArray file = SheetFileBytes(t);
+    TForm1* w = start(file);
+    QVERIFY(w);
+    QCOMPARE(w->StringGrid1->model()->rowCount(), 201);
+    QCOMPARE(w->StringGrid1->model()->columnCount(), 44);
+    selectCell(42, 200);
+    QTest::keyClick(w->StringGrid1, Qt::Key_N);
+    QCOMPARE(w->sheet().cell(42, 200), QStringLiteral(" n"));
+    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("200) Uczeń 200 Jan"));
+    QCOMPARE(w->LabelInf1_2->text(), QStringLiteral("Przedmiot 40"));
+    selectCell(1, 100);
+    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("100) ") + longName);
+    QString surname;
+    withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenPopraw->trigger(); },
+                                        [&](TfrmUczenDodajLubPopraw* d) { surname = d->Edit1->text(); });
+    QCOMPARE(surname, longName.left(longName.size() - 4));
+    QByteArray expected = file;
+    expected.replace("42,200#" + QByteArray::number(1 + (200 + 39) % 6) + "\r\n", "42,200#n\r\n");
+    QCOMPARE(onDisk(), expected);
+}
+
+QTEST_MAIN(TestSheetCommands)
+#include "test_sheetcommands.moc"
