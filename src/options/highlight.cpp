@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
@@ -28,7 +29,8 @@ void paintField(QWidget* w, const QColor* colour) {
 bool holds(QWidget* field, QWidget* focus) { return focus && (focus == field || field->isAncestorOf(focus)); }
 } // namespace
 
-ActiveFieldHighlight::ActiveFieldHighlight(QWidget* window, const QList<QWidget*>& fields) : QObject(window) {
+ActiveFieldHighlight::ActiveFieldHighlight(QWidget* window, const QList<QWidget*>& fields)
+    : QObject(window), m_window(window) {
     for (QWidget* f : fields) {
         m_fields.append(f);
         f->installEventFilter(this);
@@ -40,7 +42,9 @@ ActiveFieldHighlight::ActiveFieldHighlight(QWidget* window, const QList<QWidget*
 void ActiveFieldHighlight::addQuietField(QWidget* field) { field->installEventFilter(this); }
 
 void ActiveFieldHighlight::HighlightActiveField() {
-    QWidget* focus = QApplication::focusWidget();
+    // The field that holds the focus within this window, even while another
+    // window (a message box) is active.
+    QWidget* focus = m_window ? m_window->window()->focusWidget() : QApplication::focusWidget();
     const QColor active = ColourFromOption(Options().START_KolorE);
     for (const QPointer<QWidget>& f : m_fields)
         if (f) paintField(f, holds(f, focus) ? &active : nullptr);
@@ -51,6 +55,11 @@ bool ActiveFieldHighlight::isHighlighted(const QWidget* field) const {
 }
 
 bool ActiveFieldHighlight::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) HighlightActiveField();
+    if (event->type() == QEvent::FocusIn) {
+        HighlightActiveField();
+    } else if (event->type() == QEvent::FocusOut) {
+        // An opening drop-down list leaves the focus with its box.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) HighlightActiveField();
+    }
     return QObject::eventFilter(watched, event);
 }

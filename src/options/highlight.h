@@ -3,6 +3,7 @@
 // other fields of a window's list in the window's normal field colour.
 #include <QList>
 #include <QObject>
+#include <QColor>
 #include <QPointer>
 
 class QWidget;
@@ -24,5 +25,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QPointer<QWidget> m_window;
     QList<QPointer<QWidget>> m_fields;
 };
