@@ -2,9 +2,11 @@
 
 #include "common/text.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
 
 CellTableModel::CellTableModel(CellTable* table, QObject* parent) : QAbstractTableModel(parent), m_table(table) {
     m_rows = rowCount();
@@ -83,23 +85,89 @@ void CellTableModel::cellChanged(int col, int tableRow) {
 CellTableDelegate::CellTableDelegate(CellTable* table, CellLookFn look, QObject* parent)
     : QStyledItemDelegate(parent), m_table(table), m_look(std::move(look)) {}
 
+const QStaticText& CellTableDelegate::layoutFor(QStringView text, const QFont& font) const {
+    if (font != m_textFont) {
+        m_texts.clear();
+        m_textFont = font;
+    }
+    if (m_texts.size() > 8192) m_texts.clear();
+    const QString key = text.toString();
+    auto it = m_texts.find(key);
+    if (it == m_texts.end()) {
+        QStaticText layout(key);
+        layout.setTextFormat(Qt::PlainText);
+        layout.setPerformanceHint(QStaticText::AggressiveCaching);
+        layout.prepare(QTransform(), font);
+        it = m_texts.insert(key, layout);
+    }
+    return it.value();
+}
+
 void CellTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int row = index.row() + m_table->fixedRows();
     const CellLook look = m_look ? m_look(*m_table, index.column(), row) : CellLook{};
-    if (!look.background.isValid()) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                                               : QPalette::Inactive;
+    const bool selected = option.state & QStyle::State_Selected;
+    QColor background = look.background;
+    QColor text = look.text;
+    if (!background.isValid() && selected) {
+        background = option.palette.color(group, QPalette::Highlight);
+        if (!text.isValid()) text = option.palette.color(group, QPalette::HighlightedText);
     }
-    painter->save();
-    painter->fillRect(option.rect, look.background);
-    painter->setPen(look.text.isValid() ? look.text : QColor(Qt::black));
-    painter->setFont(option.font);
-    const QRect r = option.rect.adjusted(2, 2, -1, -1);
-    painter->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_table->cell(index.column(), row));
-    painter->restore();
+    if (!text.isValid()) text = look.background.isValid() ? QColor(Qt::black) : option.palette.color(group, QPalette::Text);
+    if (background.isValid()) painter->fillRect(option.rect, background);
+
+    const QStringView cell = m_table->cellView(index.column(), row);
+    if (!cell.isEmpty()) {
+        const QStaticText& layout = layoutFor(cell, option.font);
+        const QPoint at = option.rect.topLeft() + QPoint(2, 2);
+        const bool fits = at.x() + layout.size().width() <= option.rect.right() + 1 &&
+                          at.y() + layout.size().height() <= option.rect.bottom() + 1;
+        if (!fits) {
+            painter->save();
+            painter->setClipRect(option.rect, Qt::IntersectClip);
+        }
+        const QFont oldFont = painter->font();
+        if (painter->font() != option.font) painter->setFont(option.font);
+        painter->setPen(text);
+        painter->drawStaticText(at, layout);
+        if (!fits)
+            painter->restore();
+        else if (painter->font() != oldFont)
+            painter->setFont(oldFont);
+    }
+    if ((option.state & QStyle::State_HasFocus) && !look.background.isValid()) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = option.rect;
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        focus.backgroundColor = background.isValid() ? background : option.palette.color(group, QPalette::Base);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
 }
 
+namespace {
+// The delegate paints each cell's background and selection itself; the row
+// panel that the view asks the style for under every cell adds nothing here
+// and costs the style's colour work for each cell.
+class CellGridStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_PanelItemViewRow) return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+} // namespace
+
 CellGrid::CellGrid(CellTable* table, QWidget* parent) : QTableView(parent), m_model(new CellTableModel(table, this)) {
+    auto* style = new CellGridStyle;
+    style->setParent(this);
+    setStyle(style);
     setModel(m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -4,6 +4,8 @@
 #include "sheet/celltable.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -40,6 +42,9 @@ struct CellLook {
 };
 using CellLookFn = std::function<CellLook(const CellTable&, int col, int row)>;
 
+// Paints a cell as a string grid does: its background, the text as stored at
+// 2 pixels right of and below the cell's corner, clipped to the cell. Laid-out
+// texts are kept, so a repaint of many cells with few distinct texts is cheap.
 class CellTableDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -47,8 +52,12 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    const QStaticText& layoutFor(QStringView text, const QFont& font) const;
+
     CellTable* m_table;
     CellLookFn m_look;
+    mutable QHash<QString, QStaticText> m_texts;
+    mutable QFont m_textFont;
 };
 
 class CellGrid : public QTableView {
