@@ -136,6 +136,8 @@ TfrmWprPrzedmiotyUczniow::TfrmWprPrzedmiotyUczniow(QWidget* parent) : QDialog(pa
     g1->addWidget(ListBoxP, 4, 0, 1, 2);
     g1->addWidget(ButtonPusun, 5, 1);
     g1->setRowStretch(4, 1);
+    g1->setColumnStretch(0, 1);
+    g1->setColumnStretch(1, 1);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Uczniowie"), inner);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
@@ -164,6 +166,8 @@ TfrmWprPrzedmiotyUczniow::TfrmWprPrzedmiotyUczniow(QWidget* parent) : QDialog(pa
     g2->addWidget(ListBoxU, 4, 0, 1, 2);
     g2->addWidget(ButtonUusun, 5, 1);
     g2->setRowStretch(4, 1);
+    g2->setColumnStretch(0, 1);
+    g2->setColumnStretch(1, 1);
 
     groups->addWidget(GroupBox1);
     groups->addWidget(GroupBox2);

@@ -48,18 +48,18 @@ TfrmPrzedmiotDodajLubPopraw::TfrmPrzedmiotDodajLubPopraw(GradeSheet* sheet, QWid
 
     Label1 = new QLabel(QStringLiteral("Przedmiot:"), PanelForm);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(12, 40, 90, 28);
+    Label1->setGeometry(12, 40, 100, 28);
     CompletingComboBox1 = new TCompletingComboBox(PanelForm);
     CompletingComboBox1->setObjectName(QStringLiteral("CompletingComboBox1"));
-    CompletingComboBox1->setGeometry(104, 38, FormWidth - 116, 30);
+    CompletingComboBox1->setGeometry(116, 38, FormWidth - 128, 30);
     Label1->setBuddy(CompletingComboBox1);
 
     Label2 = new QLabel(QStringLiteral("Skrót:"), PanelForm);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(12, 74, 90, 28);
+    Label2->setGeometry(12, 74, 100, 28);
     Edit1 = new QLineEdit(PanelForm);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(104, 72, 160, 30);
+    Edit1->setGeometry(116, 72, 160, 30);
     Edit1->setFocusPolicy(Qt::ClickFocus); // skipped by the Tab key
     RestrictToWin1250(Edit1);
 
