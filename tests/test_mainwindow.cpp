@@ -4,6 +4,7 @@
 #include "common/appdirs.h"
 #include "common/clock.h"
 #include "fakeplatform.h"
+#include "options/optionsdialog.h"
 #include "options/programoptions.h"
 #include "sheet/sheetview.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -62,6 +64,8 @@ private slots:
     void failedSaveWarnsAndKeepsOldFile();
     void optionsReadAtStartUp();
     void minimumSize();
+    void optionsFromEveryMenu_data();
+    void optionsFromEveryMenu();
     void realOpenDialogTakesNewName();
 
 private:
@@ -325,6 +329,51 @@ void TestMainWindow::minimumSize() {
     w->resize(300, 100);
     QCOMPARE(w->width(), 623);
     QCOMPARE(w->height(), 322);
+}
+
+void TestMainWindow::optionsFromEveryMenu_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("sheet menu, OK") << 0 << true;
+    QTest::newRow("sheet menu, Anuluj") << 0 << false;
+    QTest::newRow("counts menu, OK") << 1 << true;
+    QTest::newRow("conference menu, OK") << 2 << true;
+}
+
+void TestMainWindow::optionsFromEveryMenu() {
+    QFETCH(int, tab);
+    QFETCH(bool, confirm);
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    const QString ini = m_dir->filePath(QStringLiteral("mrw.ini"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    const QByteArray iniBefore = readFile(ini);
+    for (int i = 1; i <= tab; ++i) w->PageControl1->setCurrentIndex(i);
+    QCOMPARE(w->PageControl1->currentIndex(), tab);
+    QAction* command = tab == 0 ? w->mm1_ZestawienieOcenOpcje : tab == 1 ? w->mm2_LiczbaGodzinOpcje : w->mm3_zwkOpcje;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = w->findChild<TfrmOpcje*>();
+        if (!dlg || !dlg->isVisible()) return;
+        shown = true;
+        dlg->meSTART_SzerKol->selectAll();
+        QTest::keyClicks(dlg->meSTART_SzerKol, QStringLiteral("350"));
+        QTest::mouseClick(confirm ? dlg->btnOK : dlg->btnCancel, Qt::LeftButton);
+    });
+    command->trigger();
+    QVERIFY(shown);
+    if (confirm) {
+        QVERIFY(readFile(ini).contains("\r\nSTART_SzerKol=350\r\n"));
+        QCOMPARE(Options().SzerKol(), 350);
+    } else {
+        QCOMPARE(readFile(ini), iniBefore);
+        QCOMPARE(Options().SzerKol(), 299);
+    }
+    // The sheet tab shows the width at once; on the others it shows at the next save.
+    w->PageControl1->setCurrentIndex(0);
+    QCOMPARE(w->StringGrid1->columnWidth(1), confirm ? 350 : 299);
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
 }
 
 void TestMainWindow::realOpenDialogTakesNewName() {

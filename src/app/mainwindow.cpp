@@ -7,6 +7,7 @@
 #include "common/platform.h"
 #include "common/text.h"
 #include "options/completingcombobox.h"
+#include "options/optionsdialog.h"
 #include "options/programoptions.h"
 #include "sheet/bulkentrydialog.h"
 #include "sheet/gradeentry.h"
@@ -71,12 +72,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     buildSheetTab();
     buildMenus();
 
-    // The options are read before the window is first shown.
-    const FileResult options = LoadOptions();
-    if (!options.ok)
-        ShowMessageBox(MessageError, QString(),
-                       QStringLiteral("Nie można odczytać pliku opcji:\n%1\n\n%2").arg(options.path, options.error));
-
+    // The dialogs exist before the window is first shown; creating the options
+    // dialog reads mrw.ini.
+    frmOpcje = new TfrmOpcje(this);
     frmUczenDodajLubPopraw = new TfrmUczenDodajLubPopraw(&m_sheet, this);
     frmPrzedmiotDodajLubPopraw = new TfrmPrzedmiotDodajLubPopraw(&m_sheet, this);
     frmWprPrzedmiotyUczniow = new TfrmWprPrzedmiotyUczniow(this);
@@ -471,7 +469,18 @@ void TForm1::mm1_ZestawienieOcenOtworzClick() {
     endProgram();
 }
 
-void TForm1::mm1_ZestawienieOcenOpcjeClick() {}
+void TForm1::mm1_ZestawienieOcenOpcjeClick() {
+    frmOpcje->exec();
+    if (!frmOpcje->Accepted) return;
+    if (PageControl1->currentWidget() == TabSheet1) {
+        SaveSheet();
+        RefreshSheetState();
+        StringGrid1->setFocus();
+    } else {
+        // The conference form's typed fields are refilled here once it exists.
+        PageControl1Change();
+    }
+}
 
 void TForm1::mm1_ZestawienieOcenWyjscieClick() { close(); }
 

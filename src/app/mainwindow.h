@@ -17,6 +17,7 @@ class CellGrid;
 class TfrmUczenDodajLubPopraw;
 class TfrmPrzedmiotDodajLubPopraw;
 class TfrmWprPrzedmiotyUczniow;
+class TfrmOpcje;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -65,6 +66,7 @@ public:
     TfrmUczenDodajLubPopraw* frmUczenDodajLubPopraw = nullptr;
     TfrmPrzedmiotDodajLubPopraw* frmPrzedmiotDodajLubPopraw = nullptr;
     TfrmWprPrzedmiotyUczniow* frmWprPrzedmiotyUczniow = nullptr;
+    TfrmOpcje* frmOpcje = nullptr;
 
     QMenu* mm1_ZestawienieOcen = nullptr;
     QAction* mm1_ZestawienieOcenOtworz = nullptr;
