@@ -311,6 +311,7 @@ void TForm1::FormShow() {
     m_startedUp = true;
     SaveSheet();
     PageControl1Change();
+    activateWindow();
 }
 
 bool TForm1::openSheetFile(const QString& path) {
@@ -475,7 +476,7 @@ void TForm1::mm1_ZestawienieOcenOpcjeClick() {
     if (PageControl1->currentWidget() == TabSheet1) {
         SaveSheet();
         RefreshSheetState();
-        StringGrid1->setFocus();
+        takeFocusBack();
     } else {
         // The conference form's typed fields are refilled here once it exists.
         PageControl1Change();
@@ -487,6 +488,13 @@ void TForm1::mm1_ZestawienieOcenWyjscieClick() { close(); }
 void TForm1::finishSheetCommand() {
     SaveSheet();
     RefreshSheetState();
+    takeFocusBack();
+}
+
+void TForm1::takeFocusBack() {
+    // After a modal dialog the window takes the keyboard back, so that its menu
+    // shortcuts work even where no window manager hands it back.
+    activateWindow();
     StringGrid1->setFocus();
 }
 

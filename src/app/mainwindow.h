@@ -142,6 +142,7 @@ private:
     void buildMenus();
     void buildSheetTab();
     void FormResize();
+    void takeFocusBack();
     bool FormCloseQuery();
     // Ends the program without the exit question.
     void endProgram();
