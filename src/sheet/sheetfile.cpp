@@ -69,41 +69,40 @@ void LoadCellsFromText(CellTable& table, QStringView text) {
     ForEachLine(text, [&](QStringView raw) {
         const QStringView line = TrimView(raw);
         if (line.isEmpty()) return;
-        // The form every save writes: digits "," digits "#" text.
-        {
-            qsizetype i = 0;
-            int col = 0, row = 0;
-            if (takeNumber(line, i, col) && i < line.size() && line[i] == QLatin1Char(',') &&
-                takeNumber(line, ++i, row) && i < line.size() && line[i] == QLatin1Char('#')) {
-                const QStringView value = TrimView(line.mid(i + 1));
-                table.setCell(col, row, value.isEmpty() ? QString() : value.toString());
-                table.EnsureSpareRow();
-                table.EnsureSpareColumn();
-                return;
-            }
-        }
-        QStringView head, value;
-        const qsizetype hash = line.indexOf(QLatin1Char('#'));
-        if (hash < 0) {
-            value = line;
-        } else {
-            head = TrimView(line.left(hash));
-            value = TrimView(line.mid(hash + 1));
-        }
-        int col = 0, row = 0;
-        const qsizetype comma = head.indexOf(QLatin1Char(','));
-        if (comma < 0) {
-            row = ToIntDef(head, 0);
-        } else {
-            col = ToIntDef(TrimView(head.left(comma)), 0);
-            row = ToIntDef(TrimView(head.mid(comma + 1)), 0);
-        }
-        table.setCell(col, row, value.toString()); // cells out of bounds are skipped
+        SheetLine cell;
+        // The form every save writes, digits "," digits "#" text, read directly.
+        qsizetype i = 0;
+        if (takeNumber(line, i, cell.col) && i < line.size() && line[i] == QLatin1Char(',') &&
+            takeNumber(line, ++i, cell.row) && i < line.size() && line[i] == QLatin1Char('#'))
+            cell.text = TrimView(line.mid(i + 1));
+        else
+            cell = SplitSheetLine(line, [](QStringView part) { return ToIntDef(TrimView(part), 0); });
+        table.setCell(cell.col, cell.row, cell.text.isEmpty() ? QString() : cell.text.toString()); // out of bounds: skipped
         table.EnsureSpareRow();
         table.EnsureSpareColumn();
     });
     table.EnsureSpareRow();
     table.EnsureSpareColumn();
+}
+
+SheetLine SplitSheetLine(QStringView line, int (*number)(QStringView part)) {
+    SheetLine r;
+    QStringView head;
+    const qsizetype hash = line.indexOf(QLatin1Char('#'));
+    if (hash < 0) {
+        r.text = line;
+    } else {
+        head = TrimView(line.left(hash));
+        r.text = TrimView(line.mid(hash + 1));
+    }
+    const qsizetype comma = head.indexOf(QLatin1Char(','));
+    if (comma < 0) {
+        r.row = number(head);
+    } else {
+        r.col = number(head.left(comma));
+        r.row = number(head.mid(comma + 1));
+    }
+    return r;
 }
 
 LoadResult LoadCells(CellTable& table, const QString& path) {

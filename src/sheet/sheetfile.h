@@ -22,6 +22,17 @@ struct LoadResult {
 };
 LoadResult LoadCells(CellTable& table, const QString& path);
 
+// A trimmed, non-empty line of a sheet file split at its first "#": the text
+// after it (trimmed) and the head before it, read as column "," row, each part
+// converted by `number` (no "," gives column 0 and the whole head as the row;
+// no "#" gives an empty head and the whole line as the text).
+struct SheetLine {
+    int col = 0;
+    int row = 0;
+    QStringView text;
+};
+SheetLine SplitSheetLine(QStringView line, int (*number)(QStringView part));
+
 // True when the text holds at least one line of the form digits "," digits "#".
 bool HasSheetLine(QStringView text);
 

@@ -27,22 +27,10 @@ ImportResult ImportSheetText(CellTable& sheet, QStringView text) {
     ForEachLine(text, [&](QStringView raw) {
         const QStringView line = TrimView(raw);
         if (line.isEmpty()) return;
-        QStringView head, value;
-        const qsizetype hash = line.indexOf(QLatin1Char('#'));
-        if (hash < 0) {
-            value = line;
-        } else {
-            head = TrimView(line.left(hash));
-            value = TrimView(line.mid(hash + 1));
-        }
-        int col = 0, row = 0;
-        const qsizetype comma = head.indexOf(QLatin1Char(','));
-        if (comma < 0) {
-            row = numberAfterBlanks(head);
-        } else {
-            col = numberAfterBlanks(head.left(comma));
-            row = numberAfterBlanks(head.mid(comma + 1));
-        }
+        const SheetLine cell = SplitSheetLine(line, numberAfterBlanks);
+        const int col = cell.col;
+        const int row = cell.row;
+        const QStringView value = cell.text;
         if (!value.isEmpty()) {
             if (col == SheetLayout::NameCol) {
                 if (sheet.setCell(col, row, value.toString())) {
