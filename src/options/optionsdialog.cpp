@@ -266,8 +266,8 @@ QGroupBox* TfrmOpcje::buildSlowniki() {
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     int row = 0;
-    for (const RowSpec& spec : kRows) {
-        auto* box = named(new TCompletingComboBox, spec.boxName);
+    for (const RowSpec& entry : kRows) {
+        auto* box = named(new TCompletingComboBox, entry.boxName);
         // A plain list: no completion, no insertion by the box itself, and a
         // width that does not follow the longest item.
         box->setTextCompletion(false);
@@ -275,12 +275,12 @@ QGroupBox* TfrmOpcje::buildSlowniki() {
         box->setMinimumContentsLength(30);
         box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         box->installEventFilter(this);
-        QToolButton* add = named(smallFlatButton(QStringLiteral("+"), QStringLiteral("Dodaj do listy.")), spec.addName);
+        QToolButton* add = named(smallFlatButton(QStringLiteral("+"), QStringLiteral("Dodaj do listy.")), entry.addName);
         QToolButton* remove =
-            named(smallFlatButton(QStringLiteral("-"), QStringLiteral("Usuń z listy.")), spec.removeName);
-        this->*spec.box = box;
-        this->*spec.add = add;
-        this->*spec.remove = remove;
+            named(smallFlatButton(QStringLiteral("-"), QStringLiteral("Usuń z listy.")), entry.removeName);
+        this->*entry.box = box;
+        this->*entry.add = add;
+        this->*entry.remove = remove;
         connect(add, &QToolButton::clicked, this, &TfrmOpcje::sbSLO_ImieDClick);
         connect(remove, &QToolButton::clicked, this, &TfrmOpcje::sbSLO_ImieUClick);
         // Typing leaves no item picked: "-" removes only an item chosen from the list.
@@ -294,11 +294,11 @@ QGroupBox* TfrmOpcje::buildSlowniki() {
             edit->setCursorPosition(cursor);
         });
 
-        grid->addWidget(fieldLabel(QString::fromUtf8(spec.label), box), row, 0);
+        grid->addWidget(fieldLabel(QString::fromUtf8(entry.label), box), row, 0);
         grid->addWidget(box, row, 1);
         grid->addWidget(add, row, 2);
         grid->addWidget(remove, row, 3);
-        m_rows.append({box, spec.field, QString::fromUtf8(spec.questionName), spec.sorted});
+        m_rows.append({box, entry.field, QString::fromUtf8(entry.questionName), entry.sorted});
         ++row;
     }
     cbSLO_AutoUzup =
