@@ -16,36 +16,13 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kDodajLeft = 84;
 constexpr int kButtonTop = 140;
-constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 34;
 } // namespace
 
 TfrmUczenDodajLubPopraw::TfrmUczenDodajLubPopraw(GradeSheet* sheet, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_sheet(sheet) {
-    setObjectName(QStringLiteral("frmUczenDodajLubPopraw"));
-    setWindowTitle(QStringLiteral("Uczeń: Dodaj lub Popraw"));
-    setModal(true);
-    QFont f = font();
-    f.setPointSize(13);
-    setFont(f);
-    setFixedSize(FormWidth, FormHeight);
-
-    PanelForm = new QFrame(this);
-    PanelForm->setObjectName(QStringLiteral("PanelForm"));
-    PanelForm->setFrameShape(QFrame::Panel);
-    PanelForm->setFrameShadow(QFrame::Sunken);
-    PanelForm->setGeometry(0, 0, FormWidth, FormHeight);
-
-    Panel1 = new QLabel(PanelForm);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Panel1->setAutoFillBackground(true);
-    QPalette silver = Panel1->palette();
-    silver.setColor(QPalette::Window, QColor(192, 192, 192));
-    Panel1->setPalette(silver);
-
+    : TNameDialog(sheet, parent, QStringLiteral("frmUczenDodajLubPopraw"), QStringLiteral("Uczeń: Dodaj lub Popraw"),
+                  QSize(FormWidth, FormHeight)) {
     Label1 = new QLabel(QStringLiteral("Nazwisko:"), PanelForm);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(12, 42, 90, 28);
@@ -63,17 +40,7 @@ TfrmUczenDodajLubPopraw::TfrmUczenDodajLubPopraw(GradeSheet* sheet, QWidget* par
     CompletingComboBox1->setGeometry(104, 80, FormWidth - 116, 30);
     Label2->setBuddy(CompletingComboBox1);
 
-    BitBtnDodaj = new QPushButton(QStringLiteral("Dodaj"), PanelForm);
-    BitBtnDodaj->setObjectName(QStringLiteral("BitBtnDodaj"));
-    BitBtnDodaj->setToolTip(QStringLiteral("Dodaje nowego ucznia bez zamykania okna."));
-    BitBtnDodaj->setGeometry(kDodajLeft, kButtonTop, kButtonWidth, kButtonHeight);
-    BitBtnOK = new QPushButton(QStringLiteral("OK"), PanelForm);
-    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
-    BitBtnOK->setDefault(true);
-    BitBtnOK->setGeometry(OkLeft, kButtonTop, kButtonWidth, kButtonHeight);
-    BitBtnAnuluj = new QPushButton(QStringLiteral("Anuluj"), PanelForm);
-    BitBtnAnuluj->setObjectName(QStringLiteral("BitBtnAnuluj"));
-    BitBtnAnuluj->setGeometry(OkLeft + kButtonWidth + 6, kButtonTop, kButtonWidth, kButtonHeight);
+    addButtons(OkLeft, kButtonTop, kButtonHeight, QStringLiteral("Dodaje nowego ucznia bez zamykania okna."));
     setTabOrder(Edit1, CompletingComboBox1);
     setTabOrder(CompletingComboBox1, BitBtnDodaj);
     setTabOrder(BitBtnDodaj, BitBtnOK);
@@ -87,7 +54,6 @@ TfrmUczenDodajLubPopraw::TfrmUczenDodajLubPopraw(GradeSheet* sheet, QWidget* par
     connect(CompletingComboBox1, &QComboBox::editTextChanged, this, &TfrmUczenDodajLubPopraw::Edit1Change);
     connect(BitBtnOK, &QPushButton::clicked, this, &TfrmUczenDodajLubPopraw::BitBtnOKClick);
     connect(BitBtnDodaj, &QPushButton::clicked, this, &TfrmUczenDodajLubPopraw::BitBtnDodajClick);
-    connect(BitBtnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TfrmUczenDodajLubPopraw::fullName() const {
@@ -95,13 +61,7 @@ QString TfrmUczenDodajLubPopraw::fullName() const {
 }
 
 void TfrmUczenDodajLubPopraw::showEvent(QShowEvent* event) {
-    QFont f = font();
-    f.setPointSize(13);
-    setFont(f);
-    setFixedSize(FormWidth, FormHeight);
-    Accepted = false;
-    PanelForm->setGeometry(0, 0, width(), height());
-    Panel1->setGeometry(4, 4, PanelForm->width() - 8, 26);
+    prepareShowing();
     LoadDictionary(CompletingComboBox1, Options().SLO_Imie, false);
     const bool twoParts = !IsBlankText(Edit1->text()) && !IsBlankText(CompletingComboBox1->currentText());
     // A correction of a complete name closes with OK only.
@@ -146,7 +106,7 @@ void TfrmUczenDodajLubPopraw::BitBtnDodajClick() {
     Edit1Exit();
     if (!IsBlankText(Edit1->text()) && !IsBlankText(CompletingComboBox1->currentText())) {
         const QString name = fullName();
-        switch (AddStudentToSheet(*m_sheet, EditMode < 1 ? int(EditAdd) : EditMode, name)) {
+        switch (AddStudentToSheet(*m_sheet, editMode(), name)) {
         case AddOutcome::Duplicate:
             ShowMessageBox(MessageWarning, QString(),
                            QStringLiteral("Uczeń o takim nazwisku i imieniu znajduje się już na liście!"));

@@ -17,35 +17,13 @@
 
 namespace {
 constexpr int kButtonTop = 110;
-constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 32;
 const QColor kSilver(192, 192, 192);
 } // namespace
 
 TfrmPrzedmiotDodajLubPopraw::TfrmPrzedmiotDodajLubPopraw(GradeSheet* sheet, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_sheet(sheet) {
-    setObjectName(QStringLiteral("frmPrzedmiotDodajLubPopraw"));
-    setWindowTitle(QStringLiteral("Przedmiot: Dodaj lub Popraw"));
-    setModal(true);
-    QFont f = font();
-    f.setPointSize(13);
-    setFont(f);
-    setFixedSize(FormWidth, FormHeight);
-
-    PanelForm = new QFrame(this);
-    PanelForm->setObjectName(QStringLiteral("PanelForm"));
-    PanelForm->setFrameShape(QFrame::Panel);
-    PanelForm->setFrameShadow(QFrame::Sunken);
-    PanelForm->setGeometry(0, 0, FormWidth, FormHeight);
-
-    Panel1 = new QLabel(PanelForm);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Panel1->setAutoFillBackground(true);
-    QPalette silver = Panel1->palette();
-    silver.setColor(QPalette::Window, kSilver);
-    Panel1->setPalette(silver);
-
+    : TNameDialog(sheet, parent, QStringLiteral("frmPrzedmiotDodajLubPopraw"),
+                  QStringLiteral("Przedmiot: Dodaj lub Popraw"), QSize(FormWidth, FormHeight)) {
     Label1 = new QLabel(QStringLiteral("Przedmiot:"), PanelForm);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(12, 40, 100, 28);
@@ -63,17 +41,7 @@ TfrmPrzedmiotDodajLubPopraw::TfrmPrzedmiotDodajLubPopraw(GradeSheet* sheet, QWid
     Edit1->setFocusPolicy(Qt::ClickFocus); // skipped by the Tab key
     RestrictToWin1250(Edit1);
 
-    BitBtnDodaj = new QPushButton(QStringLiteral("Dodaj"), PanelForm);
-    BitBtnDodaj->setObjectName(QStringLiteral("BitBtnDodaj"));
-    BitBtnDodaj->setToolTip(QStringLiteral("Dodaje nowy przedmiot bez zamykania okna."));
-    BitBtnDodaj->setGeometry(OkLeft - kButtonWidth - 6, kButtonTop, kButtonWidth, kButtonHeight);
-    BitBtnOK = new QPushButton(QStringLiteral("OK"), PanelForm);
-    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
-    BitBtnOK->setDefault(true);
-    BitBtnOK->setGeometry(OkLeft, kButtonTop, kButtonWidth, kButtonHeight);
-    BitBtnAnuluj = new QPushButton(QStringLiteral("Anuluj"), PanelForm);
-    BitBtnAnuluj->setObjectName(QStringLiteral("BitBtnAnuluj"));
-    BitBtnAnuluj->setGeometry(OkLeft + kButtonWidth + 6, kButtonTop, kButtonWidth, kButtonHeight);
+    addButtons(OkLeft, kButtonTop, kButtonHeight, QStringLiteral("Dodaje nowy przedmiot bez zamykania okna."));
     setTabOrder(CompletingComboBox1, BitBtnDodaj);
     setTabOrder(BitBtnDodaj, BitBtnOK);
     setTabOrder(BitBtnOK, BitBtnAnuluj);
@@ -88,17 +56,10 @@ TfrmPrzedmiotDodajLubPopraw::TfrmPrzedmiotDodajLubPopraw(GradeSheet* sheet, QWid
             &TfrmPrzedmiotDodajLubPopraw::CompletingComboBox1Change);
     connect(BitBtnOK, &QPushButton::clicked, this, &TfrmPrzedmiotDodajLubPopraw::BitBtnOKClick);
     connect(BitBtnDodaj, &QPushButton::clicked, this, &TfrmPrzedmiotDodajLubPopraw::BitBtnDodajClick);
-    connect(BitBtnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmPrzedmiotDodajLubPopraw::showEvent(QShowEvent* event) {
-    QFont f = font();
-    f.setPointSize(13);
-    setFont(f);
-    setFixedSize(FormWidth, FormHeight);
-    Accepted = false;
-    PanelForm->setGeometry(0, 0, width(), height());
-    Panel1->setGeometry(4, 4, PanelForm->width() - 8, 26);
+    prepareShowing();
     LoadDictionary(CompletingComboBox1, Options().SLO_Przedmiot, false);
     QPalette p = Edit1->palette();
     p.setColor(QPalette::Base, kSilver);
@@ -143,7 +104,7 @@ void TfrmPrzedmiotDodajLubPopraw::BitBtnDodajClick() {
     CompletingComboBox1Exit();
     const QString name = Trim(CompletingComboBox1->currentText());
     if (!name.isEmpty()) {
-        switch (AddSubjectToSheet(*m_sheet, EditMode < 1 ? int(EditAdd) : EditMode, name)) {
+        switch (AddSubjectToSheet(*m_sheet, editMode(), name)) {
         case AddOutcome::Duplicate:
             ShowMessageBox(MessageWarning, QString(), QStringLiteral("Przedmiot o takiej nazwie już istnieje!"));
             break;

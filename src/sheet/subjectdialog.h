@@ -1,18 +1,9 @@
 #pragma once
 // The subject dialog: a subject's full name, to add, correct or insert one
 // subject after another without closing. The abbreviation is only shown.
-#include "sheet/gradesheet.h"
+#include "sheet/namedialog.h"
 
-#include <QDialog>
-
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class TCompletingComboBox;
-class ActiveFieldHighlight;
-
-class TfrmPrzedmiotDodajLubPopraw : public QDialog {
+class TfrmPrzedmiotDodajLubPopraw : public TNameDialog {
     Q_OBJECT
 public:
     static constexpr int FormWidth = 520;
@@ -21,22 +12,7 @@ public:
 
     TfrmPrzedmiotDodajLubPopraw(GradeSheet* sheet, QWidget* parent = nullptr);
 
-    int EditMode = 1;      // 1 add, 2 correct, 3 insert
-    bool Accepted = false; // a header was written into the sheet by the last "Dodaj"
-
-    QFrame* PanelForm = nullptr;
-    QLabel* Panel1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    TCompletingComboBox* CompletingComboBox1 = nullptr; // the subject's full name
-    QLineEdit* Edit1 = nullptr;                          // the abbreviation, shown only
-    QPushButton* BitBtnOK = nullptr;
-    QPushButton* BitBtnDodaj = nullptr;
-    QPushButton* BitBtnAnuluj = nullptr;
-    ActiveFieldHighlight* highlight = nullptr;
-
-signals:
-    void sheetChanged();
+    // CompletingComboBox1 holds the subject's full name; Edit1 only shows the abbreviation.
 
 public slots:
     void CompletingComboBox1Change();
@@ -48,7 +24,4 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    GradeSheet* m_sheet;
 };
