@@ -26,7 +26,11 @@ const QString* CellTable::find(int col, int row) const {
 QString& CellTable::slot(int col, int row) {
     if (row >= int(m_rows.size())) m_rows.resize(size_t(row) + 1);
     RowCells& r = m_rows[size_t(row)];
-    if (col >= int(r.size())) r.resize(size_t(col) + 1);
+    if (col >= int(r.size())) {
+        // A new row is usually filled across: room for the whole width at once.
+        if (r.capacity() == 0) r.reserve(size_t(std::max(col + 1, m_colCount)));
+        r.resize(size_t(col) + 1);
+    }
     return r[size_t(col)];
 }
 

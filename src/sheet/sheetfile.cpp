@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "sheet/gradesheet.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -18,6 +19,21 @@ char* putNumber(char* p, int n) {
     const int len = int(sizeof buf) - i;
     std::memcpy(p, buf + i, size_t(len));
     return p + len;
+}
+
+// A cell's text as stored: one-character texts (the grade codes) share one
+// string each instead of allocating their own.
+QString cellText(QStringView text) {
+    if (text.isEmpty()) return QString();
+    if (text.size() == 1 && text[0].unicode() < 128) {
+        static const std::array<QString, 128> ascii = [] {
+            std::array<QString, 128> a;
+            for (int c = 0; c < 128; ++c) a[size_t(c)] = QString(QChar(char16_t(c)));
+            return a;
+        }();
+        return ascii[text[0].unicode()];
+    }
+    return text.toString();
 }
 
 // Reads the digits at s[i..] as a number below 2^31; false if there are none or too many.
@@ -77,7 +93,7 @@ void LoadCellsFromText(CellTable& table, QStringView text) {
             cell.text = TrimView(line.mid(i + 1));
         else
             cell = SplitSheetLine(line, [](QStringView part) { return ToIntDef(TrimView(part), 0); });
-        table.setCell(cell.col, cell.row, cell.text.isEmpty() ? QString() : cell.text.toString()); // out of bounds: skipped
+        table.setCell(cell.col, cell.row, cellText(cell.text)); // out of bounds: skipped
         table.EnsureSpareRow();
         table.EnsureSpareColumn();
     });
