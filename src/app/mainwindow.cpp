@@ -84,6 +84,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     setMinimumSize(kMinWidth, kMinHeight);
     setWindowTitle(MainCaption());
+    // The caption is the whole title: no application name appended to it.
     QGuiApplication::setApplicationDisplayName(QString());
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
