@@ -5,13 +5,12 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "fakeplatform.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <signal.h>
-#include <sys/resource.h>
 
 class TestCommon : public QObject {
     Q_OBJECT
@@ -230,15 +229,12 @@ void TestCommon::failedWriteKeepsOldFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.txt"));
     QVERIFY(WriteFileAtomically(path, QByteArray("old contents\r\n"), FileMark::ReadOnly).ok);
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const FileResult r = WriteFileAtomically(path, QByteArray(4096, 'x'), FileMark::Plain);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    FileResult r;
+    {
+        FileSizeLimit limit(64);
+        QVERIFY(limit.active());
+        r = WriteFileAtomically(path, QByteArray(4096, 'x'), FileMark::Plain);
+    }
     QVERIFY(!r.ok);
     QVERIFY(!r.error.isEmpty());
     QFile f(path);

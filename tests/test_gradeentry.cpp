@@ -6,19 +6,14 @@
 #include "sheet/sheetfile.h"
 #include "sheet/sheetimport.h"
 
+#include "testsupport.h"
+
 #include <QFile>
 #include <QTest>
 
 Q_DECLARE_METATYPE(KeyFollowUp)
 
 namespace {
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray fixture(const char* name) { return readFile(QStringLiteral(MIRAWEN_TEST_DATA "/") + QLatin1String(name)); }
-
 // Nr, name, behaviour, JP, MAT, spare column; Kowalski Piotr, Nowak Ewa and
 // the spare row.
 CellTable exampleSheet() {

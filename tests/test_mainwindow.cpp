@@ -8,6 +8,8 @@
 #include "options/programoptions.h"
 #include "sheet/sheetview.h"
 
+#include "testsupport.h"
+
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
@@ -21,23 +23,8 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
-#include <signal.h>
-#include <sys/resource.h>
 
 namespace {
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray fixture(const char* name) { return readFile(QStringLiteral(MIRAWEN_TEST_DATA "/") + QLatin1String(name)); }
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 QStringList menuTexts(QMenu* menu) {
     QStringList out;
     for (QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -295,15 +282,11 @@ void TestMainWindow::failedSaveWarnsAndKeepsOldFile() {
     QVERIFY(w);
     w->sheet().setCell(4, 1, QStringLiteral(" 6"));
     // A file-size limit makes every write fail as a full disk would, even for root.
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &small);
-    w->PageControl1->setCurrentIndex(1);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    {
+        FileSizeLimit limit(100);
+        QVERIFY(limit.active());
+        w->PageControl1->setCurrentIndex(1);
+    }
     QCOMPARE(m_fake->messages.size(), 1);
     QCOMPARE(m_fake->messages[0].icon, QMessageBox::Warning);
     QVERIFY(m_fake->messages[0].text.contains(path));

@@ -3,6 +3,8 @@
 #include "common/files.h"
 #include "options/programoptions.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,12 +26,6 @@ QByteArray cp1250(const QString& text) {
     return enc(text);
 }
 QByteArray cp1250(const char* utf8) { return cp1250(QString::fromUtf8(utf8)); }
-
-QByteArray fixture(const char* name) {
-    QFile f(QStringLiteral(MIRAWEN_TEST_DATA "/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", name);
-    return f.readAll();
-}
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);

@@ -9,6 +9,8 @@
 #include "options/optionsdialog.h"
 #include "options/programoptions.h"
 
+#include "testsupport.h"
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,32 +27,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
-#include <signal.h>
-#include <sys/resource.h>
 
 #ifndef MIRAWEN_TEST_DATA
 #error "MIRAWEN_TEST_DATA must name the tests/data folder"
 #endif
 
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray fixture(const char* name) {
-    const QByteArray data = readFile(QStringLiteral(MIRAWEN_TEST_DATA "/") + QLatin1String(name));
-    if (data.isEmpty()) qFatal("missing fixture %s", name);
-    return data;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    SetReadOnly(path, false);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 QByteArray cp1250(const QString& text) {
     QStringEncoder enc("windows-1250");
@@ -648,15 +630,11 @@ void TestOptionsDialog::failedSaveKeepsFileAndDialog() {
     replaceText(d->meSTART_SzerKol, QStringLiteral("50"));
 
     // A file-size limit makes the write fail as a full disk does, even for root.
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    click(d->btnOK);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    {
+        FileSizeLimit limit(64);
+        QVERIFY(limit.active());
+        click(d->btnOK);
+    }
 
     QCOMPARE(m_fake->messages.size(), 1);
     const ShownMessage& shown = m_fake->messages[0];

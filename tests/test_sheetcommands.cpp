@@ -14,6 +14,8 @@
 #include "sheet/studentdialog.h"
 #include "sheet/subjectdialog.h"
 
+#include "testsupport.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -34,18 +36,6 @@
 #include <memory>
 
 namespace {
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray fixture(const char* name) { return readFile(QStringLiteral(MIRAWEN_TEST_DATA "/") + QLatin1String(name)); }
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-}
-
 QByteArray line(int col, int row, const QString& text) {
     return QByteArray::number(col) + ',' + QByteArray::number(row) + '#' + EncodeWin1250(text) + "\r\n";
 }

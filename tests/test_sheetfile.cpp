@@ -3,18 +3,14 @@
 #include "sheet/gradesheet.h"
 #include "sheet/sheetfile.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-QByteArray fixture(const char* name) {
-    QFile f(QStringLiteral(MIRAWEN_TEST_DATA "/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", name);
-    return f.readAll();
-}
-
 CellTable freshSheet() {
     CellTable t;
     t.ClearCells();
