@@ -82,10 +82,11 @@ TeacherRemarks TeacherRemarksOf(const CellTable& t, int row) {
     return {t.trimmedCell(FormColumn::Teacher, row), {t.trimmedCell(FormColumn::Remarks, row)}};
 }
 
-void SetTeacherRemarks(CellTable& t, int row, const QString& teacher, const QStringList& memo) {
-    if (!isBodyRow(t, row)) return;
+bool SetTeacherRemarks(CellTable& t, int row, const QString& teacher, const QStringList& memo) {
+    if (!isBodyRow(t, row) || t.isCellBlank(FormColumn::Subject, row)) return false;
     t.setCell(FormColumn::Teacher, row, Trim(teacher));
     t.setCell(FormColumn::Remarks, row, JoinMemoLines(memo));
+    return true;
 }
 
 bool ClearTeacherRemarks(CellTable& t, int row) {

@@ -47,8 +47,9 @@ struct TeacherRemarks {
     QStringList memo;
 };
 TeacherRemarks TeacherRemarksOf(const CellTable& table, int row);
-// An accepted dialog: the trimmed teacher and JoinMemoLines(memo).
-void SetTeacherRemarks(CellTable& table, int row, const QString& teacher, const QStringList& memo);
+// An accepted dialog on a row with a subject: the trimmed teacher and
+// JoinMemoLines(memo). The empty last row takes nothing: it is never written.
+bool SetTeacherRemarks(CellTable& table, int row, const QString& teacher, const QStringList& memo);
 // Empties the teacher and the remarks of a row that has both.
 bool ClearTeacherRemarks(CellTable& table, int row);
 
