@@ -5,6 +5,8 @@
 #include "conference/conferenceform.h"
 #include "conference/conferencelists.h"
 
+#include "benchsupport.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,19 +51,6 @@ ConferenceForm fullForm(const ComputedKeys& keys) {
         for (int r = 1; r < t->RowCount() - 1; ++r)
             SetBehaviourJustification(*t, r, {QStringLiteral("pomoc koleżeńska,"), QStringLiteral("udział w konkursach")});
     return f;
-}
-
-template <typename F>
-double medianMs(int runs, F&& f) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
 }
 
 // The same bytes put in place by hand: temporary beside the file, synced, renamed.

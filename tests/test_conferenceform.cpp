@@ -27,20 +27,6 @@
 
 namespace {
 
-// Windows-1250 bytes of UTF-8 source text, through Qt's own codec.
-QByteArray cp1250(const QString& text) {
-    QStringEncoder enc("windows-1250");
-    return enc(text);
-}
-
-QList<QByteArray> fileLines(const QByteArray& data) {
-    QList<QByteArray> lines = data.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (QByteArray& l : lines)
-        if (l.endsWith('\r')) l.chop(1);
-    return lines;
-}
-
 // The computed keys that the fixtures are written against.
 ComputedKeys fixtureKeys() {
     ComputedKeys k;
@@ -138,9 +124,7 @@ private slots:
     }
     void cleanup() {
         Clock::setFixedToday(QDate());
-        for (const QFileInfo& fi : QDir(m_dir->path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            QFile::setPermissions(fi.filePath(), fi.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner |
-                                                     QFileDevice::ExeOwner);
+        makeEntriesWritable(m_dir->path());
         delete m_dir;
         m_dir = nullptr;
     }
