@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -65,15 +66,15 @@ public:
     explicit Reader(ConferenceForm& form)
         : m_form(form),
           m_singles{{
-              {&kKlasa, &form.CompletingComboBoxKlasa, false, FieldMask::TwoDigits},
-              {&kWychowawca, &form.CompletingComboBoxWychowawca, false, FieldMask::TwoDigits},
-              {&kStan1, &form.MaskEditDataStanKlasy1, true, FieldMask::Date},
-              {&kDziewczat1, &form.MaskEditDataStanKlasyDziewczat1, true, FieldMask::TwoDigits},
-              {&kChlopcow1, &form.MaskEditDataStanKlasyChlopcow1, true, FieldMask::TwoDigits},
-              {&kIndyNaucz1, &form.MaskEditDataStanKlasyIndyNaucz1, true, FieldMask::TwoDigits},
-              {&kStan2, &form.MaskEditDataStanKlasy2, true, FieldMask::Date},
-              {&kIndyNaucz2, &form.MaskEditDataStanKlasyIndyNaucz2, true, FieldMask::TwoDigits},
-              {&kFrekwencja, &form.meSredniaFrekwencja, true, FieldMask::Attendance},
+              {&kKlasa, &form.CompletingComboBoxKlasa, std::nullopt},
+              {&kWychowawca, &form.CompletingComboBoxWychowawca, std::nullopt},
+              {&kStan1, &form.MaskEditDataStanKlasy1, FieldMask::Date},
+              {&kDziewczat1, &form.MaskEditDataStanKlasyDziewczat1, FieldMask::TwoDigits},
+              {&kChlopcow1, &form.MaskEditDataStanKlasyChlopcow1, FieldMask::TwoDigits},
+              {&kIndyNaucz1, &form.MaskEditDataStanKlasyIndyNaucz1, FieldMask::TwoDigits},
+              {&kStan2, &form.MaskEditDataStanKlasy2, FieldMask::Date},
+              {&kIndyNaucz2, &form.MaskEditDataStanKlasyIndyNaucz2, FieldMask::TwoDigits},
+              {&kFrekwencja, &form.meSredniaFrekwencja, FieldMask::Attendance},
           }},
           m_subjects(rowsByKey(form.StringGridUzasadnienieOcenyNiedostatecznej)),
           m_behaviour{{
@@ -112,7 +113,7 @@ public:
         for (size_t i = 0; i < m_singles.size(); ++i) {
             const Single& s = m_singles[i];
             const QString value = !m_found[i] ? QStringLiteral("?") : m_values[i];
-            *s.field = s.masked ? FittedFieldText(s.mask, value) : value;
+            *s.field = s.mask ? FittedFieldText(*s.mask, value) : value;
         }
         for (CellTable* t : {&m_form.StringGridKtoPrzerwalNaukePowod, &m_form.StringGridUzasadnienieOcenyNiedostatecznej,
                              &m_form.sbUczenZachowanieWzorowe, &m_form.sbUczenZachowanieNieodpowiednie,
@@ -126,8 +127,7 @@ private:
     struct Single {
         const QString* key;
         QString* field;
-        bool masked;
-        FieldMask mask;
+        std::optional<FieldMask> mask; // a masked field: the value is fitted to it
     };
     struct Behaviour {
         const QString* key;
