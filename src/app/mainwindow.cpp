@@ -127,15 +127,7 @@ QString TForm1::MainCaption() { return QStringLiteral("Mirawen - zestawienie wyn
 
 QString TForm1::ProgramDir() const { return ProgramDirPath(); }
 
-QString TForm1::ConferencePathFor(const QString& sheetPath) {
-    const QString path = Trim(sheetPath);
-    if (path.isEmpty()) return QString();
-    // Drop the last four characters of the file name, never of the folder.
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString folder = path.left(slash + 1);
-    const QString name = path.mid(slash + 1);
-    return folder + name.left(std::max<qsizetype>(0, name.size() - 4)) + QStringLiteral(".mrw");
-}
+QString TForm1::ConferencePathFor(const QString& sheetPath) { return ConferenceFilePath(sheetPath); }
 
 void TForm1::buildSheetTab() {
     auto* layout = new QVBoxLayout(TabSheet1);
