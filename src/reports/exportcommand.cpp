@@ -166,10 +166,6 @@ int RunExportCommand(const QStringList& arguments) {
     if (parser.isSet(outOption)) {
         outDir = Trim(parser.value(outOption));
         if (outDir.isEmpty()) return usageError(QStringLiteral("pusta nazwa folderu raportów."));
-        if (!QDir().mkpath(outDir) || !QFileInfo(outDir).isDir()) {
-            fault(QStringLiteral("nie można utworzyć folderu raportów: ") + outDir);
-            return 1;
-        }
     }
 
     // Every target first: none may be a sheet or a .mrw of this call, nor the
@@ -211,6 +207,10 @@ int RunExportCommand(const QStringList& arguments) {
         plans.append(plan);
     }
     if (!planOk) return 1;
+    if (!outDir.isEmpty() && (!QDir().mkpath(outDir) || !QFileInfo(outDir).isDir())) {
+        fault(QStringLiteral("nie można utworzyć folderu raportów: ") + outDir);
+        return 1;
+    }
 
     bool ok = true;
     for (const SheetPlan& plan : plans) {
