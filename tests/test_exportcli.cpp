@@ -183,6 +183,8 @@ private slots:
                                                 << QStringList{"raporty zestawień a/3b.txt i b/3b.txt miałyby ten sam plik"};
         QTest::newRow("sheet twice") << "class" << QStringList{"3b.txt", "./3b.txt"} << 1
                                      << QStringList{"zestawienie ocen podano więcej niż raz: ./3b.txt"};
+        QTest::newRow("report over the options file") << "options-htm" << QStringList{"--options", "3b.htm", "3b.txt"} << 1
+                                                      << QStringList{"raport zastąpiłby plik opcji: 3b.htm"};
         QTest::newRow("missing options file") << "class" << QStringList{"3b.txt", "--options", "brak.ini"} << 1
                                               << QStringList{"nie ma pliku opcji: brak.ini"};
     }
@@ -192,7 +194,8 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QStringList, message);
         QDir dir(m_dir->path());
-        if (setup == "class" || setup == "mrw-folder" || setup == "htm-folder") putClass();
+        if (setup == "class" || setup == "mrw-folder" || setup == "htm-folder" || setup == "options-htm") putClass();
+        if (setup == "options-htm") writeFile(path("3b.htm"), QByteArray());
         if (setup == "not-sheet") writeFile(path("3b.txt"), "To nie jest zestawienie.\r\n");
         if (setup == "sheet-folder") dir.mkdir("3b.txt");
         if (setup == "mrw-folder") {

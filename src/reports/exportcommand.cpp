@@ -168,12 +168,12 @@ int RunExportCommand(const QStringList& arguments) {
         if (outDir.isEmpty()) return usageError(QStringLiteral("pusta nazwa folderu raportów."));
     }
 
-    // Every target first: none may be a sheet or a .mrw of this call, nor the
-    // report of another sheet.
+    // Every target first: none may be a sheet or a .mrw of this call, the
+    // options file, nor the report of another sheet.
     QHash<QString, QString> kept; // file key -> what the file is
-    for (const QString& sheet : sheets) {
+    kept.insert(fileKey(optionsPath), QStringLiteral("plik opcji"));
+    for (const QString& sheet : sheets)
         kept.insert(fileKey(ConferenceFilePath(sheet)), QStringLiteral("plik formularza konferencji (.mrw)"));
-    }
     bool planOk = true;
     for (const QString& sheet : sheets) {
         const QString key = fileKey(sheet);
