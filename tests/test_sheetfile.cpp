@@ -1,5 +1,6 @@
 // The sheet file: exact bytes, round trips and damaged input.
 #include "common/codec.h"
+#include "sheet/gradeentry.h"
 #include "sheet/gradesheet.h"
 #include "sheet/sheetfile.h"
 
@@ -31,6 +32,14 @@ void normaliseAsAtStartUp(CellTable& t) {
     t.PadHeaders();
     NormaliseSheet(t, QStringLiteral("299"));
 }
+
+QByteArray sheetText(const QStringList& lines) { return EncodeWin1250(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")); }
+
+// The fixed headers and the subject Język polski.
+QStringList headersAndJP() {
+    return {QStringLiteral("0,0#Nr"), QStringLiteral("1,0#Nazwisko i imię"), QStringLiteral("2,0#Zachowanie"),
+            QStringLiteral("3,0#JP - Język polski")};
+}
 } // namespace
 
 class TestSheetFile : public QObject {
@@ -41,6 +50,9 @@ private slots:
     void widthsAfterNormalising();
     void textsWithSeparatorsSurvive();
     void cellsOutsideCountsAreDropped();
+    void emptiedMiddleStudentSurvivesRestart();
+    void countsReachTheFurthestFilledCell_data();
+    void countsReachTheFurthestFilledCell();
     void columnMajorOrderLoadsTheSameTable();
     void malformedLines_data();
     void malformedLines();
@@ -105,6 +117,78 @@ void TestSheetFile::cellsOutsideCountsAreDropped() {
     QCOMPARE(t.ColCount(), 6);
     QCOMPARE(t.cell(7, 2), QStringLiteral("X")); // stored, not shown
     QCOMPARE(SheetFileBytes(t), original);
+}
+
+void TestSheetFile::emptiedMiddleStudentSurvivesRestart() {
+    // A class of three: Delete on the middle student's name, then on its number.
+    CellTable t = loaded(fixture("sheet_class3.txt"));
+    normaliseAsAtStartUp(t);
+    t.setCurrent(1, 2);
+    DeleteCurrentCell(t);
+    t.setCurrent(0, 2);
+    DeleteCurrentCell(t);
+    NormaliseSheet(t, QStringLiteral("299"));
+    const QByteArray saved = SheetFileBytes(t);
+    CellTable back = loaded(saved);
+    QCOMPARE(back.ColCount(), 6);
+    QCOMPARE(back.RowCount(), 5);
+    QVERIFY(back.isCellBlank(0, 2));
+    QVERIFY(back.isCellBlank(1, 2));
+    QCOMPARE(back.cell(2, 2), QStringLiteral("Dobre"));
+    QCOMPARE(back.cell(3, 2), QStringLiteral("n"));
+    QCOMPARE(back.cell(1, 3), QStringLiteral("Zając Adam"));
+    QCOMPARE(back.cell(4, 3), QStringLiteral("2"));
+    // The next start-up numbers the third student 2 and changes nothing else.
+    normaliseAsAtStartUp(back);
+    QByteArray expected = saved;
+    expected.replace("0,3#3\r\n", "0,3#2\r\n");
+    QCOMPARE(SheetFileBytes(back), expected);
+}
+
+void TestSheetFile::countsReachTheFurthestFilledCell_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("probeCol");
+    QTest::addColumn<int>("probeRow");
+    QTest::addColumn<QString>("probe");
+    const QStringList h = headersAndJP();
+    QTest::newRow("first row without name") << sheetText(h + QStringList{"0,1#", "1,1#", "3,1#5", "0,2#1", "1,2#Nowak Ewa"})
+                                            << 5 << 4 << 1 << 2 << QStringLiteral("Nowak Ewa");
+    QTest::newRow("gap in the headers")
+        << sheetText(h + QStringList{"4,0#", "5,0#FIZ - Fizyka", "6,0#", "1,1#Kowalski Piotr", "5,1#4"}) << 7 << 3 << 5
+        << 1 << QStringLiteral("4");
+    QTest::newRow("last row holds grades only") << sheetText(h + QStringList{"1,1#Kowalski Piotr", "2,2#Dobre", "3,2#5"})
+                                                << 5 << 4 << 3 << 2 << QStringLiteral("5");
+    QTest::newRow("listed column without header keeps its grades")
+        << sheetText(h + QStringList{"4,0#", "5,0#", "1,1#Kowalski Piotr", "4,1#5", "5,1#"}) << 6 << 3 << 4 << 1
+        << QStringLiteral("5");
+    QTest::newRow("stray cells beyond the headers of five columns")
+        << sheetText(h + QStringList{"4,0#", "1,1#Kowalski Piotr", "7,2#X", "7,40#X", "4,0#"}) << 5 << 3 << 1 << 1
+        << QStringLiteral("Kowalski Piotr");
+    QTest::newRow("empty rows at the end")
+        << sheetText(h + QStringList{"4,0#", "1,1#Kowalski Piotr", "0,2#", "1,2#", "3,2#", "0,3#", "1,3#", "4,3#"}) << 5
+        << 3 << 1 << 1 << QStringLiteral("Kowalski Piotr");
+    QTest::newRow("column-major order") << sheetText(h.mid(0, 1) + QStringList{"0,1#1", "0,2#", "0,3#3"} + h.mid(1, 1) +
+                                                     QStringList{"1,1#Kowalski Piotr", "1,2#", "1,3#Zając Adam"} + h.mid(2))
+                                        << 5 << 5 << 1 << 3 << QStringLiteral("Zając Adam");
+}
+
+void TestSheetFile::countsReachTheFurthestFilledCell() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    QFETCH(int, probeCol);
+    QFETCH(int, probeRow);
+    QFETCH(QString, probe);
+    const CellTable t = loaded(file);
+    QCOMPARE(t.ColCount(), cols);
+    QCOMPARE(t.RowCount(), rows);
+    QCOMPARE(t.cell(probeCol, probeRow), probe);
+    // Saved and loaded again: the same table.
+    const QByteArray saved = SheetFileBytes(t);
+    QVERIFY(!saved.contains("#X"));
+    QCOMPARE(SheetFileBytes(loaded(saved)), saved);
 }
 
 void TestSheetFile::columnMajorOrderLoadsTheSameTable() {
