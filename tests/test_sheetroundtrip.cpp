@@ -102,6 +102,14 @@ private:
         m_sheet.setCurrent(pick(m_sheet.ColCount()), 1 + pick(m_sheet.RowCount() - 1));
         log << QStringLiteral("select %1,%2").arg(m_sheet.Col()).arg(m_sheet.Row());
     }
+    void selectAnyRow() {
+        m_sheet.setRow(1 + pick(m_sheet.RowCount() - 1));
+        log << QStringLiteral("select row %1").arg(m_sheet.Row());
+    }
+    void selectAnyColumn() {
+        m_sheet.setCol(FirstSubjectCol + pick(std::max(1, m_sheet.ColCount() - FirstSubjectCol)));
+        log << QStringLiteral("select column %1").arg(m_sheet.Col());
+    }
     bool onStudent() const { return !m_sheet.isCellBlank(NameCol, m_sheet.Row()); }
     bool onSubject() const { return m_sheet.Col() > BehaviourCol && !m_sheet.isCellBlank(m_sheet.Col(), 0); }
     // What every student, subject, bulk-entry and import command ends with.
@@ -215,6 +223,7 @@ bool Session::step() {
     case 4:
     case 5:
     case 6: {
+        if (pick(2)) selectAnyCell();
         const QChar key = kKeys[pick(int(kKeys.size()))];
         const KeyEntryResult r = EnterKey(m_sheet, key);
         log << QStringLiteral("key %1").arg(key.unicode());
@@ -238,9 +247,11 @@ bool Session::step() {
     }
     case 10: student(EditAdd); break;
     case 11:
+        if (pick(2)) selectAnyRow();
         if (onStudent()) student(pick(2) ? EditCorrect : EditInsert);
         break;
     case 12:
+        if (pick(2)) selectAnyRow();
         if (onStudent()) {
             m_sheet.DeleteCurrentRow();
             m_sheet.RenumberRows();
@@ -252,9 +263,11 @@ bool Session::step() {
         if (SheetHasStudent(m_sheet)) subject(EditAdd);
         break;
     case 14:
+        if (pick(2)) selectAnyColumn();
         if (onSubject()) subject(pick(2) ? EditCorrect : EditInsert);
         break;
     case 15:
+        if (pick(2)) selectAnyColumn();
         if (onSubject()) {
             m_sheet.DeleteCurrentColumn();
             log << QStringLiteral("delete subject");
