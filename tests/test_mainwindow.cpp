@@ -388,49 +388,62 @@ void TestMainWindow::realOpenDialogTakesNewName() {
 
 void TestMainWindow::startRefusesWhatItCannotHold_data() {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("message"); // %1 the path; empty when the file is taken
-    const QString notSheet = QStringLiteral("Wybrany plik nie jest zestawieniem ocen:\n%1\n\n"
-                                            "Plik pozostaje bez zmian, a program zostanie zamknięty.");
-    const QString tooLarge = QStringLiteral("Zestawienie ocen w pliku:\n%1\n\nsięga kolumny %2 i wiersza %3, a program "
-                                            "mieści najwyżej 255 kolumn i 4095 wierszy (razem z wierszem nagłówków).\n\n"
-                                            "Plik pozostaje bez zmian, a program zostanie zamknięty.");
-    QTest::newRow("no bytes: a new sheet") << QByteArray("") << QString();
-    QTest::newRow("blanks") << QByteArray("  \r\n\t \r\n") << notSheet;
-    QTest::newRow("NUL bytes") << QByteArray(64, '\0') << notSheet;
-    QTest::newRow("control bytes") << QByteArray("\x01\x02\x1b\r\n\x1f\r\n") << notSheet;
-    QTest::newRow("CSV with one sheet line") << QByteArray("Nazwisko;Imi\xEA;Ocena\r\nKowalski;Piotr;5\r\nNowak;Ewa;4\r\n1,5#X\r\n")
-                                             << notSheet;
+    QTest::addColumn<QString>("refusal"); // "", "not a sheet" or "too large"
+    QTest::addColumn<QString>("reachCol");
+    QTest::addColumn<QString>("reachRow");
+    const QString notSheet = QStringLiteral("not a sheet");
+    const QString tooLarge = QStringLiteral("too large");
+    QTest::newRow("no bytes: a new sheet") << QByteArray("") << QString() << QString() << QString();
+    QTest::newRow("blanks") << QByteArray("  \r\n\t \r\n") << notSheet << QString() << QString();
+    QTest::newRow("NUL bytes") << QByteArray(64, '\0') << notSheet << QString() << QString();
+    QTest::newRow("control bytes") << QByteArray("\x01\x02\x1b\r\n\x1f\r\n") << notSheet << QString() << QString();
+    QTest::newRow("CSV with one sheet line")
+        << QByteArray("Nazwisko;Imi\xEA;Ocena\r\nKowalski;Piotr;5\r\nNowak;Ewa;4\r\n1,5#X\r\n") << notSheet << QString()
+        << QString();
     QByteArray big = "0,0#Nr\r\n1,0#Nazwisko i imi\xEA\r\n2,0#Zachowanie\r\n3,0#JP - J\xEAzyk polski\r\n4,0#\r\n";
     for (int r = 1; r <= 5000; ++r)
         big += "0," + QByteArray::number(r) + '#' + QByteArray::number(r) + "\r\n1," + QByteArray::number(r) +
                "#Ucze\xF1 " + QByteArray::number(r) + " Jan\r\n3," + QByteArray::number(r) + "#5\r\n";
-    QTest::newRow("5000 students") << big << tooLarge.arg(QStringLiteral("%1")).arg(4).arg(5001);
-    QTest::newRow("subject beyond the columns") << fixture("sheet_example.txt") + "300,0#FIZ - Fizyka\r\n301,7000#5\r\n"
-                                                << tooLarge.arg(QStringLiteral("%1")).arg(301).arg(7001);
+    QTest::newRow("5000 students") << big << tooLarge << QStringLiteral("4") << QStringLiteral("5001");
+    QTest::newRow("subject beyond the columns")
+        << fixture("sheet_example.txt") + "300,0#FIZ - Fizyka\r\n301,7000#5\r\n" << tooLarge << QStringLiteral("301")
+        << QStringLiteral("7001");
     QTest::newRow("one damaged row number") << fixture("sheet_example.txt") + "1,2147483647#Kowalski Piotr\r\n"
-                                            << tooLarge.arg(QStringLiteral("%1")).arg(5).arg(QStringLiteral("2147483648"));
+                                            << tooLarge << QStringLiteral("5") << QStringLiteral("2147483648");
 }
 
 void TestMainWindow::startRefusesWhatItCannotHold() {
     QFETCH(QByteArray, file);
-    QFETCH(QString, message);
-    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    QFETCH(QString, refusal);
+    QFETCH(QString, reachCol);
+    QFETCH(QString, reachRow);
+    // Named as a user may name it.
+    const QString path = m_dir->filePath(QStringLiteral("3b %1.txt"));
     writeFile(path, file);
     TForm1* w = start(path);
     QVERIFY(w);
-    if (message.isEmpty()) {
+    if (refusal.isEmpty()) {
         QVERIFY(w->startedUp());
         QVERIFY(m_fake->messages.isEmpty());
         QCOMPARE(readFile(path), fixture("sheet_empty.txt"));
         return;
     }
+    const QString message =
+        refusal == QLatin1String("not a sheet")
+            ? QStringLiteral("Wybrany plik nie jest zestawieniem ocen:\n%1\n\n"
+                             "Plik pozostaje bez zmian, a program zostanie zamknięty.")
+                  .arg(path)
+            : QStringLiteral("Zestawienie ocen w pliku:\n%1\n\nsięga kolumny %2 i wiersza %3, a program mieści "
+                             "najwyżej 255 kolumn i 4095 wierszy (razem z wierszem nagłówków).\n\n"
+                             "Plik pozostaje bez zmian, a program zostanie zamknięty.")
+                  .arg(path, reachCol, reachRow);
     QCOMPARE(m_ended->count(), 1);
     QVERIFY(!w->startedUp());
     QCOMPARE(m_fake->messages.size(), 1);
     QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
-    QCOMPARE(m_fake->messages[0].text, message.arg(path));
+    QCOMPARE(m_fake->messages[0].text, message);
     QCOMPARE(readFile(path), file);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"3b.txt", "mrw.ini"}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"3b %1.txt", "mrw.ini"}));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -59,8 +59,10 @@ private slots:
     void lineEndings();
     void emptyAndNulInput();
     void hugeDamagedFileStaysBounded();
-    void sheetLineDetection_data();
-    void sheetLineDetection();
+    void sheetTextDetection_data();
+    void sheetTextDetection();
+    void reportHowFarTheTextGoes_data();
+    void reportHowFarTheTextGoes();
     void fileLevelLoadAndSave();
 };
 
@@ -265,22 +267,67 @@ void TestSheetFile::hugeDamagedFileStaysBounded() {
     QCOMPARE(t.cell(0, 5), QStringLiteral("r"));
 }
 
-void TestSheetFile::sheetLineDetection_data() {
+void TestSheetFile::sheetTextDetection_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isSheet");
     QTest::newRow("sheet") << QStringLiteral("0,0#Nr\r\n") << true;
-    QTest::newRow("one sheet line among others") << QStringLiteral("notes\r\n 12 , 3 #x\r\n") << true;
+    QTest::newRow("half the lines") << QStringLiteral("notes\r\n 12 , 3 #x\r\n") << true;
+    QTest::newRow("one line in three") << QStringLiteral("notes\r\nmore notes\r\n1,5#x\r\n") << false;
+    QTest::newRow("blank lines do not count") << QStringLiteral("\r\n  \r\n\t\r\nnotes\r\n1,1#A\r\n") << true;
     QTest::newRow("empty text after hash") << QStringLiteral("3,1#") << true;
     QTest::newRow("a letter") << QStringLiteral("Drogi Panie,\r\nzałączam oceny.\r\n") << false;
     QTest::newRow("no hash") << QStringLiteral("1,2\r\n") << false;
     QTest::newRow("no comma") << QStringLiteral("12#x\r\n") << false;
     QTest::newRow("signed") << QStringLiteral("-1,2#x\r\n") << false;
+    QTest::newRow("nothing") << QString() << false;
+    QTest::newRow("blanks") << QStringLiteral("  \r\n\t\r\n") << false;
+    QTest::newRow("NUL and control characters") << QString::fromLatin1("\0\0\x01\x1b\r\n\x1f", 7) << false;
 }
 
-void TestSheetFile::sheetLineDetection() {
+void TestSheetFile::sheetTextDetection() {
     QFETCH(QString, text);
     QFETCH(bool, isSheet);
-    QCOMPARE(HasSheetLine(text), isSheet);
+    QCOMPARE(IsSheetText(text), isSheet);
+    CellTable t = freshSheet();
+    QCOMPARE(LoadCellsFromText(t, text).isSheet, isSheet);
+}
+
+void TestSheetFile::reportHowFarTheTextGoes_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("lastCol");
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    const QByteArray example = fixture("sheet_example.txt");
+    QTest::newRow("example") << example << 4 << 2 << true << 6 << 4;
+    QTest::newRow("as far as the table goes with its spares")
+        << QByteArray("0,0#Nr\r\n254,0#X\r\n1,4094#A\r\n") << 254 << 4094 << true << 256 << 4096;
+    QTest::newRow("a column too far") << QByteArray("0,0#Nr\r\n255,0#X\r\n") << 255 << 0 << false << 256 << 2;
+    QTest::newRow("a row too far") << QByteArray("0,0#Nr\r\n1,4095#A\r\n") << 0 << 4095 << false << 4 << 4096;
+    QTest::newRow("far stray cells") << example + "9000,5#x\r\n7,9000#x\r\n9000,9000#x\r\n" << 4 << 2 << true << 6 << 4;
+    QTest::newRow("far header and cells under it") << example + "300,0#FIZ\r\n301,7000#5\r\n302,8000#5\r\n" << 300
+                                                   << 7000 << false << 256 << 4096;
+    QTest::newRow("largest row number") << QByteArray("1,2147483647#A\r\n") << -1 << 2147483647 << false << 4 << 4096;
+    QTest::newRow("emptied by a later line") << QByteArray("3,0#JP\r\n1,1#A\r\n3,0#\r\n1,1#\r\n") << -1 << -1 << true
+                                             << 4 << 2;
+}
+
+void TestSheetFile::reportHowFarTheTextGoes() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, lastCol);
+    QFETCH(int, lastRow);
+    QFETCH(bool, fits);
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    CellTable t = freshSheet();
+    const SheetTextReport r = LoadCellsFromText(t, DecodeWin1250(file));
+    QVERIFY(r.isSheet);
+    QCOMPARE(r.lastCol, lastCol);
+    QCOMPARE(r.lastRow, lastRow);
+    QCOMPARE(r.fits(), fits);
+    QCOMPARE(t.ColCount(), cols);
+    QCOMPARE(t.RowCount(), rows);
 }
 
 void TestSheetFile::fileLevelLoadAndSave() {

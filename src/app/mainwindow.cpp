@@ -322,17 +322,30 @@ bool TForm1::openSheetFile(const QString& path) {
                        QStringLiteral("Nie można odczytać pliku:\n%1\n\n%2").arg(path, file.error));
         return false;
     }
-    const QString text = file.ok ? DecodeWin1250(file.data) : QString();
-    if (!IsBlankText(text) && !HasSheetLine(text)) {
+    // One reading loads the text and tells what it holds; the sheet takes it
+    // only when it is kept.
+    CellTable loaded = m_sheet;
+    const SheetTextReport report = LoadCellsFromText(loaded, DecodeWin1250(file.data));
+    if (!file.data.isEmpty() && !report.isSheet) {
         ShowMessageBox(MessageError, QString(),
                        QStringLiteral("Wybrany plik nie jest zestawieniem ocen:\n%1\n\nPlik pozostaje bez zmian, "
                                       "a program zostanie zamknięty.")
                            .arg(path));
         return false;
     }
+    if (!report.fits()) {
+        ShowMessageBox(MessageError, QString(),
+                       QStringLiteral("Zestawienie ocen w pliku:\n%1\n\nsięga kolumny %2 i wiersza %3, a program mieści "
+                                      "najwyżej %4 kolumn i %5 wierszy (razem z wierszem nagłówków).\n\n"
+                                      "Plik pozostaje bez zmian, a program zostanie zamknięty.")
+                           .arg(path, QString::number(qint64(report.lastCol) + 1),
+                                QString::number(qint64(report.lastRow) + 1), QString::number(CellTable::MaxCols - 1),
+                                QString::number(CellTable::MaxRows - 1)));
+        return false;
+    }
+    m_sheet = std::move(loaded);
     m_sheetPath = path;
     m_conferencePath = ConferencePathFor(path);
-    LoadCellsFromText(m_sheet, text);
     m_sheet.RenumberRows();
     setWindowTitle(windowTitle() + QStringLiteral(" - [") + LowerCase(QFileInfo(path).fileName()) +
                    QStringLiteral("]"));

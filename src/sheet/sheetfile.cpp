@@ -249,12 +249,6 @@ bool IsSheetFormLine(QStringView line) {
     return i < line.size() && line[i] == QLatin1Char('#');
 }
 
-bool HasSheetLine(QStringView text) {
-    bool found = false;
-    ForEachLine(text, [&](QStringView raw) { found = found || IsSheetFormLine(TrimView(raw)); });
-    return found;
-}
-
 bool IsSheetText(QStringView text) {
     FormTally tally;
     ForEachLine(text, [&](QStringView raw) {

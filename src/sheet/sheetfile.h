@@ -27,8 +27,9 @@ struct SheetTextReport {
 // Adds the cells of a sheet file's text to the table. The counts then reach
 // the furthest filled row and column (see SheetTextReport), within the
 // table's bounds, and the spare row and column after them; a cell beyond
-// them stays outside the counts. The text is read once; cells beyond the
-// bounds are counted, never stored.
+// them stays outside the counts. Cells beyond the bounds are counted, never
+// stored. The text is read once, and a second time only when its headers
+// already go beyond the table's columns.
 SheetTextReport LoadCellsFromText(CellTable& table, QStringView text);
 // A missing file adds nothing (exists = false, ok = true); an unreadable one
 // adds nothing and reports ok = false with the reason.
@@ -55,7 +56,6 @@ bool IsSheetFormLine(QStringView line);
 // A sheet: at least one line of that form, and that form in at least half of
 // the non-blank lines (a text of blanks, NUL and control characters is none).
 bool IsSheetText(QStringView text);
-bool HasSheetLine(QStringView text);
 
 // Fixed headers and widths written before every save of the grade sheet;
 // nameWidthOption is the text of START_SzerKol.
