@@ -48,6 +48,7 @@ private slots:
     void emptySheetIsEightLines();
     void exampleRoundTripIsByteIdentical();
     void widthsAfterNormalising();
+    void insertPushingGradesIntoTheSpareGetsANewSpare();
     void textsWithSeparatorsSurvive();
     void cellsOutsideCountsAreDropped();
     void emptiedMiddleStudentSurvivesRestart();
@@ -99,6 +100,40 @@ void TestSheetFile::widthsAfterNormalising() {
     QCOMPARE(t.columnWidth(5), 5);
     NormaliseSheet(t, QStringLiteral("abc"));
     QCOMPARE(t.columnWidth(1), 0);
+}
+
+void TestSheetFile::insertPushingGradesIntoTheSpareGetsANewSpare() {
+    // The third student loses name and number; a student inserted above
+    // shifts that row, grades and all, into the spare row.
+    CellTable t = loaded(fixture("sheet_class3.txt"));
+    normaliseAsAtStartUp(t);
+    t.setCurrent(1, 3);
+    DeleteCurrentCell(t);
+    t.setCurrent(0, 3);
+    DeleteCurrentCell(t);
+    t.setCurrent(1, 2);
+    QCOMPARE(AddStudentToSheet(t, EditInsert, QStringLiteral("Adamska Ola")), AddOutcome::Added);
+    NormaliseSheet(t, QStringLiteral("299"));
+    QCOMPARE(t.RowCount(), 6);
+    QCOMPARE(t.cell(3, 4), QStringLiteral("3"));
+    QVERIFY(IsGradeCell(t, 3, 4));
+    CellTable back = loaded(SheetFileBytes(t));
+    QCOMPARE(back.RowCount(), 6);
+    QCOMPARE(back.ColCount(), 6);
+
+    // A column without header, with a grade, shifted into the spare column.
+    CellTable c = loaded(sheetText(headersAndJP() + QStringList{"4,0#", "5,0#", "1,1#Kowalski Piotr", "4,1#5"}));
+    normaliseAsAtStartUp(c);
+    QCOMPARE(c.ColCount(), 6);
+    c.setCurrent(3, 1);
+    QCOMPARE(AddSubjectToSheet(c, EditInsert, QStringLiteral("Fizyka")), AddOutcome::Added);
+    NormaliseSheet(c, QStringLiteral("299"));
+    QCOMPARE(c.ColCount(), 7);
+    QCOMPARE(c.cell(5, 1), QStringLiteral("5"));
+    QVERIFY(IsGradeCell(c, 5, 1));
+    QCOMPARE(c.columnWidth(5), 85);
+    QCOMPARE(c.columnWidth(6), 5);
+    QCOMPARE(loaded(SheetFileBytes(c)).ColCount(), 7);
 }
 
 void TestSheetFile::textsWithSeparatorsSurvive() {

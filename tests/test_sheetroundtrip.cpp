@@ -202,6 +202,16 @@ bool Session::restart() {
     LoadCellsFromText(back, DecodeWin1250(saved));
     failure = difference(m_sheet, back);
     if (!failure.isEmpty()) return false;
+    // The lines in any order give the same sheet.
+    QStringList lines = SplitLines(DecodeWin1250(saved));
+    for (qsizetype i = lines.size() - 1; i > 0; --i) lines.swapItemsAt(i, pick(int(i) + 1));
+    CellTable shuffled;
+    shuffled.ResetTable(4, RowHeight);
+    LoadCellsFromText(shuffled, lines.join(QStringLiteral("\r\n")));
+    if (SheetFileBytes(shuffled) != SheetFileBytes(back)) {
+        failure = QStringLiteral("the lines in another order load another sheet");
+        return false;
+    }
     log << QStringLiteral("restart");
     ++restarts;
     m_sheet = startedUp(DecodeWin1250(saved));
@@ -304,7 +314,7 @@ private slots:
 
 void TestSheetRoundTrip::commandSequencesSurviveRestarts() {
     constexpr quint32 firstSeed = 20261222;
-    constexpr int sequences = 3000;
+    constexpr int sequences = 5000;
     constexpr int steps = 40;
     int restartsBetween = 0;
     for (int i = 0; i < sequences; ++i) {
