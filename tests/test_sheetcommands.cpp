@@ -138,6 +138,15 @@ private:
     void selectCell(int col, int row);
     QString sheetPath() const { return m_dir->filePath(QStringLiteral("3b.txt")); }
     QByteArray onDisk() const { return readFile(sheetPath()); }
+    // Dates the sheet file an hour back, so that a later write shows in its time.
+    void ageSheetFile() {
+        QFile f(sheetPath());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    bool writtenSinceAged() const {
+        return QFileInfo(sheetPath()).lastModified() > QDateTime::currentDateTime().addSecs(-600);
+    }
     QList<ShownMessage>& messages() { return m_fake->messages; }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -241,6 +250,8 @@ void TestSheetCommands::keysThroughTheGrid() {
 void TestSheetCommands::typingOnSpareRowOrColumnOpensDialogs() {
     TForm1* w = start(fixture("sheet_example.txt"));
     QVERIFY(w);
+    ageSheetFile();
+    QVERIFY(!writtenSinceAged());
     CellGrid* g = w->StringGrid1;
     selectCell(3, 3);
     // x on the spare row changes nothing and opens nothing.
@@ -274,7 +285,8 @@ void TestSheetCommands::typingOnSpareRowOrColumnOpensDialogs() {
     // A digit in a student's name column opens nothing.
     selectCell(1, 2);
     QVERIFY(!withDialog<QDialog>([&] { QTest::keyClick(g, Qt::Key_7); }, [](QDialog*) {}));
-    // The commands ended by writing the sheet.
+    // The commands ended by writing the sheet, which they left as it was.
+    QVERIFY(writtenSinceAged());
     QCOMPARE(onDisk(), fixture("sheet_example.txt"));
 }
 
