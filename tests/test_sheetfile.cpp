@@ -35,6 +35,18 @@ void normaliseAsAtStartUp(CellTable& t) {
 
 QByteArray sheetText(const QStringList& lines) { return EncodeWin1250(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")); }
 
+// The class of three as started up, with Delete pressed on the name and then
+// on the number of one student.
+CellTable classOfThreeEmptying(int row) {
+    CellTable t = loaded(fixture("sheet_class3.txt"));
+    normaliseAsAtStartUp(t);
+    t.setCurrent(1, row);
+    DeleteCurrentCell(t);
+    t.setCurrent(0, row);
+    DeleteCurrentCell(t);
+    return t;
+}
+
 // The fixed headers and the subject Język polski.
 QStringList headersAndJP() {
     return {QStringLiteral("0,0#Nr"), QStringLiteral("1,0#Nazwisko i imię"), QStringLiteral("2,0#Zachowanie"),
@@ -105,12 +117,7 @@ void TestSheetFile::widthsAfterNormalising() {
 void TestSheetFile::insertPushingGradesIntoTheSpareGetsANewSpare() {
     // The third student loses name and number; a student inserted above
     // shifts that row, grades and all, into the spare row.
-    CellTable t = loaded(fixture("sheet_class3.txt"));
-    normaliseAsAtStartUp(t);
-    t.setCurrent(1, 3);
-    DeleteCurrentCell(t);
-    t.setCurrent(0, 3);
-    DeleteCurrentCell(t);
+    CellTable t = classOfThreeEmptying(3);
     t.setCurrent(1, 2);
     QCOMPARE(AddStudentToSheet(t, EditInsert, QStringLiteral("Adamska Ola")), AddOutcome::Added);
     NormaliseSheet(t, QStringLiteral("299"));
@@ -157,13 +164,7 @@ void TestSheetFile::cellsOutsideCountsAreDropped() {
 }
 
 void TestSheetFile::emptiedMiddleStudentSurvivesRestart() {
-    // A class of three: Delete on the middle student's name, then on its number.
-    CellTable t = loaded(fixture("sheet_class3.txt"));
-    normaliseAsAtStartUp(t);
-    t.setCurrent(1, 2);
-    DeleteCurrentCell(t);
-    t.setCurrent(0, 2);
-    DeleteCurrentCell(t);
+    CellTable t = classOfThreeEmptying(2);
     NormaliseSheet(t, QStringLiteral("299"));
     const QByteArray saved = SheetFileBytes(t);
     CellTable back = loaded(saved);
