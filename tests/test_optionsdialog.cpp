@@ -3,6 +3,7 @@
 // panel and a failed save, with mrw.ini compared byte for byte.
 #include "common/appdirs.h"
 #include "common/files.h"
+#include "common/messages.h"
 #include "common/text.h"
 #include "fakeplatform.h"
 #include "options/completingcombobox.h"
@@ -12,6 +13,7 @@
 #include "testsupport.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringEncoder>
@@ -73,6 +76,39 @@ const char* const kAllButtons[] = {
     "sbSLO_UzasadnienieOcenyNegatywnejU",
 };
 
+// Answers the next real message box: once it is shown among the top-level
+// windows, what it shows is recorded and its button clicked.
+class RealBoxAnswer : public QObject {
+public:
+    explicit RealBoxAnswer(QMessageBox::StandardButton button) : m_button(button) {
+        connect(&m_timer, &QTimer::timeout, this, &RealBoxAnswer::look);
+        m_timer.start(10);
+    }
+    bool seen = false;
+    ShownMessage shown{};
+    Qt::TextFormat format = Qt::AutoText;
+    bool hadFocus = false; // the box held the keyboard focus while shown
+
+private:
+    void look() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            m_timer.stop();
+            seen = true;
+            shown = {box->icon(), box->windowTitle(), box->text(), box->standardButtons()};
+            format = box->textFormat();
+            hadFocus = box->isAncestorOf(QApplication::focusWidget());
+            QAbstractButton* button = box->button(m_button);
+            if (button) QTest::mouseClick(button, Qt::LeftButton);
+            else box->reject();
+            return;
+        }
+    }
+    QMessageBox::StandardButton m_button;
+    QTimer m_timer;
+};
+
 } // namespace
 
 class TestOptionsDialog : public QObject {
@@ -92,6 +128,8 @@ private slots:
     void buttonsIdleOutsideDictionaries();
     void removeAsksThenRemovesPicked_data();
     void removeAsksThenRemovesPicked();
+    void realMessageBoxShowsPlainText_data();
+    void realMessageBoxShowsPlainText();
     void closingOtherwiseDiscardsEdits_data();
     void closingOtherwiseDiscardsEdits();
     void modalShowingReportsAccepted();
@@ -506,6 +544,35 @@ void TestOptionsDialog::removeAsksThenRemovesPicked() {
     QCOMPARE(itemsOf(b), expected);
     QVERIFY(b->hasFocus());
     if (yes) QCOMPARE(b->currentText(), QString());
+}
+
+// Names and paths are shown as they are, never read as markup.
+void TestOptionsDialog::realMessageBoxShowsPlainText_data() {
+    QTest::addColumn<QString>("folder"); // the program's folder; empty: a direct warning
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a name in tags") << QString() << "<b>Kowalski</b> &amp; <i>Nowak</i>";
+    QTest::newRow("the options file in a folder with tags") << "<b>Kowalski</b> & Nowak" << QString();
+}
+
+void TestOptionsDialog::realMessageBoxShowsPlainText() {
+    QFETCH(QString, folder);
+    QFETCH(QString, text);
+    m_fake.reset();
+    RealBoxAnswer answer(QMessageBox::Ok);
+    if (folder.isEmpty()) {
+        ShowMessageBox(MessageWarning, QString(), text);
+    } else {
+        // A folder in place of mrw.ini: the error box names the file.
+        const QString dir = m_dir->filePath(folder);
+        QVERIFY(QDir().mkpath(dir));
+        SetProgramDirPath(dir);
+        QVERIFY(QDir().mkdir(dir + QStringLiteral("/mrw.ini")));
+        text = dir + QStringLiteral("/mrw.ini");
+        m_dlg = std::make_unique<TfrmOpcje>();
+    }
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.format, Qt::PlainText);
+    QVERIFY2(answer.shown.text.contains(text), qPrintable(answer.shown.text));
 }
 
 void TestOptionsDialog::closingOtherwiseDiscardsEdits_data() {
