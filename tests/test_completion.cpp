@@ -59,6 +59,8 @@ private slots:
     void completion();
     void keysThatNeverComplete();
     void offStillLetsChoose();
+    void currentOnlyFromList_data();
+    void currentOnlyFromList();
     void loadDictionary();
     void colourOption();
     void studentDialogHighlight();
@@ -145,6 +147,50 @@ void TestCompletion::offStillLetsChoose() {
     view->setCurrentIndex(b->model()->index(1, 0));
     QTest::keyClick(view, Qt::Key_Return);
     QCOMPARE(b->currentText(), QStringLiteral("Antoni"));
+}
+
+// A box whose current item is only one picked from the list: a typed text
+// equal to an item does not make it current, neither at Enter nor when the
+// box loses the focus; stepping with the arrow keys does.
+void TestCompletion::currentOnlyFromList_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("keyAfter"); // 0: the focus leaves instead
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("typed, Enter") << "Ewa" << int(Qt::Key_Return) << -1 << "Ewa";
+    QTest::newRow("typed, keypad Enter") << "Ewa" << int(Qt::Key_Enter) << -1 << "Ewa";
+    QTest::newRow("typed, the focus leaves") << "Ewa" << 0 << -1 << "Ewa";
+    QTest::newRow("stepped to with Down") << "" << int(Qt::Key_Down) << 0 << "Anna";
+    QTest::newRow("typed, then Down") << "Ewa" << int(Qt::Key_Down) << 0 << "Anna";
+}
+
+void TestCompletion::currentOnlyFromList() {
+    QFETCH(QString, typed);
+    QFETCH(int, keyAfter);
+    QFETCH(int, current);
+    QFETCH(QString, text);
+    QWidget window;
+    auto* b = new TCompletingComboBox(&window);
+    auto* other = new QLineEdit(&window);
+    b->addItems({"Anna", "Ewa"});
+    b->setCurrentIndex(-1);
+    b->setCurrentOnlyFromList(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    b->setFocus(Qt::MouseFocusReason);
+    QVERIFY(b->hasFocus());
+    typeKeys(b, typed);
+    if (keyAfter) QTest::keyClick(b, Qt::Key(keyAfter));
+    else other->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(b->currentIndex(), current);
+    QCOMPARE(b->currentText(), text);
+    // The plain combo box makes the matching item current.
+    b->setCurrentOnlyFromList(false);
+    b->setFocus(Qt::MouseFocusReason);
+    b->setCurrentIndex(-1);
+    b->setEditText(QStringLiteral("Ewa"));
+    QTest::keyClick(b, Qt::Key_Return);
+    QCOMPARE(b->currentIndex(), 1);
 }
 
 void TestCompletion::loadDictionary() {

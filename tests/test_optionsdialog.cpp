@@ -128,6 +128,8 @@ private slots:
     void buttonsIdleOutsideDictionaries();
     void removeAsksThenRemovesPicked_data();
     void removeAsksThenRemovesPicked();
+    void removeWithRealQuestionBox_data();
+    void removeWithRealQuestionBox();
     void realMessageBoxShowsPlainText_data();
     void realMessageBoxShowsPlainText();
     void closingOtherwiseDiscardsEdits_data();
@@ -544,6 +546,61 @@ void TestOptionsDialog::removeAsksThenRemovesPicked() {
     QCOMPARE(itemsOf(b), expected);
     QVERIFY(b->hasFocus());
     if (yes) QCOMPARE(b->currentText(), QString());
+}
+
+// The real box takes the focus from the dictionary box and gives it back when
+// answered, which the fake never does: a text that merely equals an item must
+// not become the picked item on the way.
+void TestOptionsDialog::removeWithRealQuestionBox_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList both = {"Anna", "Ewa"};
+    QTest::newRow("typed in the item's own case, yes: kept") << "type" << true << both;
+    QTest::newRow("typed, the list opened and closed unused, yes: kept") << "type, open, Escape" << true << both;
+    QTest::newRow("picked from the drop-down, yes: removed") << "pick" << true << QStringList{"Ewa"};
+    QTest::newRow("picked from the drop-down, no: kept") << "pick" << false << both;
+    QTest::newRow("stepped to with the Down key, yes: removed") << "Down" << true << QStringList{"Ewa"};
+}
+
+void TestOptionsDialog::removeWithRealQuestionBox() {
+    QFETCH(QString, how);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, expected);
+    m_fake.reset(); // the real message box
+    writeFile(iniPath(), dictionaryFile(QStringLiteral("SLO_Imie"), {"Anna", "Ewa"}));
+    TfrmOpcje* d = open();
+    TCompletingComboBox* b = d->cbSLO_Imie;
+    focus(b);
+    if (how == QLatin1String("pick")) {
+        pick(b, 0);
+    } else if (how == QLatin1String("Down")) {
+        QTest::keyClick(b, Qt::Key_Down);
+        QCOMPARE(b->currentText(), QStringLiteral("Anna"));
+    } else {
+        typeText(b, QStringLiteral("Anna"));
+        if (how.contains(QLatin1String("open"))) {
+            b->showPopup();
+            QVERIFY(QTest::qWaitForWindowExposed(b->view()->window()));
+            QTest::keyClick(b->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!b->view()->isVisible());
+            QTRY_VERIFY(b->hasFocus());
+        }
+    }
+    RealBoxAnswer answer(yes ? QMessageBox::Yes : QMessageBox::No);
+    click(d->sbSLO_ImieU);
+    QVERIFY(answer.seen);
+    QVERIFY(answer.hadFocus);
+    QCOMPARE(answer.shown.icon, QMessageBox::Question);
+    QCOMPARE(answer.shown.caption, QStringLiteral("Pytanie"));
+    QCOMPARE(answer.shown.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(answer.shown.text, QStringLiteral("IMIĘ\n\nCzy usunąć wybrany element z listy?"));
+    QCOMPARE(itemsOf(b), expected);
+    // The box is the dialog's focus again (the window's activation is the
+    // window system's affair).
+    QCOMPARE(d->focusedDictionaryBox(), b);
+    if (yes) QCOMPARE(b->currentText(), QString());
+    QVERIFY(d->isVisible());
 }
 
 // Names and paths are shown as they are, never read as markup.

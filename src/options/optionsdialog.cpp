@@ -268,9 +268,11 @@ QGroupBox* TfrmOpcje::buildSlowniki() {
     int row = 0;
     for (const RowSpec& entry : kRows) {
         auto* box = named(new TCompletingComboBox, entry.boxName);
-        // A plain list: no completion, no insertion by the box itself, and a
-        // width that does not follow the longest item.
+        // A plain list: no completion, no insertion by the box itself, an item
+        // current only when picked from the list, and a width that does not
+        // follow the longest item.
         box->setTextCompletion(false);
+        box->setCurrentOnlyFromList(true);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(30);
         box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -283,16 +285,6 @@ QGroupBox* TfrmOpcje::buildSlowniki() {
         this->*entry.remove = remove;
         connect(add, &QToolButton::clicked, this, &TfrmOpcje::sbSLO_ImieDClick);
         connect(remove, &QToolButton::clicked, this, &TfrmOpcje::sbSLO_ImieUClick);
-        // Typing leaves no item picked: "-" removes only an item chosen from the list.
-        connect(box->lineEdit(), &QLineEdit::textEdited, box, [box](const QString& text) {
-            if (box->currentIndex() < 0) return;
-            QLineEdit* edit = box->lineEdit();
-            const int cursor = edit->cursorPosition();
-            const QSignalBlocker block(box);
-            box->setCurrentIndex(-1);
-            edit->setText(text);
-            edit->setCursorPosition(cursor);
-        });
 
         grid->addWidget(fieldLabel(QString::fromUtf8(entry.label), box), row, 0);
         grid->addWidget(box, row, 1);
