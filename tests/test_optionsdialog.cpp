@@ -126,6 +126,8 @@ private slots:
     void addToFocusedBox();
     void buttonsIdleOutsideDictionaries_data();
     void buttonsIdleOutsideDictionaries();
+    void enterOutsideDictionariesKeepsDialogOpen_data();
+    void enterOutsideDictionariesKeepsDialogOpen();
     void removeAsksThenRemovesPicked_data();
     void removeAsksThenRemovesPicked();
     void removeWithRealQuestionBox_data();
@@ -427,6 +429,12 @@ void TestOptionsDialog::addToFocusedBox_data() {
         << QStringList{"x"};
     QTest::newRow("= , ; kept whole")
         << "cbSLO_UwagaOdUczacego" << QStringList{} << "a=b, c; d" << "Enter" << QStringList{"a=b, c; d"};
+    QTest::newRow("Enter with Shift") << "cbSLO_Klasa" << QStringList{"3a"} << "3c" << "Shift+Enter"
+                                      << QStringList{"3a", "3c"};
+    QTest::newRow("Enter with Control") << "cbSLO_UzasadnienieOcenyNagannej" << QStringList{"wagary"} << "agresja"
+                                        << "Ctrl+Enter" << QStringList{"wagary", "agresja"};
+    QTest::newRow("keypad Enter with Shift") << "cbSLO_Nauczyciel" << QStringList{"Nowak"} << "Adamska"
+                                             << "Shift+keypad Enter" << QStringList{"Adamska", "Nowak"};
 }
 
 void TestOptionsDialog::addToFocusedBox() {
@@ -443,8 +451,15 @@ void TestOptionsDialog::addToFocusedBox() {
     focus(b);
     typeText(b, typed);
     QCOMPARE(b->currentText(), typed);
-    if (press == QLatin1String("Enter")) QTest::keyClick(b, Qt::Key_Return);
-    else click(find<QToolButton>(qPrintable(press)));
+    if (press.endsWith(QLatin1String("Enter"))) {
+        Qt::KeyboardModifiers mods;
+        if (press.contains(QLatin1String("Shift"))) mods |= Qt::ShiftModifier;
+        if (press.contains(QLatin1String("Ctrl"))) mods |= Qt::ControlModifier;
+        if (press.contains(QLatin1String("keypad"))) mods |= Qt::KeypadModifier;
+        QTest::keyClick(b, mods & Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return, mods);
+    } else {
+        click(find<QToolButton>(qPrintable(press)));
+    }
     QCOMPARE(itemsOf(b), expected);
     // A blank text only gets the focus back; any other is emptied.
     QCOMPARE(b->currentText(), IsBlankText(typed) ? typed : QString());
@@ -484,6 +499,41 @@ void TestOptionsDialog::buttonsIdleOutsideDictionaries() {
     QCOMPARE(itemsOf(m_dlg->cbSLO_Imie), QStringList{"Anna"});
     QCOMPARE(m_dlg->cbSLO_Imie->currentText(), QStringLiteral("Anna"));
     QCOMPARE(itemsOf(m_dlg->cbSLO_UzasadnienieOcenyNagannej), QStringList{"wagary"});
+}
+
+// Only OK, Anuluj, Escape and the close box end the dialog: Enter in any other
+// field neither confirms nor writes the file.
+void TestOptionsDialog::enterOutsideDictionariesKeepsDialogOpen_data() {
+    QTest::addColumn<QString>("focusName");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::newRow("place field, Enter") << "eDRUK_Miejscowosc" << int(Qt::Key_Return) << 0;
+    QTest::newRow("place field, keypad Enter") << "eDRUK_Miejscowosc" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("width field") << "meSTART_SzerKol" << int(Qt::Key_Return) << 0;
+    QTest::newRow("count field") << "meSTART_UczniowNajLG" << int(Qt::Key_Return) << 0;
+    QTest::newRow("separator box") << "cbSTART_SeparatorTekstu" << int(Qt::Key_Return) << 0;
+    QTest::newRow("check box") << "cbGRAM_NazwiskoImionaDL" << int(Qt::Key_Return) << 0;
+}
+
+void TestOptionsDialog::enterOutsideDictionariesKeepsDialogOpen() {
+    QFETCH(QString, focusName);
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    TfrmOpcje* d = open();
+    QVERIFY(!d->btnOK->isDefault());
+    QVERIFY(!d->btnOK->autoDefault());
+    QWidget* target = find<QWidget>(qPrintable(focusName));
+    focus(target);
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) typeText(edit, QStringLiteral("4"));
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(mods));
+    QVERIFY(d->isVisible());
+    QVERIFY(!d->Accepted);
+    QVERIFY(!QFile::exists(iniPath()));
+    QVERIFY(m_fake->messages.isEmpty());
+    // OK still closes and writes.
+    click(d->btnOK);
+    QVERIFY(d->Accepted);
+    QVERIFY(QFile::exists(iniPath()));
 }
 
 void TestOptionsDialog::removeAsksThenRemovesPicked_data() {

@@ -210,8 +210,11 @@ TfrmOpcje::TfrmOpcje(QWidget* parent) : QDialog(parent) {
         b->setMinimumWidth(90);
         buttons->addWidget(b);
     }
-    // Enter confirms, except in a dictionary box, where it adds the text.
-    btnOK->setDefault(true);
+    // Not default buttons: Enter closes nothing; in a dictionary box it adds the text.
+    for (QPushButton* b : {btnOK, btnCancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     main->addLayout(buttons);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmOpcje::btnOKClick);
@@ -565,8 +568,8 @@ bool TfrmOpcje::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* box = qobject_cast<TCompletingComboBox*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (box && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && cbSLO_ImieKeyDown(box, key->key()))
-            return true;
+        // Enter counts whatever modifier keys are held.
+        if (box && cbSLO_ImieKeyDown(box, key->key())) return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -148,7 +148,8 @@ public slots:
     void sbSLO_ImieDClick();
     // Every "-" button: asks, then removes from the focused dictionary box.
     void sbSLO_ImieUClick();
-    // Enter in a dictionary box does what "+" does. True when the key was used.
+    // Enter in a dictionary box, whatever modifier keys are held, does what
+    // "+" does. True when the key was used.
     bool cbSLO_ImieKeyDown(TCompletingComboBox* box, int key);
     void pSTART_KolorPEdycyjaClick();
 
