@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -119,6 +120,8 @@ private slots:
     void controlsAndCaptions_data();
     void controlsAndCaptions();
     void fieldsTakeWhatTheyHold();
+    void numberFieldsTakeDigitsOnly_data();
+    void numberFieldsTakeDigitsOnly();
     void okWithoutEditsWritesLayout_data();
     void okWithoutEditsWritesLayout();
     void okWritesEditsByteForByte();
@@ -312,6 +315,50 @@ void TestOptionsDialog::fieldsTakeWhatTheyHold() {
     typeText(d->cbSLO_Imie, QStringLiteral("Z"));
     QCOMPARE(d->cbSLO_Imie->currentText(), QStringLiteral("Z"));
     QVERIFY(!d->cbSLO_Imie->TextCompletion());
+}
+
+// The masks take the digits 0-9 only: other scripts' digits cannot be
+// written in Windows-1250 and would reach the file as "?".
+void TestOptionsDialog::numberFieldsTakeDigitsOnly_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted"); // pasted over the whole field afterwards
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("Arabic-Indic and full-width digits among 0-9")
+        << "meSTART_SzerKol" << QString::fromUtf16(u"1\u06632\uFF143") << QString() << "123"
+        << QByteArray("START_SzerKol=123");
+    QTest::newRow("full-width digits only") << "meSTART_SzerKol" << QString::fromUtf16(u"\uFF15\uFF10\uFF10")
+                                            << QString() << "" << QByteArray("START_SzerKol=");
+    QTest::newRow("Devanagari and extended Arabic-Indic digits")
+        << "meSTART_UczniowNajLG" << QString::fromUtf16(u"\u0967\u06F57") << QString() << "7"
+        << QByteArray("START_UczniowNajLG=7");
+    QTest::newRow("pasted Arabic-Indic digits refused") << "meSTART_UczniowNajLG" << "5"
+                                                        << QString::fromUtf16(u"\u0664\u0665") << "5"
+                                                        << QByteArray("START_UczniowNajLG=5");
+    QTest::newRow("pasted 0-9 taken") << "meSTART_SzerKol" << "5" << "420" << "420"
+                                      << QByteArray("START_SzerKol=420");
+}
+
+void TestOptionsDialog::numberFieldsTakeDigitsOnly() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, written);
+    TfrmOpcje* d = open();
+    auto* edit = find<QLineEdit>(qPrintable(field));
+    replaceText(edit, typed);
+    if (!pasted.isEmpty()) {
+        QApplication::clipboard()->setText(pasted);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(edit->text(), shown);
+    click(d->btnOK);
+    QVERIFY(d->Accepted);
+    const QByteArray file = readFile(iniPath());
+    QVERIFY2(file.contains("\r\n" + written + "\r\n"), file.constData());
 }
 
 void TestOptionsDialog::okWithoutEditsWritesLayout_data() {

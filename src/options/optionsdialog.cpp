@@ -335,11 +335,9 @@ QGroupBox* TfrmOpcje::buildStart() {
 
     // Masks of optional digits, as many as the field holds.
     meSTART_SzerKol = named(new QLineEdit, "meSTART_SzerKol");
-    meSTART_SzerKol->setInputMask(QStringLiteral("000;_"));
-    meSTART_SzerKol->setMaxLength(kSzerKolLength);
+    SetDigitMask(meSTART_SzerKol, kSzerKolLength);
     meSTART_UczniowNajLG = named(new QLineEdit, "meSTART_UczniowNajLG");
-    meSTART_UczniowNajLG->setInputMask(QStringLiteral("00;_"));
-    meSTART_UczniowNajLG->setMaxLength(kUczniowNajLGLength);
+    SetDigitMask(meSTART_UczniowNajLG, kUczniowNajLGLength);
     for (QLineEdit* e : {meSTART_SzerKol, meSTART_UczniowNajLG}) e->setFixedWidth(60);
 
     cbSTART_SeparatorTekstu = named(new QComboBox, "cbSTART_SeparatorTekstu");
