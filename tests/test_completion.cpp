@@ -62,6 +62,8 @@ private slots:
     void currentOnlyFromList_data();
     void currentOnlyFromList();
     void loadDictionary();
+    void dialogsLoadAtEveryShowing_data();
+    void dialogsLoadAtEveryShowing();
     void colourOption();
     void studentDialogHighlight();
     void subjectDialogAbbreviationNeverHighlighted();
@@ -206,7 +208,6 @@ void TestCompletion::loadDictionary() {
     for (int i = 0; i < b.count(); ++i) items << b.itemText(i);
     QCOMPARE(items, dictionary); // in the dictionary's order
     dictionary << QStringLiteral("Adam");
-    QCOMPARE(b.count(), 3); // a copy
     Options().SLO_AutoUzup = false;
     LoadDictionary(&b, dictionary, true);
     QVERIFY(!b.TextCompletion());
@@ -214,6 +215,62 @@ void TestCompletion::loadDictionary() {
     QCOMPARE(b.count(), 4);
     LoadDictionary(&b, {}, true);
     QCOMPARE(b.count(), 0);
+}
+
+// A dialog's box holds the dictionary as it was when the dialog was shown: a
+// later change reaches it at the next showing, with the option's completion.
+void TestCompletion::dialogsLoadAtEveryShowing_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<bool>("keepsText");
+    QTest::newRow("student dialog, first name") << "student" << true;
+    QTest::newRow("subject dialog, subject name") << "subject" << true;
+    QTest::newRow("bulk entry, subject") << "bulk subject" << false;
+    QTest::newRow("bulk entry, first name") << "bulk first name" << false;
+}
+
+void TestCompletion::dialogsLoadAtEveryShowing() {
+    QFETCH(QString, which);
+    QFETCH(bool, keepsText);
+    FakePlatform fake;
+    GradeSheet sheet;
+    sheet.ResetTable(4, 25);
+    std::unique_ptr<QDialog> dialog;
+    TCompletingComboBox* b = nullptr;
+    QStringList* dictionary = nullptr;
+    if (which == QLatin1String("student")) {
+        auto* d = new TfrmUczenDodajLubPopraw(&sheet);
+        dialog.reset(d);
+        b = d->CompletingComboBox1;
+        dictionary = &Options().SLO_Imie;
+    } else if (which == QLatin1String("subject")) {
+        auto* d = new TfrmPrzedmiotDodajLubPopraw(&sheet);
+        dialog.reset(d);
+        b = d->CompletingComboBox1;
+        dictionary = &Options().SLO_Przedmiot;
+    } else {
+        auto* d = new TfrmWprPrzedmiotyUczniow;
+        dialog.reset(d);
+        const bool subject = which.contains(QLatin1String("subject"));
+        b = subject ? d->CompletingComboBoxP : d->CompletingComboBoxUimie;
+        dictionary = subject ? &Options().SLO_Przedmiot : &Options().SLO_Imie;
+    }
+    *dictionary = QStringList{"Anna", "Ewa"};
+    Options().SLO_AutoUzup = false;
+    dialog->show();
+    QCOMPARE(b->count(), 2);
+    QVERIFY(!b->TextCompletion());
+
+    dictionary->append(QStringLiteral("Zenon"));
+    Options().SLO_AutoUzup = true;
+    QCOMPARE(b->count(), 2);
+    QVERIFY(!b->TextCompletion());
+    dialog->hide();
+    b->setEditText(QStringLiteral("Ola"));
+    dialog->show();
+    QCOMPARE(b->count(), 3);
+    QCOMPARE(b->itemText(2), QStringLiteral("Zenon"));
+    QVERIFY(b->TextCompletion());
+    QCOMPARE(b->currentText(), keepsText ? QStringLiteral("Ola") : QString());
 }
 
 void TestCompletion::colourOption() {
