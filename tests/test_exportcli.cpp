@@ -169,6 +169,8 @@ private slots:
                                        << QStringList{"nie ma pliku zestawienia ocen: brak.txt"};
         QTest::newRow("not a sheet") << "not-sheet" << QStringList{"3b.txt"} << 1
                                      << QStringList{"plik nie jest zestawieniem ocen: 3b.txt"};
+        QTest::newRow("sheet larger than the table") << "too-large" << QStringList{"3b.txt"} << 1
+                                                     << QStringList{"zestawienie ocen jest większe, niż program mieści: 3b.txt"};
         QTest::newRow("unreadable sheet") << "sheet-folder" << QStringList{"3b.txt"} << 1
                                           << QStringList{"nie można odczytać zestawienia ocen: 3b.txt ("};
         QTest::newRow("unreadable .mrw") << "mrw-folder" << QStringList{"3b.txt"} << 1
@@ -197,6 +199,7 @@ private slots:
         if (setup == "class" || setup == "mrw-folder" || setup == "htm-folder" || setup == "options-htm") putClass();
         if (setup == "options-htm") writeFile(path("3b.htm"), QByteArray());
         if (setup == "not-sheet") writeFile(path("3b.txt"), "To nie jest zestawienie.\r\n");
+        if (setup == "too-large") writeFile(path("3b.txt"), "0,0#Lp.\r\n1,0#Nazwisko i imię\r\n300,0#Fizyka\r\n");
         if (setup == "sheet-folder") dir.mkdir("3b.txt");
         if (setup == "mrw-folder") {
             QFile::remove(path("3b.mrw"));

@@ -6,14 +6,13 @@
 #include "common/text.h"
 #include "sheet/sheetfile.h"
 
-bool IsSheetText(QStringView text) { return TrimView(text).isEmpty() || HasSheetLine(text); }
-
-GradeSheet SheetFromText(QStringView text, const QString& nameWidthOption) {
+GradeSheet SheetFromText(QStringView text, const QString& nameWidthOption, SheetTextReport* report) {
     GradeSheet sheet;
     sheet.ResetTable(4, SheetLayout::RowHeight);
     sheet.EnsureSpareRow();
     sheet.setCurrent(SheetLayout::NameCol, 1);
-    LoadCellsFromText(sheet, text);
+    const SheetTextReport read = LoadCellsFromText(sheet, text);
+    if (report) *report = read;
     sheet.RenumberRows();
     sheet.PadHeaders();
     NormaliseSheet(sheet, nameWidthOption);
@@ -31,14 +30,11 @@ ComputedKeys ComputedKeysOf(const ClassificationSummary& s) {
 
 FileResult ReadConferenceFormAsShown(ConferenceForm& form, const QString& path,
                                      const ClassificationSummary& summary, QList<FormWarning>* warnings) {
-    form.MaskEditDataStanKlasy2 = TodayDateText();
-    ResetTypedFields(form);
-    AttachComputedKeys(form, ComputedKeysOf(summary));
-    const FileResult load = LoadConferenceForm(form, path);
-    const QList<FormWarning> w =
-        CheckConferenceFields(form, summary.MaskEditDataStanKlasyDziewczat2, summary.MaskEditDataStanKlasyChlopcow2);
-    if (warnings) *warnings = w;
-    return load;
+    const RefreshResult r = ReadConferenceFormForRefresh(form, path, ComputedKeysOf(summary),
+                                                         summary.MaskEditDataStanKlasyDziewczat2,
+                                                         summary.MaskEditDataStanKlasyChlopcow2);
+    if (warnings) *warnings = r.warnings;
+    return r.load;
 }
 
 ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptions& options, ClassDocument& doc) {
@@ -53,12 +49,18 @@ ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptio
         return r;
     }
     const QString text = DecodeWin1250(file.data);
-    if (!IsSheetText(text)) {
+    SheetTextReport read;
+    doc.sheet = SheetFromText(text, options.START_SzerKol, &read);
+    if (!file.data.isEmpty() && !read.isSheet) {
         r.fault = ClassDocumentFault::NotASheet;
         r.path = doc.sheetPath;
         return r;
     }
-    doc.sheet = SheetFromText(text, options.START_SzerKol);
+    if (!read.fits()) {
+        r.fault = ClassDocumentFault::SheetTooLarge;
+        r.path = doc.sheetPath;
+        return r;
+    }
     doc.counts = ComputeGradeCounts(doc.sheet);
     doc.summary = ComputeClassificationSummary(doc.sheet, options);
     doc.form = ConferenceForm();

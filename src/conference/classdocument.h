@@ -9,6 +9,7 @@
 #include "conference/gradecounts.h"
 #include "options/programoptions.h"
 #include "sheet/gradesheet.h"
+#include "sheet/sheetfile.h"
 
 #include <QList>
 #include <QString>
@@ -28,7 +29,8 @@ enum class ClassDocumentFault {
     None,
     SheetMissing,         // no file at the sheet path
     SheetUnreadable,      // the sheet file exists but cannot be read
-    NotASheet,            // the file holds text, but no sheet line
+    NotASheet,            // the file holds text, but it is not a sheet (IsSheetText)
+    SheetTooLarge,        // the sheet goes beyond the table, as start-up refuses it
     ConferenceUnreadable, // the .mrw file exists but cannot be read
 };
 
@@ -39,14 +41,10 @@ struct ClassDocumentLoad {
     bool ok() const { return fault == ClassDocumentFault::None; }
 };
 
-// The rule by which start-up tells a sheet file from another file: a blank
-// text (a new sheet) or a text with at least one sheet line.
-bool IsSheetText(QStringView text);
-
 // The sheet as the window holds it after opening the file and saving it once:
 // cells read, rows renumbered, headers padded, fixed headers and widths set
-// (nameWidthOption is START_SzerKol).
-GradeSheet SheetFromText(QStringView text, const QString& nameWidthOption);
+// (nameWidthOption is START_SzerKol). `report` tells what the text held.
+GradeSheet SheetFromText(QStringView text, const QString& nameWidthOption, SheetTextReport* report = nullptr);
 
 // The keys the summary gives the form's lists.
 ComputedKeys ComputedKeysOf(const ClassificationSummary& summary);

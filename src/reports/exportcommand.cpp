@@ -76,6 +76,8 @@ QString loadFaultText(const ClassDocumentLoad& load) {
     case ClassDocumentFault::SheetUnreadable:
         return QStringLiteral("nie można odczytać zestawienia ocen: ") + withReason(load.path, load.error);
     case ClassDocumentFault::NotASheet: return QStringLiteral("plik nie jest zestawieniem ocen: ") + load.path;
+    case ClassDocumentFault::SheetTooLarge:
+        return QStringLiteral("zestawienie ocen jest większe, niż program mieści: ") + load.path;
     case ClassDocumentFault::ConferenceUnreadable:
         return QStringLiteral("nie można odczytać formularza konferencji: ") + withReason(load.path, load.error);
     case ClassDocumentFault::None: break;
