@@ -1,7 +1,6 @@
 #include "conference/gradecountstab.h"
 
 #include "common/text.h"
-#include "sheet/sheetview.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,11 +24,10 @@ void initFixedCell(QStyleOptionHeader* option, const QString& text) {
     if (auto* v2 = qstyleoption_cast<QStyleOptionHeaderV2*>(option)) v2->textElideMode = Qt::ElideNone;
 }
 
-// The fixed column of a table as the grid's row header: it stays in place
-// when the grid scrolls sideways and its cells never become current.
+// The fixed column of the grid as its row header.
 class FixedColumnHeader : public QHeaderView {
 public:
-    FixedColumnHeader(const CellTable* table, QWidget* parent) : QHeaderView(Qt::Vertical, parent), m_table(table) {
+    explicit FixedColumnHeader(const FixedColumnGrid* grid) : QHeaderView(Qt::Vertical), m_grid(grid) {
         setSectionResizeMode(QHeaderView::Fixed);
         setSectionsClickable(false);
         setHighlightSections(false);
@@ -39,17 +37,17 @@ public:
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
         QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-        initFixedCell(option, m_table->cell(0, logicalIndex + m_table->fixedRows()));
+        initFixedCell(option, m_grid->rowHeaderText(logicalIndex));
     }
 
 private:
-    const CellTable* m_table;
+    const FixedColumnGrid* m_grid;
 };
 
 // The cell where the header row and the fixed column meet.
 class FixedCorner : public QWidget {
 public:
-    FixedCorner(const CellTable* table, QWidget* parent) : QWidget(parent), m_table(table) {}
+    explicit FixedCorner(FixedColumnGrid* grid) : QWidget(grid), m_grid(grid) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -60,54 +58,18 @@ protected:
         option.orientation = Qt::Horizontal;
         option.position = QStyleOptionHeader::OnlyOneSection;
         option.state |= QStyle::State_Raised;
-        initFixedCell(&option, m_table->cell(0, 0));
+        initFixedCell(&option, m_grid->cornerText());
         style()->drawControl(QStyle::CE_Header, &option, &p, this);
     }
 
 private:
-    const CellTable* m_table;
-};
-
-// A grid whose table has one fixed column: that column is the row header,
-// and the grid's own column 0 is hidden, so it cannot be selected.
-class FixedColumnGrid : public CellGrid {
-public:
-    FixedColumnGrid(CellTable* table, QWidget* parent)
-        : CellGrid(table, parent), m_corner(new FixedCorner(table, this)) {
-        setVerticalHeader(new FixedColumnHeader(table, this));
-        verticalHeader()->show();
-    }
-
-    // CellGrid::sync and the fixed column's width.
-    void showTable() {
-        sync();
-        const CellTable* t = table();
-        const bool fixed = t->fixedCols() > 0 && t->ColCount() > 0;
-        setColumnHidden(0, fixed);
-        verticalHeader()->setVisible(fixed);
-        if (fixed) verticalHeader()->setFixedWidth(t->columnWidth(0));
-        verticalHeader()->viewport()->update();
-        updateGeometries();
-        m_corner->update();
-    }
-
-protected:
-    void updateGeometries() override {
-        CellGrid::updateGeometries();
-        const bool shown = verticalHeader()->isVisible();
-        m_corner->setVisible(shown);
-        if (!shown) return;
-        m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
-        m_corner->raise();
-    }
-
-private:
-    FixedCorner* m_corner;
+    const FixedColumnGrid* m_grid;
 };
 
 QLabel* makePanel(const char* name, QWidget* parent) {
     auto* panel = new QLabel(parent);
     panel->setObjectName(QLatin1String(name));
+    panel->setTextFormat(Qt::PlainText);
     return panel;
 }
 
@@ -118,6 +80,37 @@ void prepareCountGrid(CellGrid* grid, const char* name) {
 }
 
 } // namespace
+
+FixedColumnGrid::FixedColumnGrid(CellTable* table, QWidget* parent)
+    : CellGrid(table, parent), m_corner(new FixedCorner(this)) {
+    setVerticalHeader(new FixedColumnHeader(this));
+    verticalHeader()->show();
+}
+
+QString FixedColumnGrid::cornerText() const { return table()->cell(0, 0); }
+
+QString FixedColumnGrid::rowHeaderText(int section) const { return table()->cell(0, cellModel()->tableRow(section)); }
+
+void FixedColumnGrid::showTable() {
+    sync();
+    const CellTable* t = table();
+    const bool fixed = t->fixedCols() > 0 && t->ColCount() > 0;
+    setColumnHidden(0, fixed);
+    verticalHeader()->setVisible(fixed);
+    if (fixed) verticalHeader()->setFixedWidth(t->columnWidth(0));
+    verticalHeader()->viewport()->update();
+    updateGeometries();
+    m_corner->update();
+}
+
+void FixedColumnGrid::updateGeometries() {
+    CellGrid::updateGeometries();
+    const bool shown = verticalHeader()->isVisible();
+    m_corner->setVisible(shown);
+    if (!shown) return;
+    m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
+    m_corner->raise();
+}
 
 void StyleHeaderPanel(QLabel* panel, const QString& title) {
     panel->setFocusPolicy(Qt::NoFocus);
@@ -148,15 +141,13 @@ GradeCountsTab::GradeCountsTab(QWidget* parent) : QWidget(parent) {
     PanelLiczbaOcen1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     PanelLiczbaOcen1->setFixedHeight(kSubjectNamePanelHeight);
     LabelLiczbaOcen1 = makePanel("LabelLiczbaOcen1", PanelLiczbaOcen1);
-    // However long a subject's name, it never widens the window; the whole
-    // name is the label's text and its tool tip.
+    // However long a subject's name, it never widens the window.
     LabelLiczbaOcen1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* nameRow = new QHBoxLayout(PanelLiczbaOcen1);
     nameRow->setContentsMargins(8, 0, 8, 0);
     nameRow->addWidget(LabelLiczbaOcen1, 1);
 
-    auto* subjectGrid = new FixedColumnGrid(&m_counts.StringGridLiczbaOcen1, this);
-    StringGridLiczbaOcen1 = subjectGrid;
+    StringGridLiczbaOcen1 = new FixedColumnGrid(&m_counts.StringGridLiczbaOcen1, this);
     prepareCountGrid(StringGridLiczbaOcen1, "StringGridLiczbaOcen1");
     StringGridLiczbaOcen1->setFixedHeight(SubjectTableHeight);
 
@@ -182,8 +173,14 @@ GradeCountsTab::GradeCountsTab(QWidget* parent) : QWidget(parent) {
     layout->addWidget(StringGridLiczbaOcen2, 1);
 
     connect(StringGridLiczbaOcen1, &CellGrid::cellClicked, this, &GradeCountsTab::ShowSubjectName);
-    subjectGrid->showTable();
+    StringGridLiczbaOcen1->showTable();
     StringGridLiczbaOcen2->sync();
+}
+
+GradeCountsTab::~GradeCountsTab() {
+    // The grids read m_counts: they go before it does.
+    delete StringGridLiczbaOcen1;
+    delete StringGridLiczbaOcen2;
 }
 
 void GradeCountsTab::RefreshGradeCounts(const GradeSheet& sheet) {
@@ -193,14 +190,12 @@ void GradeCountsTab::RefreshGradeCounts(const GradeSheet& sheet) {
     // The tables keep their places, so the grids show the new counts.
     m_counts = ComputeGradeCounts(sheet);
     StringGridLiczbaOcen2->sync();
-    static_cast<FixedColumnGrid*>(StringGridLiczbaOcen1)->showTable();
+    StringGridLiczbaOcen1->showTable();
     LabelLiczbaOcen1->setText(m_counts.LabelLiczbaOcen1);
-    LabelLiczbaOcen1->setToolTip(m_counts.LabelLiczbaOcen1);
     StringGridLiczbaOcen1->setFocus(Qt::OtherFocusReason);
 }
 
 void GradeCountsTab::ShowSubjectName() {
     m_counts.LabelLiczbaOcen1 = SelectedSubjectName(m_counts.StringGridLiczbaOcen1);
     LabelLiczbaOcen1->setText(m_counts.LabelLiczbaOcen1);
-    LabelLiczbaOcen1->setToolTip(m_counts.LabelLiczbaOcen1);
 }

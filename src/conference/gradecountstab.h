@@ -3,12 +3,33 @@
 // student received, rebuilt from the sheet each time the tab is shown. The
 // grids show the tables of counts() themselves.
 #include "conference/gradecounts.h"
+#include "sheet/sheetview.h"
 
 #include <QWidget>
 
 class QFrame;
 class QLabel;
-class CellGrid;
+
+// A grid over a table with one fixed column: that column is drawn as the
+// row header, so it stays in place when the grid scrolls sideways, and the
+// grid's own column 0 is hidden, so it can never become current.
+class FixedColumnGrid : public CellGrid {
+    Q_OBJECT
+public:
+    explicit FixedColumnGrid(CellTable* table, QWidget* parent = nullptr);
+    // CellGrid::sync, and the fixed column's width and texts.
+    void showTable();
+    // The texts of the fixed column: in the corner above it (the header row)
+    // and in a section of the row header (a row of the view).
+    QString cornerText() const;
+    QString rowHeaderText(int section) const;
+
+protected:
+    void updateGeometries() override;
+
+private:
+    QWidget* m_corner;
+};
 
 // A title strip: no tab stop, 26 pixels high, no border, left-aligned text in
 // 13 points on silver; the caption is one blank and the trimmed title.
@@ -20,6 +41,7 @@ public:
     static constexpr int SubjectTableHeight = 255;
 
     explicit GradeCountsTab(QWidget* parent = nullptr);
+    ~GradeCountsTab() override;
 
     // Both tables and the subject name anew from the sheet; the upper table
     // takes the focus.
@@ -32,7 +54,7 @@ public:
     QLabel* PanelNaglowek1 = nullptr;
     QLabel* PanelLiczbaOcen1 = nullptr; // a panel whose own caption stays empty
     QLabel* LabelLiczbaOcen1 = nullptr;
-    CellGrid* StringGridLiczbaOcen1 = nullptr; // counts per subject; column 0 fixed
+    FixedColumnGrid* StringGridLiczbaOcen1 = nullptr; // counts per subject
     QLabel* PanelNaglowek2 = nullptr;
     QFrame* Bevel1 = nullptr; // the line along the top of PanelNaglowek2
     CellGrid* StringGridLiczbaOcen2 = nullptr; // counts per student

@@ -90,6 +90,11 @@ TfrmStatystykaKlas::TfrmStatystykaKlas(QWidget* parent) : QDialog(parent) {
     FormResize();
 }
 
+TfrmStatystykaKlas::~TfrmStatystykaKlas() {
+    // The grid reads m_table: it goes before the table does, even while shown.
+    delete StringGrid1;
+}
+
 void TfrmStatystykaKlas::setStatistics(const CellTable& classStatistics) {
     m_table = classStatistics;
     StringGrid1->sync();

@@ -23,6 +23,7 @@ public:
     static constexpr int TableMargin = 166;
 
     explicit TfrmStatystykaKlas(QWidget* parent = nullptr);
+    ~TfrmStatystykaKlas() override;
 
     // A copy of ClassStatisticsTable, shown from the next showing on.
     void setStatistics(const CellTable& classStatistics);
