@@ -3,9 +3,11 @@
 // students and 25 subjects, and for a damaged sheet of 2,000 students and 40
 // subjects with a 1,000-character subject and student name; the search of the
 // statistics dialog for the large class. Run:
-//   build/mirawen_bench_countstab [runs] [--grab DIR]
-// --grab also writes DIR/countstab.png, DIR/statistics.png and
-// DIR/statistics_search.png for a class of 28 students and 13 subjects.
+//   build/mirawen_bench_countstab [runs]
+//   build/mirawen_bench_countstab --grab DIR [--sheet FILE]
+// --grab writes DIR/countstab.png, DIR/statistics.png and
+// DIR/statistics_search.png for the sheet FILE (by default a class of 28
+// students and 13 subjects) instead of timing.
 // (The offscreen platform is used unless QT_QPA_PLATFORM says otherwise.)
 #include "benchsupport.h"
 #include "conference/classificationsummary.h"
@@ -121,14 +123,23 @@ bool grab(QWidget* w, const QString& path) {
     return ok;
 }
 
-int grabAll(const QString& dir) {
+GradeSheet sheetFromFile(const QString& path) {
+    GradeSheet t;
+    t.ResetTable(4, 25);
+    const LoadResult r = LoadCells(t, path);
+    if (!r.exists || !r.ok) std::fprintf(stderr, "cannot read %s %s\n", qPrintable(path), qPrintable(r.error));
+    NormaliseSheet(t, Options().START_SzerKol);
+    return t;
+}
+
+int grabAll(const QString& dir, const QString& sheetPath) {
     QDir().mkpath(dir);
-    const GradeSheet sheet = realisticSheet();
+    const GradeSheet sheet = sheetPath.isEmpty() ? realisticSheet() : sheetFromFile(sheetPath);
     Host host(QSize(1276, 812));
     host.tab->RefreshGradeCounts(sheet);
-    // A click on the fifth subject's column shows its full name.
+    // A click on the third subject's column shows its full name.
     CellGrid* upper = host.tab->StringGridLiczbaOcen1;
-    const QRect cell = upper->visualRect(upper->model()->index(2, 5));
+    const QRect cell = upper->visualRect(upper->model()->index(2, 3));
     QTest::mouseClick(upper->viewport(), Qt::LeftButton, {}, cell.center());
     QApplication::processEvents();
     bool ok = grab(&host.window, dir + QStringLiteral("/countstab.png"));
@@ -161,11 +172,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int runs = 200;
     QString grabDir;
+    QString sheetPath;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--grab" && i + 1 < argc) grabDir = QString::fromLocal8Bit(argv[++i]);
+        else if (QByteArray(argv[i]) == "--sheet" && i + 1 < argc) sheetPath = QString::fromLocal8Bit(argv[++i]);
         else runs = std::max(5, std::atoi(argv[i]));
     }
-    if (!grabDir.isEmpty()) return grabAll(grabDir);
+    if (!grabDir.isEmpty()) return grabAll(grabDir, sheetPath);
 
     Host host(QSize(1276, 812));
 
@@ -188,8 +201,8 @@ int main(int argc, char** argv) {
     report("ComputeGradeCounts alone", medianMs(bigRuns, [&] { (void)ComputeGradeCounts(big); }), 0);
     const double bigWhole = medianMs(bigRuns, [&] { host.enter(big); });
     report("entering the tab: RefreshGradeCounts + layout + repaint", bigWhole, 50);
-    // Back from the large sheet to the class: the grids shrink.
-    report("entering the tab with the class after the damaged sheet", medianMs(bigRuns, [&] {
+    // The grids shrink and grow at every entry.
+    report("entering the tab, class and damaged sheet in turn (per entry)", medianMs(bigRuns, [&] {
                host.enter(cls);
                host.enter(big);
            }) / 2, 0);
