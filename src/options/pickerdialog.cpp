@@ -11,8 +11,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
+#include <QShowEvent>
 #include <QStyle>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,22 +23,31 @@ constexpr int kVisibleItems = 12;
 constexpr int kButtonWidth = 120;
 constexpr int kButtonHeight = 32;
 constexpr int kMinimumWidth = 320;
+constexpr int kGap = 14;
 
-void setPointSize(QWidget* w, int points) {
-    QFont f = w->font();
-    f.setPointSize(points);
-    w->setFont(f);
-}
-
-// Characters typed or pasted: refused whole when one of them has no place in Windows-1250.
-bool acceptable(const QString& text) {
+// Text typed or pasted is refused whole when one of its characters has no
+// place in Windows-1250. The line separator of Shift+Enter is a line break.
+bool acceptable(QStringView text) {
     for (QChar c : text)
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QLatin1Char('\t') && c != QChar::ParagraphSeparator &&
-            !IsWin1250Char(c))
-            return false;
+        if (c != QChar::ParagraphSeparator && c != QChar::LineSeparator && !IsWin1250Char(c)) return false;
     return true;
 }
+
+void addCheckItem(QListWidget* list, const QString& text) {
+    auto* item = new QListWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    item->setSizeHint(QSize(0, kItemHeight));
+    list->addItem(item);
+}
 } // namespace
+
+void PrepareDialogShowing(QDialog* dialog) {
+    QFont f = dialog->font();
+    f.setPointSize(13);
+    dialog->setFont(f);
+    if (const QScreen* s = dialog->screen()) dialog->move(s->availableGeometry().center() - dialog->rect().center());
+}
 
 // --- TTitleBand -----------------------------------------------------------------
 
@@ -63,10 +73,20 @@ TTitleBand::TTitleBand(const char* titleName, const char* hintName, const char* 
     texts->setSpacing(2);
     texts->addWidget(title);
     texts->addWidget(hint);
-    auto* row = new QHBoxLayout(this);
+    // The icon's left edge stands 59 pixels from the right edge.
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(14, 8, 27, 8);
     row->addLayout(texts, 1);
     row->addWidget(image);
+    auto* rule = new QFrame;
+    rule->setObjectName(QStringLiteral("RuleTitle"));
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    auto* band = new QVBoxLayout(this);
+    band->setContentsMargins(0, 0, 0, 0);
+    band->setSpacing(0);
+    band->addLayout(row, 1);
+    band->addWidget(rule);
     setFixedHeight(kBandHeight);
 }
 
@@ -80,18 +100,22 @@ TRemarksMemo::TRemarksMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 QStringList TRemarksMemo::lines() const {
-    const QString text = toPlainText();
-    if (text.isEmpty()) return {};
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.last().isEmpty()) lines.removeLast();
+    // Block by block: toPlainText would turn no-break spaces into blanks.
+    QStringList lines;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        lines << b.text().split(QChar::LineSeparator);
+    if (lines.size() == 1 && lines.first().isEmpty()) return {};
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
-void TRemarksMemo::setLines(const QStringList& lines) { setPlainText(lines.join(QLatin1Char('\n'))); }
+void TRemarksMemo::setLines(const QStringList& lines) {
+    setPlainText(lines.join(QLatin1Char('\n')));
+    moveCursor(QTextCursor::End);
+}
 
 void TRemarksMemo::keyPressEvent(QKeyEvent* event) {
-    if (!event->text().isEmpty() && !acceptable(event->text()) &&
-        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (!acceptable(event->text())) {
         event->accept();
         return;
     }
@@ -99,7 +123,7 @@ void TRemarksMemo::keyPressEvent(QKeyEvent* event) {
 }
 
 void TRemarksMemo::inputMethodEvent(QInputMethodEvent* event) {
-    if (!acceptable(event->commitString())) {
+    if (!acceptable(event->commitString()) || !acceptable(event->preeditString())) {
         event->accept();
         return;
     }
@@ -111,7 +135,7 @@ bool TRemarksMemo::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void TRemarksMemo::insertFromMimeData(const QMimeData* source) {
-    if (!source->hasText() || !acceptable(source->text())) return;
+    if (!canInsertFromMimeData(source)) return;
     insertPlainText(source->text());
 }
 
@@ -135,21 +159,22 @@ TfrmListaWyboru::TfrmListaWyboru(QWidget* parent) : QDialog(parent) {
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setUniformItemSizes(true);
     CheckListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    CheckListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     BitBtnAkceptuj = new QPushButton(QStringLiteral("Akceptuj"), this);
     BitBtnAkceptuj->setObjectName(QStringLiteral("BitBtnAkceptuj"));
     BitBtnAkceptuj->setDefault(true);
     BitBtnAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
     BitBtnAnuluj->setObjectName(QStringLiteral("BitBtnAnuluj"));
+    BitBtnAnuluj->setAutoDefault(false);
+    BitBtnAkceptuj->setEnabled(false);
 
     connect(CheckListBox1, &QListWidget::itemChanged, this, &TfrmListaWyboru::CheckListBox1ClickCheck);
     connect(BitBtnAkceptuj, &QPushButton::clicked, this, &TfrmListaWyboru::BitBtnAkceptujClick);
     connect(BitBtnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
 
-    setPointSize(this, 13);
     const int frame = 2 * CheckListBox1->frameWidth();
-    setFixedHeight(kBandHeight + 14 + kVisibleItems * kItemHeight + frame + 14 + kButtonHeight + 14);
-    resize(kMinimumWidth, height());
+    setFixedSize(kMinimumWidth, kBandHeight + kGap + kVisibleItems * kItemHeight + frame + kGap + kButtonHeight + kGap);
     FormResize();
 }
 
@@ -160,12 +185,19 @@ void TfrmListaWyboru::SetTexts(const QString& caption, const QString& title, con
     Label2->setText(t.hint);
 }
 
-void TfrmListaWyboru::Clear() {
-    m_items.clear();
-    CheckListBox1->clear();
+void TfrmListaWyboru::Clear() { CheckListBox1->clear(); }
+
+QStringList TfrmListaWyboru::Items() const {
+    QStringList items;
+    for (int i = 0; i < CheckListBox1->count(); ++i) items << CheckListBox1->item(i)->text();
+    return items;
 }
 
-void TfrmListaWyboru::AddUniqueItem(const QString& text) { ::AddUniqueItem(m_items, text); }
+void TfrmListaWyboru::AddUniqueItem(const QString& text) {
+    QStringList items = Items();
+    ::AddUniqueItem(items, text);
+    if (items.size() > CheckListBox1->count()) addCheckItem(CheckListBox1, items.last());
+}
 
 QStringList TfrmListaWyboru::CheckedItems() const {
     QStringList checked;
@@ -175,15 +207,15 @@ QStringList TfrmListaWyboru::CheckedItems() const {
 }
 
 void TfrmListaWyboru::FormResize() {
-    const int w = std::max(width(), kMinimumWidth);
-    if (w != width()) resize(w, height());
+    if (width() < kMinimumWidth) setFixedWidth(kMinimumWidth);
+    const int w = width();
     PanelTitle->setGeometry(0, 0, w, kBandHeight);
     const int frame = 2 * CheckListBox1->frameWidth();
-    const int listTop = kBandHeight + 14;
+    const int listTop = kBandHeight + kGap;
     const int listHeight = kVisibleItems * kItemHeight + frame;
     const int listWidth = w - 59;
     CheckListBox1->setGeometry((w - listWidth) / 2, listTop, listWidth, listHeight);
-    const int buttonTop = listTop + listHeight + 14;
+    const int buttonTop = listTop + listHeight + kGap;
     BitBtnAnuluj->setGeometry(w - 39 - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
     BitBtnAkceptuj->setGeometry(w - 172 - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
 }
@@ -194,34 +226,31 @@ void TfrmListaWyboru::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrmListaWyboru::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) FormShow();
     QDialog::showEvent(event);
-    FormShow();
 }
 
 void TfrmListaWyboru::FormShow() {
     FormResize();
     Accepted = false;
-    setPointSize(this, 13);
-    SortPolish(m_items);
+    PrepareDialogShowing(this);
+    QStringList items = Items();
+    SortPolish(items);
     {
+        // Rebuilt in order: every item unchecked.
         const QSignalBlocker block(CheckListBox1);
         CheckListBox1->clear();
-        for (const QString& text : m_items) {
-            auto* item = new QListWidgetItem(text, CheckListBox1);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-            item->setSizeHint(QSize(0, kItemHeight));
-        }
+        for (const QString& text : items) addCheckItem(CheckListBox1, text);
         if (CheckListBox1->count() > 0) CheckListBox1->setCurrentRow(0);
     }
-    BitBtnAkceptuj->setEnabled(false);
+    CheckListBox1ClickCheck();
     CheckListBox1->setFocus();
 }
 
 void TfrmListaWyboru::CheckListBox1ClickCheck() { BitBtnAkceptuj->setEnabled(!CheckedItems().isEmpty()); }
 
 void TfrmListaWyboru::BitBtnAkceptujClick() {
-    if (!BitBtnAkceptuj->isEnabled()) return;
+    if (CheckedItems().isEmpty()) return;
     Accepted = true;
     accept();
 }
@@ -232,7 +261,7 @@ void PickRemarks(TRemarksMemo* memo, TfrmListaWyboru* picker, const PickerSource
     picker->Clear();
     for (const QString& item : source.dictionary) picker->AddUniqueItem(item);
     const QScreen* screen = picker->screen() ? picker->screen() : QGuiApplication::primaryScreen();
-    if (screen) picker->resize(screen->geometry().width() - 44, picker->height());
+    if (screen) picker->setFixedWidth(screen->geometry().width() - 44);
     picker->exec();
     if (!picker->Accepted) return;
     QStringList lines = memo->lines();

@@ -57,7 +57,8 @@ public:
     // The trimmed text, unless it is empty or an item equal to it (trimmed,
     // case-insensitive) is there already.
     void AddUniqueItem(const QString& text);
-    QStringList Items() const { return m_items; }
+    // The list's items in its order.
+    QStringList Items() const;
     // The checked items in the list's order.
     QStringList CheckedItems() const;
 
@@ -80,8 +81,11 @@ protected:
 
 private:
     void FormResize();
-    QStringList m_items;
 };
+
+// What every showing of these dialogs does first: the font at 13 points and
+// the window in the middle of its screen.
+void PrepareDialogShowing(QDialog* dialog);
 
 // "Wybierz uwagę" of both remark dialogs: the picker over the source's
 // dictionary, as wide as the screen less 44 pixels; when accepted, the ticked

@@ -10,15 +10,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
-void setPointSize(QWidget* w, int points) {
-    QFont f = w->font();
-    f.setPointSize(points);
-    w->setFont(f);
-}
-
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -44,10 +39,6 @@ TRemarksDialog::TRemarksDialog(TfrmListaWyboru* picker, QWidget* parent, const Q
     PanelTitle->title->setText(title);
     PanelTitle->hint->setText(hint);
     main->addWidget(PanelTitle);
-    auto* rule = new QFrame;
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    main->addWidget(rule);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 12, 16, 12);
@@ -82,7 +73,9 @@ TRemarksDialog::TRemarksDialog(TfrmListaWyboru* picker, QWidget* parent, const Q
     connect(ButtonUwagi, &QPushButton::clicked, this, [this] { ButtonUwagiClick(); });
     connect(mUwagi, &QPlainTextEdit::textChanged, this, [this] { UpdateOK(); });
 
-    setPointSize(this, 13);
+    QFont f = font();
+    f.setPointSize(13);
+    setFont(f);
     setFixedSize(640, 420);
 }
 
@@ -95,7 +88,7 @@ bool TRemarksDialog::firstLineFilled() const {
 }
 
 void TRemarksDialog::prepareShowing() {
-    setPointSize(this, 13);
+    PrepareDialogShowing(this);
     Accepted = false;
 }
 
@@ -127,8 +120,8 @@ TfrmUwagiUczacego::TfrmUwagiUczacego(TfrmListaWyboru* picker, QWidget* parent)
 }
 
 void TfrmUwagiUczacego::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) FormShow();
     TRemarksDialog::showEvent(event);
-    FormShow();
 }
 
 void TfrmUwagiUczacego::FormShow() {
@@ -152,8 +145,8 @@ TfrmUwagiZachowanie::TfrmUwagiZachowanie(TfrmListaWyboru* picker, QWidget* paren
 }
 
 void TfrmUwagiZachowanie::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) FormShow();
     TRemarksDialog::showEvent(event);
-    FormShow();
 }
 
 void TfrmUwagiZachowanie::FormShow() {
