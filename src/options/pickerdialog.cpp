@@ -46,7 +46,11 @@ void PrepareDialogShowing(QDialog* dialog) {
     QFont f = dialog->font();
     f.setPointSize(13);
     dialog->setFont(f);
-    if (const QScreen* s = dialog->screen()) dialog->move(s->availableGeometry().center() - dialog->rect().center());
+    if (const QScreen* s = dialog->screen()) {
+        QRect frame = dialog->frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        dialog->move(frame.topLeft());
+    }
 }
 
 // --- TTitleBand -----------------------------------------------------------------
