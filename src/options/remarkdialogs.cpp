@@ -17,7 +17,8 @@ namespace {
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
-    b->setMinimumWidth(110);
+    b->setMinimumSize(120, 32);
+    b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return b;
 }
 } // namespace
@@ -56,8 +57,10 @@ TRemarksDialog::TRemarksDialog(TfrmListaWyboru* picker, QWidget* parent, const Q
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 4, 16, 14);
+    buttons->setSpacing(10);
     ButtonUwagi = button(QStringLiteral("Wybierz uwagę"), "ButtonUwagi", this);
     ButtonUwagi->setAutoDefault(false);
+    ButtonUwagi->setMinimumWidth(160);
     BitBtnOK = button(QStringLiteral("OK"), "BitBtnOK", this);
     BitBtnAnuluj = button(QStringLiteral("Anuluj"), "BitBtnAnuluj", this);
     // Enter in the remarks box starts a new line; it closes nothing.
@@ -76,7 +79,7 @@ TRemarksDialog::TRemarksDialog(TfrmListaWyboru* picker, QWidget* parent, const Q
     QFont f = font();
     f.setPointSize(13);
     setFont(f);
-    setFixedSize(640, 420);
+    setFixedSize(720, 420);
 }
 
 QStringList TRemarksDialog::remarks() const { return mUwagi->lines(); }
