@@ -434,18 +434,21 @@ void TestRemarkDialogs::dialogClosing_data() {
     QTest::addColumn<bool>("teacherDialog");
     QTest::addColumn<Closing>("how");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("teacher: OK") << true << Closing::Accept << true;
-    QTest::newRow("teacher: Anuluj") << true << Closing::Cancel << false;
-    QTest::newRow("teacher: Escape") << true << Closing::Escape << false;
-    QTest::newRow("behaviour: OK") << false << Closing::Accept << true;
-    QTest::newRow("behaviour: Anuluj") << false << Closing::Cancel << false;
-    QTest::newRow("behaviour: Escape") << false << Closing::Escape << false;
+    QTest::addColumn<bool>("escapeInTeacherBox");
+    QTest::newRow("teacher: OK") << true << Closing::Accept << true << false;
+    QTest::newRow("teacher: Anuluj") << true << Closing::Cancel << false << false;
+    QTest::newRow("teacher: Escape in the remarks") << true << Closing::Escape << false << false;
+    QTest::newRow("teacher: Escape in the teacher box") << true << Closing::Escape << false << true;
+    QTest::newRow("behaviour: OK") << false << Closing::Accept << true << false;
+    QTest::newRow("behaviour: Anuluj") << false << Closing::Cancel << false << false;
+    QTest::newRow("behaviour: Escape") << false << Closing::Escape << false << false;
 }
 
 void TestRemarkDialogs::dialogClosing() {
     QFETCH(bool, teacherDialog);
     QFETCH(Closing, how);
     QFETCH(bool, accepted);
+    QFETCH(bool, escapeInTeacherBox);
     TRemarksDialog* d = teacherDialog ? static_cast<TRemarksDialog*>(m_teacher.get()) : m_behaviour.get();
     m_teacher->ccbNauczyciel->setEditText(QStringLiteral("Jan Kowalski"));
     d->setRemarks({QStringLiteral("brak zadań")});
@@ -456,7 +459,12 @@ void TestRemarkDialogs::dialogClosing() {
         d->mUwagi->setFocus();
         d->mUwagi->moveCursor(QTextCursor::End);
         typeText(d->mUwagi, QStringLiteral(", spóźnienia"));
-        close(d->BitBtnOK, d->BitBtnAnuluj, d->mUwagi, how);
+        QWidget* escapeFrom = d->mUwagi;
+        if (escapeInTeacherBox) {
+            m_teacher->ccbNauczyciel->setFocus();
+            escapeFrom = m_teacher->ccbNauczyciel->lineEdit();
+        }
+        close(d->BitBtnOK, d->BitBtnAnuluj, escapeFrom, how);
         closed = !d->isVisible();
     });
     QVERIFY(shown);
