@@ -1,0 +1,51 @@
+#include "conference/maskedit.h"
+
+#include "common/text.h"
+#include "common/textinput.h"
+
+namespace {
+constexpr QChar kBlank = QLatin1Char('_');
+
+bool allDigits(QStringView s) {
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return !s.isEmpty();
+}
+} // namespace
+
+TMaskEdit::TMaskEdit(FieldMask mask, QWidget* parent) : QLineEdit(parent), m_mask(mask) {
+    SetDigitMask(this, QtInputMask(mask));
+}
+
+QString TMaskEdit::maskedText() const {
+    // A widened count field is read-only and filled in every position.
+    if (m_widened) return Trim(text());
+    return MaskedFieldText(m_mask, displayText());
+}
+
+void TMaskEdit::setPositions(const QString& positions) {
+    // The mask skips a typed blank; its own blank character keeps a position unfilled.
+    QString p = positions;
+    p.replace(QLatin1Char(' '), kBlank);
+    setText(p);
+}
+
+void TMaskEdit::setMaskedText(const QString& text) {
+    if (m_widened) {
+        m_widened = false;
+        SetDigitMask(this, QtInputMask(m_mask));
+    }
+    setPositions(FitToMask(m_mask, text));
+}
+
+void TMaskEdit::setCountText(const QString& count) {
+    const QString digits = Trim(count);
+    const int own = int(MaskLayout(m_mask).size());
+    if (m_mask == FieldMask::TwoDigits && allDigits(digits) && digits.size() > own) {
+        m_widened = true;
+        SetDigitMask(this, QString(digits.size(), QLatin1Char('0')) + QLatin1Char(';') + kBlank);
+        setText(digits);
+        return;
+    }
+    setMaskedText(digits);
+}
