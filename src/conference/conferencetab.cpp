@@ -113,7 +113,12 @@ ConferenceTab::ConferenceTab(const ProgramOptions& options, TfrmUwagiUczacego* t
     syncGrids();
 }
 
-ConferenceTab::~ConferenceTab() = default;
+ConferenceTab::~ConferenceTab() {
+    // The grids show tables of this object: they go first, and no focus
+    // change reaches the handlers while they go.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    delete ScrollBox1;
+}
 
 // ---- Layout ------------------------------------------------------------------
 
@@ -465,7 +470,11 @@ void ConferenceTab::wireEvents() {
                          meSredniaFrekwencja})
         connect(e, &QLineEdit::textChanged, this, &ConferenceTab::readControls);
 
-    for (CellGrid* g : m_grids) connect(g, &CellGrid::cellClicked, this, &ConferenceTab::UpdateListButtons);
+    // A click on a row, also on the selected one, or a move of the selection.
+    for (CellGrid* g : m_grids) {
+        connect(g, &CellGrid::cellClicked, this, &ConferenceTab::UpdateListButtons);
+        connect(g, &QAbstractItemView::clicked, this, &ConferenceTab::UpdateListButtons);
+    }
     for (CellGrid* g : {StringGridKtoPrzerwalNaukePowod, sbUczenZachowanieWzorowe, sbUczenZachowanieNieodpowiednie,
                         sbUczenZachowanieNaganne})
         connect(g, &CellGrid::keyDown, this, [this, g](int key, Qt::KeyboardModifiers) { listTableKeyDown(g, key); });
