@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 
 int main(int argc, char** argv) {
@@ -52,5 +53,18 @@ int main(int argc, char** argv) {
         tab.grab().save(QStringLiteral("%1/conftab-%2.png").arg(out).arg(++i, 2, 10, QLatin1Char('0')));
         if (bar->value() >= bar->maximum()) break;
     }
+
+    // The refused-candidate label and a who-left entry being corrected.
+    bar->setValue(0);
+    tab.activateWindow();
+    QTest::qWaitForWindowActive(&tab);
+    tab.CompletingComboBoxWychowawca->setFocus();
+    tab.CompletingComboBoxWychowawca->setEditText("Jan Zorbiak-Ilko");
+    tab.StringGridKtoPrzerwalNaukePowod->setFocus();
+    tab.StringGridKtoPrzerwalNaukePowod->setCurrentIndex(tab.StringGridKtoPrzerwalNaukePowod->model()->index(0, 1));
+    tab.UpdateListButtons();
+    QTest::mouseClick(tab.ButtonKtoPrzerwalNaukePowodP, Qt::LeftButton);
+    QApplication::processEvents();
+    tab.grab().save(QStringLiteral("%1/conftab-%2-correction.png").arg(out).arg(++i, 2, 10, QLatin1Char('0')));
     return 0;
 }
