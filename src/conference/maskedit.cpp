@@ -4,8 +4,6 @@
 #include "common/textinput.h"
 
 namespace {
-constexpr QChar kBlank = QLatin1Char('_');
-
 bool allDigits(QStringView s) {
     for (QChar c : s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
@@ -13,8 +11,21 @@ bool allDigits(QStringView s) {
 }
 } // namespace
 
-TMaskEdit::TMaskEdit(FieldMask mask, QWidget* parent) : QLineEdit(parent), m_mask(mask) {
-    SetDigitMask(this, QtInputMask(mask));
+TMaskEdit::TMaskEdit(FieldMask mask, QWidget* parent) : QLineEdit(parent), m_mask(mask) { SetDigitMask(this, ownMask()); }
+
+QString TMaskEdit::ownMask() const { return QtInputMask(m_mask).section(QLatin1Char(';'), 0, 0) + QLatin1Char(';') + m_blank; }
+
+void TMaskEdit::setBlankChar(QChar blank) {
+    const QString text = maskedText();
+    m_blank = blank;
+    if (m_widened)
+        SetDigitMask(this, QString(positions(), QLatin1Char('0')) + QLatin1Char(';') + m_blank);
+    else
+        SetDigitMask(this, ownMask());
+    if (m_widened)
+        setText(text);
+    else
+        setMaskedText(text);
 }
 
 QString TMaskEdit::maskedText() const {
@@ -26,14 +37,14 @@ QString TMaskEdit::maskedText() const {
 void TMaskEdit::setPositions(const QString& positions) {
     // The mask skips a typed blank; its own blank character keeps a position unfilled.
     QString p = positions;
-    p.replace(QLatin1Char(' '), kBlank);
+    p.replace(QLatin1Char(' '), m_blank);
     setText(p);
 }
 
 void TMaskEdit::setMaskedText(const QString& text) {
     if (m_widened) {
         m_widened = false;
-        SetDigitMask(this, QtInputMask(m_mask));
+        SetDigitMask(this, ownMask());
     }
     setPositions(FitToMask(m_mask, text));
 }
@@ -43,7 +54,7 @@ void TMaskEdit::setCountText(const QString& count) {
     const int own = int(MaskLayout(m_mask).size());
     if (m_mask == FieldMask::TwoDigits && allDigits(digits) && digits.size() > own) {
         m_widened = true;
-        SetDigitMask(this, QString(digits.size(), QLatin1Char('0')) + QLatin1Char(';') + kBlank);
+        SetDigitMask(this, QString(digits.size(), QLatin1Char('0')) + QLatin1Char(';') + m_blank);
         setText(digits);
         return;
     }

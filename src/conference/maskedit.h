@@ -21,12 +21,19 @@ public:
     // A computed count: when it has more digits than the mask holds, the mask
     // grows to hold them all; otherwise the field takes its own mask back.
     void setCountText(const QString& count);
+    // The character an unfilled position shows: "_" unless set (a computed
+    // field shows a blank).
+    void setBlankChar(QChar blank);
+    QChar blankChar() const { return m_blank; }
     // The number of positions the field holds now.
     int positions() const { return int(inputMask().section(QLatin1Char(';'), 0, 0).size()); }
 
 private:
     void setPositions(const QString& positions);
+    // The field's own mask with its blank character.
+    QString ownMask() const;
 
     FieldMask m_mask;
+    QChar m_blank = QLatin1Char('_');
     bool m_widened = false;
 };
