@@ -127,8 +127,7 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(new ToolTipStyle);
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRAWEN_APP_ID));
     QIcon icon;
-    for (const QFileInfo& size : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
-        icon.addFile(size.filePath());
+    for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) icon.addFile(png.filePath());
     QApplication::setWindowIcon(icon);
 
     // Qt has taken its own options out of the arguments by now.
@@ -137,7 +136,7 @@ int main(int argc, char* argv[]) {
     options.addTo(parser);
     if (!parser.parse(QCoreApplication::arguments())) {
         const QStringList unknown = parser.unknownOptionNames();
-        if (unknown.isEmpty()) return usageError(parser.errorText());
+        if (unknown.isEmpty()) return usageError(QStringLiteral("błędne wywołanie (") + parser.errorText() + QLatin1Char(')'));
         return usageError(QStringLiteral("nieznana opcja: ") +
                           (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.first());
     }
