@@ -29,13 +29,7 @@ int main(int argc, char* argv[]) {
     // instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     // "mirawen export ..." writes reports without a window.
-    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Mirawen"));
-        QCoreApplication::setOrganizationName(QStringLiteral("Mirawen"));
-        QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-        return RunExportCommand(QCoreApplication::arguments().mid(2));
-    }
+    if (argc > 1 && std::strcmp(argv[1], "export") == 0) return ExportMain(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirawen"));
     QApplication::setOrganizationName(QStringLiteral("Mirawen"));
