@@ -118,6 +118,11 @@ bool writeCards(const QString& sheet, const QString& target, const ClassDocument
     return true;
 }
 
+QtMessageHandler g_defaultHandler = nullptr;
+void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) g_defaultHandler(type, context, text);
+}
+
 } // namespace
 
 QString ExportUsageText() {
@@ -287,6 +292,9 @@ int ExportMain(int& argc, char* argv[]) {
     // offscreen platform gives them without a display.
     std::unique_ptr<QCoreApplication> app;
     if (ExportWritesCards(arguments)) {
+        // Standard error carries the command's faults: not the platform's
+        // notes (a missing XDG_RUNTIME_DIR, say) that a GUI application prints.
+        g_defaultHandler = qInstallMessageHandler(quietPlatformNotes);
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
