@@ -9,6 +9,7 @@
 #include "reports/cardprinting.h"
 #include "reports/cards.h"
 #include "reports/cardspainter.h"
+#include "reports/exportcommand.h"
 
 #include "fakeplatform.h"
 #include "sheetbuilder.h"
@@ -669,6 +670,22 @@ private slots:
         }
     }
 
+    // Which calls need the fonts of a GUI application.
+    void exportWritesCards_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("cards");
+        QTest::newRow("no report option: all, cards too") << QStringList{"3b.txt"} << true;
+        QTest::newRow("--cards") << QStringList{"--text", "--cards", "3b.txt"} << true;
+        QTest::newRow("other reports only") << QStringList{"--csv", "--html", "3b.txt"} << false;
+        QTest::newRow("--cards as a sheet's name after --") << QStringList{"--csv", "--", "--cards"} << false;
+        QTest::newRow("a sheet named --csv after --") << QStringList{"--", "--csv"} << true;
+    }
+    void exportWritesCards() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, cards);
+        QCOMPARE(ExportWritesCards(args), cards);
+    }
+
     // ---- the window's commands ----
 
     // With the preview option each page opens on its own, the next one after
@@ -742,6 +759,26 @@ private slots:
         QVERIFY(m.text.endsWith(QStringLiteral("Do drukarki wysłano 1 z 3 stron.")));
         QVERIFY(QFileInfo::exists(path("job-1.pdf")));
         QVERIFY(!QFileInfo::exists(path("job-3.pdf")));
+    }
+
+    // Cancelled in the progress window: the pages not yet sent stay unsent, and
+    // the user is told how many went.
+    void printingCancelled() {
+        ProgramOptions o;
+        o.DRUK_DrukujPodglad = false;
+        JobPrinters printers{m_dir->path()};
+        SetCardPrinterSource([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(w); progress && progress->isVisible()) progress->cancel();
+            return printers();
+        });
+        PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o);
+        QCOMPARE(printers.jobs, 2); // the second printer asked for, cancelled before its page
+        QCOMPARE(m_fake->messages.size(), 1);
+        QCOMPARE(m_fake->messages[0].icon, QMessageBox::Information);
+        QCOMPARE(m_fake->messages[0].text,
+                 QStringLiteral("Przerwano drukowanie karteczek. Do drukarki wysłano 1 z 3 stron."));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"job-1.pdf"});
     }
 
     // No printer: the user is told and may save a PDF instead.

@@ -151,13 +151,13 @@ void printAll(QWidget* parent, const GradeCards& cards, const QString& sheetPath
     progress.setMinimumDuration(0);
     progress.setValue(0);
     for (int i = 0; i < total; ++i) {
+        if (i > 0) printer = nextPrinter();
         if (progress.wasCanceled()) {
             progress.close();
             ShowMessageBox(MessageInformation, QString(),
                            QStringLiteral("Przerwano drukowanie karteczek. ") + sentText(i, total));
             return;
         }
-        if (i > 0) printer = nextPrinter();
         QString reason = printer ? QString() : QStringLiteral("drukarka jest niedostępna");
         if (printer) {
             setUpPrinter(*printer);
