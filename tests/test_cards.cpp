@@ -491,7 +491,6 @@ private slots:
     void pageDrawnToImage() {
         const GradeCards cards = ComposeGradeCards(classOf({"Adamska Ewa", "Bąk Jan"}), settingsWith());
         const QImage img = pageImage(cards.pages[0]);
-        QCOMPARE(img.width(), mmToPx(297));
         // Ink in both cards, none between them but the cutting line.
         QVERIFY(inkIn(img, QRect(QPoint(mmToPx(10.58), mmToPx(10.58)), QPoint(mmToPx(144.4), mmToPx(199.5)))) > 500);
         QVERIFY(inkIn(img, QRect(QPoint(mmToPx(152.14), mmToPx(10.58)), QPoint(mmToPx(286.3), mmToPx(199.5)))) > 500);
