@@ -2,6 +2,7 @@
 // Targets: the three reports' bytes of a 40-student class under 2 ms;
 // `mirawen export` of all three reports for 100 classes of 30 students, as a
 // whole process, under 2 s.
+#include "benchclass.h"
 #include "benchsupport.h"
 
 #include "common/appdirs.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -24,32 +24,11 @@
 
 namespace {
 
-GradeSheet classSheet(int students, int subjects, quint32 seed) {
-    GradeSheet t;
-    t.ResetTable(4, 25);
-    NormaliseSheet(t, QStringLiteral("299"));
-    QRandomGenerator rng(seed);
-    for (int s = 0; s < subjects; ++s) {
-        t.setCell(3 + s, 0, SubjectHeader(QStringLiteral("Przedmiot numer %1").arg(s + 1)));
-        t.EnsureSpareColumn();
-    }
-    static const QStringList marks = {"1", "2", "3", "4", "5", "6", "4", "5", "n", "-", "X", ""};
-    for (int r = 1; r <= students; ++r) {
-        t.setCell(1, r, QStringLiteral("Nazwiskowska-Żółkiewska %1 %2").arg(r).arg(r % 2 ? "Anna" : "Jan"));
-        t.setCell(2, r, BehaviourWord(int(rng.bounded(1, 7))));
-        for (int s = 0; s < subjects; ++s) t.setCell(3 + s, r, marks[int(rng.bounded(marks.size()))]);
-        t.EnsureSpareRow();
-    }
-    t.RenumberRows();
-    NormaliseSheet(t, QStringLiteral("299"));
-    return t;
-}
-
 // The class with every typed text of its form filled.
 ClassDocument classDocument(int students, int subjects, quint32 seed) {
     ClassDocument doc;
     const ProgramOptions options;
-    doc.sheet = classSheet(students, subjects, seed);
+    doc.sheet = RandomClassSheet(students, subjects, seed);
     doc.counts = ComputeGradeCounts(doc.sheet);
     doc.summary = ComputeClassificationSummary(doc.sheet, options);
     ConferenceForm& f = doc.form;
@@ -97,7 +76,8 @@ int main(int argc, char* argv[]) {
     // 2. The command line on 100 classes of 30 students, each with its .mrw.
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
-    QStringList args{QStringLiteral("export"), QStringLiteral("--options"), dir.filePath(QStringLiteral("mrw.ini"))};
+    QStringList args{QStringLiteral("export"), QStringLiteral("--text"), QStringLiteral("--html"), QStringLiteral("--csv"),
+                     QStringLiteral("--options"), dir.filePath(QStringLiteral("mrw.ini"))};
     WriteFileAtomically(dir.filePath(QStringLiteral("mrw.ini")), QByteArray(), FileMark::Plain);
     for (int i = 0; i < 100; ++i) {
         const QString sheet = dir.filePath(QStringLiteral("klasa%1.txt").arg(i, 3, 10, QLatin1Char('0')));

@@ -95,16 +95,16 @@ private slots:
         m_dir = nullptr;
     }
 
-    // With no report option all three are written beside the sheet, one line each,
+    // With no report option all four are written beside the sheet, one line each,
     // with the model's bytes and marks; the sheet and the .mrw stay as they were.
-    void writesAllThree() {
+    void writesAllReports() {
         const QString sheet = putClass();
         const FileState sheetBefore = stateOf(sheet), mrwBefore = stateOf(path("3b.mrw"));
         const Run r = runExport({"--options", options(), sheet}, m_dir->path());
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.outLines(), (QStringList{"Zapisano: " + path("3b-raport.txt"), "Zapisano: " + path("3b.htm"),
-                                            "Zapisano: " + path("3b.csv")}));
+                                            "Zapisano: " + path("3b.csv"), "Zapisano: " + path("3b-karteczki.pdf")}));
         QCOMPARE(readFile(path("3b-raport.txt")), modelBytes(ReportKind::Text, sheet));
         QCOMPARE(readFile(path("3b.htm")), modelBytes(ReportKind::Html, sheet));
         QCOMPARE(readFile(path("3b.csv")), modelBytes(ReportKind::Spreadsheet, sheet));
@@ -113,13 +113,14 @@ private slots:
         QVERIFY(IsReadOnly(path("3b-raport.txt")));
         QVERIFY(IsReadOnly(path("3b.htm")));
         QVERIFY(!IsReadOnly(path("3b.csv")));
+        QVERIFY(readFile(path("3b-karteczki.pdf")).startsWith("%PDF-"));
         QVERIFY(stateOf(sheet) == sheetBefore);
         QVERIFY(stateOf(path("3b.mrw")) == mrwBefore);
 
         // Again, over the read-only reports of the first run.
         const Run again = runExport({"--options", options(), "3b.txt"}, m_dir->path());
         QCOMPARE(again.exitCode, 0);
-        QCOMPARE(again.outLines().size(), 3);
+        QCOMPARE(again.outLines().size(), 4);
         QCOMPARE(readFile(path("3b-raport.txt")), fixture("report_class_expected.txt"));
     }
 
@@ -150,7 +151,7 @@ private slots:
         const QString out = path("raporty/2011");
         const Run r = runExport({"--options", options(), "--out", out, sheet}, m_dir->path());
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{"3b-raport.txt", "3b.csv", "3b.htm"}));
+        QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{"3b-karteczki.pdf", "3b-raport.txt", "3b.csv", "3b.htm"}));
         QCOMPARE(readFile(out + "/3b.htm"), modelBytes(ReportKind::Html, sheet));
         QVERIFY(!QFileInfo::exists(path("3b.htm")));
     }
@@ -242,7 +243,7 @@ private slots:
         const Run r = runExport({"--options", options(), "brak.txt", "3b.txt"}, m_dir->path());
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains("brak.txt"));
-        QCOMPARE(r.outLines().size(), 3);
+        QCOMPARE(r.outLines().size(), 4);
         QCOMPARE(readFile(path("3b-raport.txt")), fixture("report_class_expected.txt"));
     }
 
@@ -250,14 +251,14 @@ private slots:
         Run r = runExport({"--help"}, m_dir->path());
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("Użycie: mirawen export [opcje] ZESTAWIENIE..."));
-        for (const char* o : {"--text", "--html", "--csv", "--out FOLDER", "--options PLIK", "--version"})
+        for (const char* o : {"--text", "--html", "--csv", "--cards", "--out FOLDER", "--options PLIK", "--version"})
             QVERIFY2(r.out.contains(QString::fromLatin1(o)), o);
         r = runExport({"-v"}, m_dir->path());
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("Mirawen, wersja "));
     }
 
-    // A hundred sheets in one call.
+    // A hundred sheets in one call; the empty ones have no cards, and say so.
     void hundredSheets() {
         QStringList args{"--options", options()};
         for (int i = 0; i < 100; ++i) {
@@ -268,8 +269,10 @@ private slots:
         const Run r = runExport(args, m_dir->path());
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.outLines().size(), 300);
-        QCOMPARE(r.outLines().last(), QStringLiteral("Zapisano: klasa099.csv"));
+        QCOMPARE(r.outLines().size(), 400);
+        QCOMPARE(r.outLines().at(3), QStringLiteral("Bez karteczek (w zestawieniu nie ma uczniów): klasa000.txt"));
+        QCOMPARE(r.outLines().last(), QStringLiteral("Zapisano: klasa099-karteczki.pdf"));
+        QVERIFY(!QFileInfo::exists(path("klasa000-karteczki.pdf")));
         QCOMPARE(readFile(path("klasa099.csv")), modelBytes(ReportKind::Spreadsheet, path("klasa099.txt")));
         QCOMPARE(QDir(m_dir->path()).entryList({"*.mrw"}), QStringList()); // none created
     }

@@ -40,11 +40,13 @@ public:
 // more row here.
 struct Command {
     const char* name;
-    int (*run)(const QStringList& arguments); // the arguments after the name
+    // Makes the command's own application and runs it on the arguments after
+    // the name.
+    int (*main)(int& argc, char* argv[]);
     const char* description;
 };
 const Command kCommands[] = {
-    {"export", RunExportCommand, "zapisuje raporty klasy bez okna programu"},
+    {"export", ExportMain, "zapisuje raporty klasy bez okna programu"},
 };
 
 void print(FILE* to, const QString& text) {
@@ -97,10 +99,7 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
     if (argc > 1) {
         for (const Command& c : kCommands) {
-            if (std::strcmp(argv[1], c.name) != 0) continue;
-            QCoreApplication app(argc, argv);
-            setUpApplication();
-            return c.run(QCoreApplication::arguments().mid(2));
+            if (std::strcmp(argv[1], c.name) == 0) return c.main(argc, argv);
         }
     }
     // --help and --version need no display: they are answered before the

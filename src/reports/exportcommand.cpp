@@ -5,15 +5,21 @@
 #include "common/text.h"
 #include "conference/classdocument.h"
 #include "options/programoptions.h"
+#include "reports/cards.h"
+#include "reports/cardspainter.h"
 #include "reports/reportcommands.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #ifndef MIRAWEN_VERSION
 #define MIRAWEN_VERSION "0"
@@ -23,16 +29,16 @@ namespace {
 
 // One report the command can write: its option and its file beside the sheet.
 struct ExportOutput {
-    ReportKind kind;
+    std::optional<ReportKind> kind; // none: the grade cards
     const char* option;
     const char* description;
     const char* suffix; // appended to the sheet's name without its extension
 };
-// A further report (the grade cards) is one more row here.
 const ExportOutput kOutputs[] = {
     {ReportKind::Text, "text", "raport tekstowy: NAZWA-raport.txt", "-raport.txt"},
     {ReportKind::Html, "html", "strona HTML: NAZWA.htm", ".htm"},
     {ReportKind::Spreadsheet, "csv", "plik dla arkusza kalkulacyjnego: NAZWA.csv", ".csv"},
+    {std::nullopt, "cards", "karteczki z ocenami (PDF): NAZWA-karteczki.pdf", kCardsPdfSuffix},
 };
 
 void print(FILE* to, const QString& text) {
@@ -87,8 +93,35 @@ QString loadFaultText(const ClassDocumentLoad& load) {
 
 struct SheetPlan {
     QString sheet;
-    QList<QPair<ReportKind, QString>> targets;
+    QList<QPair<const ExportOutput*, QString>> targets;
 };
+
+// The class's cards as a PDF at the target. A class without pupils has no
+// cards: nothing is written and the line says so.
+bool writeCards(const QString& sheet, const QString& target, const ClassDocument& doc, const ProgramOptions& options) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        fault(QStringLiteral("karteczek nie można zapisać bez obsługi grafiki: ") + target);
+        return false;
+    }
+    const GradeCards cards = ComposeGradeCards(doc.sheet, CardSettingsOf(doc.form, options, Clock::today()));
+    if (cards.pages.isEmpty()) {
+        print(stdout, QStringLiteral("Bez karteczek (w zestawieniu nie ma uczniów): ") + sheet);
+        return true;
+    }
+    if (!cards.cuts.isEmpty()) print(stderr, QStringLiteral("Uwaga: ") + target + QStringLiteral(": ") + CardCutsText(cards.cuts));
+    const FileResult r = WriteCardsPdf(target, cards.pages);
+    if (!r.ok) {
+        fault(QStringLiteral("nie można zapisać pliku: ") + withReason(r.path, r.error));
+        return false;
+    }
+    print(stdout, QStringLiteral("Zapisano: ") + r.path);
+    return true;
+}
+
+QtMessageHandler g_defaultHandler = nullptr;
+void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) g_defaultHandler(type, context, text);
+}
 
 } // namespace
 
@@ -143,10 +176,10 @@ int RunExportCommand(const QStringList& arguments) {
     if (sheets.isEmpty()) return usageError(QStringLiteral("nie podano zestawienia ocen."));
     if (sheets.contains(QString())) return usageError(QStringLiteral("pusta nazwa zestawienia ocen."));
 
-    QList<ReportKind> kinds;
+    QList<const ExportOutput*> chosen;
     for (qsizetype i = 0; i < kindOptions.size(); ++i)
-        if (parser.isSet(kindOptions[i])) kinds.append(kOutputs[i].kind);
-    const bool all = kinds.isEmpty();
+        if (parser.isSet(kindOptions[i])) chosen.append(&kOutputs[i]);
+    const bool all = chosen.isEmpty();
 
     // Options.
     const bool optionsGiven = parser.isSet(optionsOption);
@@ -191,7 +224,7 @@ int RunExportCommand(const QStringList& arguments) {
     for (const QString& sheet : sheets) {
         SheetPlan plan{sheet, {}};
         for (const ExportOutput& o : kOutputs) {
-            if (!all && !kinds.contains(o.kind)) continue;
+            if (!all && !chosen.contains(&o)) continue;
             const QString name = stemOf(sheet) + QLatin1String(o.suffix);
             const QString target = outDir.isEmpty() ? folderOf(sheet) + name : QDir(outDir).filePath(name);
             const QString key = fileKey(target);
@@ -204,7 +237,7 @@ int RunExportCommand(const QStringList& arguments) {
                 planOk = false;
             }
             written.insert(key, sheet);
-            plan.targets.append({o.kind, target});
+            plan.targets.append({&o, target});
         }
         plans.append(plan);
     }
@@ -223,7 +256,12 @@ int RunExportCommand(const QStringList& arguments) {
             ok = false;
             continue;
         }
-        for (const auto& [kind, target] : plan.targets) {
+        for (const auto& [output, target] : plan.targets) {
+            if (!output->kind) {
+                ok = writeCards(plan.sheet, target, doc, options) && ok;
+                continue;
+            }
+            const ReportKind kind = *output->kind;
             const FileResult r = WriteReportFile(kind, target, ReportBytes(kind, doc, options, Clock::today()));
             if (r.ok) {
                 print(stdout, QStringLiteral("Zapisano: ") + r.path);
@@ -234,4 +272,36 @@ int RunExportCommand(const QStringList& arguments) {
         }
     }
     return ok ? 0 : 1;
+}
+
+bool ExportWritesCards(const QStringList& arguments) {
+    bool chosen = false;
+    for (const QString& a : arguments) {
+        if (a == QStringLiteral("--")) break;
+        if (a == QStringLiteral("--cards")) return true;
+        for (const ExportOutput& o : kOutputs)
+            if (a == QStringLiteral("--") + QLatin1String(o.option)) chosen = true;
+    }
+    return !chosen;
+}
+
+int ExportMain(int& argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 2; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    // The cards' text needs fonts, which only a GUI application has; the
+    // offscreen platform gives them without a display.
+    std::unique_ptr<QCoreApplication> app;
+    if (ExportWritesCards(arguments)) {
+        // Standard error carries the command's faults: not the platform's
+        // notes (a missing XDG_RUNTIME_DIR, say) that a GUI application prints.
+        g_defaultHandler = qInstallMessageHandler(quietPlatformNotes);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("Mirawen"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Mirawen"));
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    return RunExportCommand(QCoreApplication::arguments().mid(2));
 }

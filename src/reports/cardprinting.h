@@ -1,0 +1,36 @@
+#pragma once
+// The grade-card commands of the conference tab: every page of the class in
+// a print preview, or straight to the default printer, or into a PDF file.
+// Boxes and the file dialog go through the platform seam.
+#include "conference/conferenceform.h"
+#include "options/programoptions.h"
+#include "sheet/gradesheet.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+// "Drukowanie karteczek...". Nothing happens when row 1 has no name. With
+// DRUK_DrukujPodglad each page opens in a print preview and the next one waits
+// until it is closed; otherwise all pages go to the default printer with a
+// progress window. Without a printer the user is offered a PDF instead.
+// Cards that lost rows are named once, before the first page. `sheetPath`
+// proposes the PDF's name ("3b.txt": "3b-karteczki.pdf" beside it).
+void PrintGradeCards(QWidget* parent, const GradeSheet& sheet, const ConferenceForm& form,
+                     const ProgramOptions& options, const QString& sheetPath = QString());
+
+// "Zapisz karteczki jako PDF...": all pages of the class in one PDF file the
+// user names. A class without pupils is told there is nothing to save.
+void SaveGradeCardsPdf(QWidget* parent, const GradeSheet& sheet, const ConferenceForm& form,
+                       const ProgramOptions& options, const QString& sheetPath = QString());
+
+// The caption of the preview's and the menu's PDF command.
+QString SaveCardsPdfCaption();
+
+// The printer the cards go to without a dialog: by default the system's
+// default printer, nullptr when none is configured. Tests put their own.
+using CardPrinterSource = std::function<std::unique_ptr<QPrinter>()>;
+void SetCardPrinterSource(CardPrinterSource source); // empty: the default again
