@@ -2,6 +2,7 @@
 #include "common/messages.h"
 #include "options/programoptions.h"
 #include "reports/exportcommand.h"
+#include "reports/schoolcli.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -28,13 +29,16 @@ int main(int argc, char* argv[]) {
     // A write past the file-size limit fails with an error the program reports,
     // instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    // "mirawen export ..." writes reports without a window.
-    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+    // "mirawen export ..." and "mirawen summary ..." write reports without a window.
+    const bool exportCommand = argc > 1 && std::strcmp(argv[1], "export") == 0;
+    const bool summaryCommand = argc > 1 && std::strcmp(argv[1], "summary") == 0;
+    if (exportCommand || summaryCommand) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Mirawen"));
         QCoreApplication::setOrganizationName(QStringLiteral("Mirawen"));
         QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-        return RunExportCommand(QCoreApplication::arguments().mid(2));
+        const QStringList arguments = QCoreApplication::arguments().mid(2);
+        return exportCommand ? RunExportCommand(arguments) : RunSummaryCommand(arguments);
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirawen"));
