@@ -131,7 +131,10 @@ void GradeChart::setData(const GradeChartData& data) {
 }
 
 QImage GradeChart::toImage(const QSize& size) const {
-    const QSize s = size.isEmpty() ? this->size().expandedTo(sizeHint()) : size;
+    // A widget not yet laid out (or squeezed) is saved at its natural size.
+    const QSize own = this->size();
+    const QSize min = minimumSizeHint();
+    const QSize s = !size.isEmpty() ? size : own.width() >= min.width() && own.height() >= min.height() ? own : sizeHint();
     QImage image(s, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);

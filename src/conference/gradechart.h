@@ -55,7 +55,8 @@ public:
     void setData(const GradeChartData& data);
     const GradeChartData& data() const { return m_data; }
 
-    // The chart as an image of the given size (the widget's own when empty).
+    // The chart as an image of the given size; when empty, the widget's own
+    // (its size hint while it is smaller than its minimum).
     QImage toImage(const QSize& size = QSize()) const;
     // The context menu, with "Zapisz wykres jako PNG..." (objectName actZapiszWykresPNG).
     QMenu* createContextMenu(QWidget* parent);
