@@ -2,19 +2,18 @@
 // Targets: the three reports' bytes of a 40-student class under 2 ms;
 // `mirawen export` of all three reports for 100 classes of 30 students, as a
 // whole process, under 2 s.
+#include "benchclass.h"
 #include "benchsupport.h"
 
 #include "common/appdirs.h"
 #include "common/files.h"
 #include "conference/classdocument.h"
 #include "reports/reportcommands.h"
-#include "sheet/gradesheet.h"
 #include "sheet/sheetfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -22,69 +21,13 @@
 #error "MIRAWEN_BINARY must name the program"
 #endif
 
-namespace {
-
-GradeSheet classSheet(int students, int subjects, quint32 seed) {
-    GradeSheet t;
-    t.ResetTable(4, 25);
-    NormaliseSheet(t, QStringLiteral("299"));
-    QRandomGenerator rng(seed);
-    for (int s = 0; s < subjects; ++s) {
-        t.setCell(3 + s, 0, SubjectHeader(QStringLiteral("Przedmiot numer %1").arg(s + 1)));
-        t.EnsureSpareColumn();
-    }
-    static const QStringList marks = {"1", "2", "3", "4", "5", "6", "4", "5", "n", "-", "X", ""};
-    for (int r = 1; r <= students; ++r) {
-        t.setCell(1, r, QStringLiteral("Nazwiskowska-Żółkiewska %1 %2").arg(r).arg(r % 2 ? "Anna" : "Jan"));
-        t.setCell(2, r, BehaviourWord(int(rng.bounded(1, 7))));
-        for (int s = 0; s < subjects; ++s) t.setCell(3 + s, r, marks[int(rng.bounded(marks.size()))]);
-        t.EnsureSpareRow();
-    }
-    t.RenumberRows();
-    NormaliseSheet(t, QStringLiteral("299"));
-    return t;
-}
-
-// The class with every typed text of its form filled.
-ClassDocument classDocument(int students, int subjects, quint32 seed) {
-    ClassDocument doc;
-    const ProgramOptions options;
-    doc.sheet = classSheet(students, subjects, seed);
-    doc.counts = ComputeGradeCounts(doc.sheet);
-    doc.summary = ComputeClassificationSummary(doc.sheet, options);
-    ConferenceForm& f = doc.form;
-    AttachComputedKeys(f, ComputedKeysOf(doc.summary));
-    f.CompletingComboBoxKlasa = QStringLiteral("3b");
-    f.CompletingComboBoxWychowawca = QStringLiteral("Kowalska & <b>Nowak</b>");
-    f.MaskEditDataStanKlasy1 = QStringLiteral("01-09-2010");
-    f.MaskEditDataStanKlasy2 = QStringLiteral("15-06-2011");
-    f.meSredniaFrekwencja = QStringLiteral("95,50");
-    for (int i = 0; i < 3; ++i) {
-        CellTable& t = f.StringGridKtoPrzerwalNaukePowod;
-        t.setCell(1, t.RowCount() - 1, QStringLiteral("Uczeń %1").arg(i));
-        t.setCell(2, t.RowCount() - 1, QStringLiteral("zmiana szkoły"));
-        t.EnsureSpareRow();
-    }
-    f.StringGridKtoPrzerwalNaukePowod.RenumberRows();
-    for (int r = 1; r < f.StringGridUzasadnienieOcenyNiedostatecznej.RowCount(); ++r) {
-        f.StringGridUzasadnienieOcenyNiedostatecznej.setCell(2, r, QStringLiteral("Jan Nowak"));
-        f.StringGridUzasadnienieOcenyNiedostatecznej.setCell(3, r, QStringLiteral("brak prac domowych i nieobecności"));
-    }
-    for (CellTable* t : {&f.sbUczenZachowanieWzorowe, &f.sbUczenZachowanieNieodpowiednie, &f.sbUczenZachowanieNaganne})
-        for (int r = 1; r < t->RowCount(); ++r)
-            if (!t->isCellBlank(1, r)) t->setCell(2, r, QStringLiteral("uzasadnienie oceny zachowania"));
-    return doc;
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const ProgramOptions options;
     const QDate today(2011, 6, 20);
 
     // 1. The bytes of all three reports of one class.
-    const ClassDocument doc = classDocument(40, 20, 7);
+    const ClassDocument doc = BenchClassDocument(40, 20, 7);
     qsizetype total = 0;
     const double bytesMs = medianMs(401, [&] {
         total = ReportBytes(ReportKind::Text, doc, options, today).size() +
@@ -101,7 +44,7 @@ int main(int argc, char* argv[]) {
     WriteFileAtomically(dir.filePath(QStringLiteral("mrw.ini")), QByteArray(), FileMark::Plain);
     for (int i = 0; i < 100; ++i) {
         const QString sheet = dir.filePath(QStringLiteral("klasa%1.txt").arg(i, 3, 10, QLatin1Char('0')));
-        const ClassDocument c = classDocument(30, 15, quint32(100 + i));
+        const ClassDocument c = BenchClassDocument(30, 15, quint32(100 + i));
         WriteFileAtomically(sheet, SheetFileBytes(c.sheet), FileMark::Plain);
         WriteFileAtomically(ConferenceFilePath(sheet), ConferenceFileBytes(c.form), FileMark::ReadOnly);
         args << sheet;
