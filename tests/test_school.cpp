@@ -12,6 +12,7 @@
 #include "reports/schoolcommand.h"
 
 #include "fakeplatform.h"
+#include "processsupport.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -63,75 +64,21 @@ SchoolClass handClass(const QString& name, int pupils, const QString& mean, cons
     return c;
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QStringList outLines() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-};
-
 Run runProgram(const QString& program, const QStringList& args, const QString& workDir) {
-    QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.start(program, QStringList{QStringLiteral("summary")} + args);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runProcess(program, QStringList{QStringLiteral("summary")} + args, workDir);
 }
 
-struct FileState {
-    QByteArray bytes;
-    QDateTime modified;
-    bool operator==(const FileState&) const = default;
-};
-FileState stateOf(const QString& path) { return {readFile(path), QFileInfo(path).lastModified()}; }
-
-void setOld(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite) ||
-        !f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime))
-        qFatal("cannot date %s", qPrintable(path));
+// The cells of a row of a table of the page, without their padding blanks.
+QStringList pageRow(const HtmlLint& lint, const QString& file, int table, int row, int columns) {
+    QStringList out;
+    for (int c = 1; c <= columns; ++c)
+        out << lint.xpath(file, QStringLiteral("normalize-space(translate(string((//table)[%1]//tr[%2]/*[%3]), "
+                                               "'\u00a0', ' '))")
+                                    .arg(table)
+                                    .arg(row)
+                                    .arg(c));
+    return out;
 }
-
-// xmllint's HTML parser: its complaints, and the value of an XPath expression.
-struct HtmlLint {
-    QString program = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    QString run(const QStringList& args, QString* errors = nullptr) const {
-        QProcess p;
-        p.start(program, args);
-        p.waitForFinished(60000);
-        if (errors) *errors = QString::fromUtf8(p.readAllStandardError());
-        QString out = QString::fromUtf8(p.readAllStandardOutput());
-        if (out.endsWith(QLatin1Char('\n'))) out.chop(1);
-        return out;
-    }
-    QString errors(const QString& file) const {
-        QString e;
-        run({QStringLiteral("--html"), QStringLiteral("--noout"), file}, &e);
-        return e;
-    }
-    QString xpath(const QString& file, const QString& expr) const {
-        return run({QStringLiteral("--html"), QStringLiteral("--xpath"), expr, file});
-    }
-    // The cells of a row of a table, without the padding blanks.
-    QStringList row(const QString& file, int table, int row, int columns) const {
-        QStringList out;
-        for (int c = 1; c <= columns; ++c)
-            out << xpath(file, QStringLiteral("normalize-space(translate(string((//table)[%1]//tr[%2]/*[%3]), "
-                                              "'\u00a0', ' '))")
-                                   .arg(table)
-                                   .arg(row)
-                                   .arg(c));
-        return out;
-    }
-};
 
 // Answers message boxes with Qt's real box; the folder dialog stays fake.
 class RealBoxPlatform : public FakePlatform {
@@ -361,13 +308,13 @@ private slots:
         QStringList titles;
         for (const SchoolColumn& c : SchoolColumns()) titles << c.title;
         const int n = int(titles.size());
-        QCOMPARE(lint.row(page, 1, 1, n), titles);
-        QCOMPARE(lint.row(page, 1, 2, n), kEmptyRow);
-        QCOMPARE(lint.row(page, 1, 3, n), kFullRow);
-        QCOMPARE(lint.row(page, 1, 4, n), kNoFormRow);
-        QCOMPARE(lint.row(page, 1, 5, n), kTotalRow);
-        QCOMPARE(lint.row(page, 2, 1, 4), (QStringList{"LP", "Nazwisko i imię ucznia", "Klasa", "Średnia"}));
-        QCOMPARE(lint.row(page, 2, 3, 4), (QStringList{"2", "Hoża Anna", "3b \"sport\"", "5,50"}));
+        QCOMPARE(pageRow(lint, page, 1, 1, n), titles);
+        QCOMPARE(pageRow(lint, page, 1, 2, n), kEmptyRow);
+        QCOMPARE(pageRow(lint, page, 1, 3, n), kFullRow);
+        QCOMPARE(pageRow(lint, page, 1, 4, n), kNoFormRow);
+        QCOMPARE(pageRow(lint, page, 1, 5, n), kTotalRow);
+        QCOMPARE(pageRow(lint, page, 2, 1, 4), (QStringList{"LP", "Nazwisko i imię ucznia", "Klasa", "Średnia"}));
+        QCOMPARE(pageRow(lint, page, 2, 3, 4), (QStringList{"2", "Hoża Anna", "3b \"sport\"", "5,50"}));
         QCOMPARE(lint.xpath(page, "count((//table)[2]//tr)"), QStringLiteral("4"));
         // Windows-1250 with CR LF, dated by its first comment.
         const QByteArray bytes = readFile(page);
