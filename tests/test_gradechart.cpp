@@ -1,17 +1,20 @@
 // The grade distribution chart: its bars from the per-subject counts, their
 // layout, the painted image, saving it as PNG and the collapsible panel.
 #include "conference/gradechart.h"
+#include "conference/gradecountstab.h"
 
 #include "fakeplatform.h"
 #include "sheetbuilder.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -198,6 +201,55 @@ private slots:
         QCOMPARE(fake.messages.size(), 1);
         QCOMPARE(fake.messages[0].icon, QMessageBox::Critical);
         QVERIFY(fake.messages[0].text.startsWith("Nie można zapisać pliku:\n" + dir.filePath("wykres.png")));
+    }
+
+    // Beside the real counts tab: the chart follows the upper table's current
+    // cell by mouse and keyboard and each refresh, and the tab's tables stay
+    // as the tab alone has them.
+    void panelFollowsTab() {
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* tab = new GradeCountsTab;
+        auto* panel = new GradeChartPanel;
+        row->addWidget(tab, 1);
+        row->addWidget(panel);
+        window.resize(1100, 700);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        tab->RefreshGradeCounts(BuildSheet({"Matematyka", "Fizyka"}, {{"Adamska Ewa", "Wzorowe", {"6", "5"}},
+                                                                      {"Bąk Jan", "Dobre", {"6", "1"}},
+                                                                      {"Cicha Ola", "", {"n", "-"}},
+                                                                      {"Dudek Piotr", "", {"3", "X"}},
+                                                                      {"", "", {"2", ""}}}));
+        const CellTable before = tab->counts().StringGridLiczbaOcen1;
+        const CellTable studentsBefore = tab->counts().StringGridLiczbaOcen2;
+        panel->follow(tab);
+        QCOMPARE(panel->chart()->data().title, QStringLiteral("Rozkład ocen: Matematyka"));
+        QCOMPARE(countsOf(panel->chart()->data()), (QList<int>{2, 0, 0, 1, 1, 0, 1}));
+
+        FixedColumnGrid* grid = tab->StringGridLiczbaOcen1;
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(panel->chart()->data().title, QStringLiteral("Rozkład ocen: Fizyka"));
+        QTest::keyClick(grid, Qt::Key_Right); // the filler
+        QCOMPARE(panel->chart()->data().title, QStringLiteral("Rozkład ocen: cała klasa"));
+        QCOMPARE(countsOf(panel->chart()->data()), (QList<int>{2, 1, 0, 1, 1, 1, 1}));
+        const QRect first = grid->visualRect(grid->model()->index(3, 1));
+        QVERIFY(first.isValid());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(panel->chart()->data().title, QStringLiteral("Rozkład ocen: Matematyka"));
+
+        // The tab's own tables and label are as they were, apart from the current cell.
+        QCOMPARE(tab->LabelLiczbaOcen1->text(), QStringLiteral("Matematyka"));
+        for (int r = 0; r < before.RowCount(); ++r) QCOMPARE(RowCells(tab->counts().StringGridLiczbaOcen1, r), RowCells(before, r));
+        for (int r = 0; r < studentsBefore.RowCount(); ++r)
+            QCOMPARE(RowCells(tab->counts().StringGridLiczbaOcen2, r), RowCells(studentsBefore, r));
+
+        // A refresh with another sheet, then the chart's own refresh.
+        tab->RefreshGradeCounts(BuildSheet({"Historia"}, {{"Lis Ola", "", {"4"}}}));
+        panel->refresh();
+        QCOMPARE(panel->chart()->data().title, QStringLiteral("Rozkład ocen: Historia"));
+        QCOMPARE(countsOf(panel->chart()->data()), (QList<int>{0, 0, 1, 0, 0, 0, 0}));
     }
 
     void panelCollapses() {

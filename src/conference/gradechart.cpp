@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/platform.h"
 #include "common/text.h"
+#include "conference/gradecountstab.h"
 #include "sheet/gradesheet.h"
 
 #include <QBuffer>
@@ -63,7 +64,7 @@ GradeChartGeometry LayoutGradeChart(const GradeChartData& data, const QRect& are
     const int margin = 8;
     const QRect inner = area.adjusted(margin, margin, -margin, -margin);
     g.title = QRect(inner.left(), inner.top(), inner.width(), lineHeight * 3 / 2);
-    const int labelBand = lineHeight + 6;
+    const int labelBand = 2 * lineHeight + 6; // a label may take two lines
     const int top = g.title.bottom() + 1 + lineHeight + 4; // room for the tallest bar's count
     const int base = inner.bottom() + 1 - labelBand;       // the line the bars stand on
     g.plot = QRect(inner.left(), top, inner.width(), std::max(0, base - top));
@@ -80,7 +81,7 @@ GradeChartGeometry LayoutGradeChart(const GradeChartData& data, const QRect& are
         const int barTop = g.plot.top() + g.plot.height() - h;
         g.bars.append(QRect(x, barTop, barWidth, h));
         g.counts.append(QRect(slotLeft, barTop - lineHeight - 2, slot, lineHeight));
-        g.labels.append(QRect(slotLeft, base + 4, slot, lineHeight));
+        g.labels.append(QRect(slotLeft, base + 4, slot, 2 * lineHeight));
     }
     return g;
 }
@@ -109,8 +110,7 @@ void PaintGradeChart(QPainter& p, const QRect& area, const GradeChartData& data)
         if (!g.bars[i].isEmpty()) p.fillRect(g.bars[i], kBarColours[i % kBars]);
         p.setPen(Qt::black);
         p.drawText(g.counts[i], Qt::AlignHCenter | Qt::AlignBottom, QString::number(data.bars[i].count));
-        p.drawText(g.labels[i], Qt::AlignHCenter | Qt::AlignTop,
-                   fm.elidedText(data.bars[i].label, Qt::ElideRight, g.labels[i].width()));
+        p.drawText(g.labels[i], Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, data.bars[i].label);
     }
     p.restore();
 }
@@ -196,6 +196,8 @@ GradeChartPanel::GradeChartPanel(QWidget* parent) : QWidget(parent) {
     m_chart = new GradeChart(this);
     layout->addWidget(m_toggle, 0, Qt::AlignTop | Qt::AlignRight);
     layout->addWidget(m_chart, 1);
+    // As wide as it needs: the tab beside it takes the rest.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     connect(m_toggle, &QToolButton::toggled, this, &GradeChartPanel::setExpanded);
     setExpanded(true);
 }
@@ -207,4 +209,16 @@ void GradeChartPanel::setExpanded(bool expanded) {
     m_toggle->setArrowType(expanded ? Qt::RightArrow : Qt::LeftArrow);
     m_toggle->setText(expanded ? QStringLiteral("Ukryj wykres") : QStringLiteral("Wykres"));
     m_chart->setVisible(expanded);
+    updateGeometry();
+}
+
+void GradeChartPanel::follow(GradeCountsTab* tab) {
+    if (m_tab) disconnect(m_tab->StringGridLiczbaOcen1, nullptr, this, nullptr);
+    m_tab = tab;
+    if (tab) connect(tab->StringGridLiczbaOcen1, &CellGrid::cellClicked, this, &GradeChartPanel::refresh);
+    refresh();
+}
+
+void GradeChartPanel::refresh() {
+    if (m_tab) m_chart->setColumn(m_tab->counts(), m_tab->counts().StringGridLiczbaOcen1.Col());
 }

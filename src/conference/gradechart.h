@@ -6,10 +6,12 @@
 #include "conference/gradecounts.h"
 
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+class GradeCountsTab;
 class QMenu;
 class QPainter;
 class QToolButton;
@@ -88,10 +90,17 @@ public:
     QToolButton* toggleButton() const { return m_toggle; }
     bool isExpanded() const;
 
+    // Shows the column of the tab's upper table, and follows its current cell
+    // as it moves (by mouse or keyboard). Nothing of the tab is changed.
+    void follow(GradeCountsTab* tab);
+
 public slots:
     void setExpanded(bool expanded);
+    // The chart anew from the tab's counts; called after each refresh of the tab.
+    void refresh();
 
 private:
     QToolButton* m_toggle;
     GradeChart* m_chart;
+    QPointer<GradeCountsTab> m_tab;
 };
