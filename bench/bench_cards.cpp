@@ -17,7 +17,7 @@
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const GradeSheet sheet = RandomClassSheet(40, 38, 11);
+    const GradeSheet sheet = BenchClassSheet(40, 38, 11);
     CardSettings settings;
     settings.className = QStringLiteral("3b");
     settings.tutor = QStringLiteral("Małgorzata Kowalska");

@@ -9,7 +9,6 @@
 #include "common/files.h"
 #include "conference/classdocument.h"
 #include "reports/reportcommands.h"
-#include "sheet/gradesheet.h"
 #include "sheet/sheetfile.h"
 
 #include <QCoreApplication>
@@ -22,48 +21,13 @@
 #error "MIRAWEN_BINARY must name the program"
 #endif
 
-namespace {
-
-// The class with every typed text of its form filled.
-ClassDocument classDocument(int students, int subjects, quint32 seed) {
-    ClassDocument doc;
-    const ProgramOptions options;
-    doc.sheet = RandomClassSheet(students, subjects, seed);
-    doc.counts = ComputeGradeCounts(doc.sheet);
-    doc.summary = ComputeClassificationSummary(doc.sheet, options);
-    ConferenceForm& f = doc.form;
-    AttachComputedKeys(f, ComputedKeysOf(doc.summary));
-    f.CompletingComboBoxKlasa = QStringLiteral("3b");
-    f.CompletingComboBoxWychowawca = QStringLiteral("Kowalska & <b>Nowak</b>");
-    f.MaskEditDataStanKlasy1 = QStringLiteral("01-09-2010");
-    f.MaskEditDataStanKlasy2 = QStringLiteral("15-06-2011");
-    f.meSredniaFrekwencja = QStringLiteral("95,50");
-    for (int i = 0; i < 3; ++i) {
-        CellTable& t = f.StringGridKtoPrzerwalNaukePowod;
-        t.setCell(1, t.RowCount() - 1, QStringLiteral("Uczeń %1").arg(i));
-        t.setCell(2, t.RowCount() - 1, QStringLiteral("zmiana szkoły"));
-        t.EnsureSpareRow();
-    }
-    f.StringGridKtoPrzerwalNaukePowod.RenumberRows();
-    for (int r = 1; r < f.StringGridUzasadnienieOcenyNiedostatecznej.RowCount(); ++r) {
-        f.StringGridUzasadnienieOcenyNiedostatecznej.setCell(2, r, QStringLiteral("Jan Nowak"));
-        f.StringGridUzasadnienieOcenyNiedostatecznej.setCell(3, r, QStringLiteral("brak prac domowych i nieobecności"));
-    }
-    for (CellTable* t : {&f.sbUczenZachowanieWzorowe, &f.sbUczenZachowanieNieodpowiednie, &f.sbUczenZachowanieNaganne})
-        for (int r = 1; r < t->RowCount(); ++r)
-            if (!t->isCellBlank(1, r)) t->setCell(2, r, QStringLiteral("uzasadnienie oceny zachowania"));
-    return doc;
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const ProgramOptions options;
     const QDate today(2011, 6, 20);
 
     // 1. The bytes of all three reports of one class.
-    const ClassDocument doc = classDocument(40, 20, 7);
+    const ClassDocument doc = BenchClassDocument(40, 20, 7);
     qsizetype total = 0;
     const double bytesMs = medianMs(401, [&] {
         total = ReportBytes(ReportKind::Text, doc, options, today).size() +
@@ -76,12 +40,11 @@ int main(int argc, char* argv[]) {
     // 2. The command line on 100 classes of 30 students, each with its .mrw.
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
-    QStringList args{QStringLiteral("export"), QStringLiteral("--text"), QStringLiteral("--html"), QStringLiteral("--csv"),
-                     QStringLiteral("--options"), dir.filePath(QStringLiteral("mrw.ini"))};
+    QStringList args{QStringLiteral("export"), QStringLiteral("--options"), dir.filePath(QStringLiteral("mrw.ini"))};
     WriteFileAtomically(dir.filePath(QStringLiteral("mrw.ini")), QByteArray(), FileMark::Plain);
     for (int i = 0; i < 100; ++i) {
         const QString sheet = dir.filePath(QStringLiteral("klasa%1.txt").arg(i, 3, 10, QLatin1Char('0')));
-        const ClassDocument c = classDocument(30, 15, quint32(100 + i));
+        const ClassDocument c = BenchClassDocument(30, 15, quint32(100 + i));
         WriteFileAtomically(sheet, SheetFileBytes(c.sheet), FileMark::Plain);
         WriteFileAtomically(ConferenceFilePath(sheet), ConferenceFileBytes(c.form), FileMark::ReadOnly);
         args << sheet;

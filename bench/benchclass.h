@@ -1,12 +1,14 @@
 #pragma once
-// A class of random grades the benchmarks share, laid out as a save leaves it.
+// Classes the benchmark programs build: a sheet of random marks (every kind,
+// long Polish names) and its document with every typed text of the form filled.
+#include "conference/classdocument.h"
 #include "sheet/gradesheet.h"
 #include "sheet/sheetfile.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
 
-inline GradeSheet RandomClassSheet(int students, int subjects, quint32 seed) {
+inline GradeSheet BenchClassSheet(int students, int subjects, quint32 seed) {
     GradeSheet t;
     t.ResetTable(4, 25);
     NormaliseSheet(t, QStringLiteral("299"));
@@ -26,3 +28,35 @@ inline GradeSheet RandomClassSheet(int students, int subjects, quint32 seed) {
     NormaliseSheet(t, QStringLiteral("299"));
     return t;
 }
+
+// The class with every typed text of its form filled.
+inline ClassDocument BenchClassDocument(int students, int subjects, quint32 seed) {
+    ClassDocument doc;
+    const ProgramOptions options;
+    doc.sheet = BenchClassSheet(students, subjects, seed);
+    doc.counts = ComputeGradeCounts(doc.sheet);
+    doc.summary = ComputeClassificationSummary(doc.sheet, options);
+    ConferenceForm& f = doc.form;
+    AttachComputedKeys(f, ComputedKeysOf(doc.summary));
+    f.CompletingComboBoxKlasa = QStringLiteral("3b");
+    f.CompletingComboBoxWychowawca = QStringLiteral("Kowalska & <b>Nowak</b>");
+    f.MaskEditDataStanKlasy1 = QStringLiteral("01-09-2010");
+    f.MaskEditDataStanKlasy2 = QStringLiteral("15-06-2011");
+    f.meSredniaFrekwencja = QStringLiteral("95,50");
+    for (int i = 0; i < 3; ++i) {
+        CellTable& t = f.StringGridKtoPrzerwalNaukePowod;
+        t.setCell(1, t.RowCount() - 1, QStringLiteral("Uczeń %1").arg(i));
+        t.setCell(2, t.RowCount() - 1, QStringLiteral("zmiana szkoły"));
+        t.EnsureSpareRow();
+    }
+    f.StringGridKtoPrzerwalNaukePowod.RenumberRows();
+    for (int r = 1; r < f.StringGridUzasadnienieOcenyNiedostatecznej.RowCount(); ++r) {
+        f.StringGridUzasadnienieOcenyNiedostatecznej.setCell(2, r, QStringLiteral("Jan Nowak"));
+        f.StringGridUzasadnienieOcenyNiedostatecznej.setCell(3, r, QStringLiteral("brak prac domowych i nieobecności"));
+    }
+    for (CellTable* t : {&f.sbUczenZachowanieWzorowe, &f.sbUczenZachowanieNieodpowiednie, &f.sbUczenZachowanieNaganne})
+        for (int r = 1; r < t->RowCount(); ++r)
+            if (!t->isCellBlank(1, r)) t->setCell(2, r, QStringLiteral("uzasadnienie oceny zachowania"));
+    return doc;
+}
+

@@ -19,6 +19,11 @@ QString FakePlatform::saveFileName(QWidget*, const FileDialogRequest& request) {
     return fileNames.isEmpty() ? QString() : fileNames.dequeue();
 }
 
+QString FakePlatform::folderName(QWidget*, const FileDialogRequest& request) {
+    folderDialogs.append(request);
+    return folderNames.isEmpty() ? QString() : folderNames.dequeue();
+}
+
 QColor FakePlatform::pickColor(QWidget*, const QColor& initial) {
     colourDialogs.append(initial);
     return colours.isEmpty() ? QColor() : colours.dequeue();

@@ -22,10 +22,12 @@ public:
 
     QQueue<QMessageBox::StandardButton> answers;   // next message-box answers
     QQueue<QString> fileNames;                      // next file-dialog answers ("" = cancel)
+    QQueue<QString> folderNames;                    // next folder-dialog answers ("" = cancel)
     QQueue<QColor> colours;                         // next colour-dialog answers (invalid = cancel)
 
     QList<ShownMessage> messages;
     QList<FileDialogRequest> fileDialogs;
+    QList<FileDialogRequest> folderDialogs;
     QList<QColor> colourDialogs;                    // the initial colour of each showing
     int instancesStarted = 0;
     QStringList openedDocuments;
@@ -35,6 +37,7 @@ public:
                                            QMessageBox::StandardButton defaultButton) override;
     QString openFileName(QWidget*, const FileDialogRequest& request) override;
     QString saveFileName(QWidget*, const FileDialogRequest& request) override;
+    QString folderName(QWidget*, const FileDialogRequest& request) override;
     QColor pickColor(QWidget*, const QColor& initial) override;
     bool startNewInstance() override;
     bool openDocument(const QString& path) override;

@@ -5,6 +5,7 @@
 #include "conference/classdocument.h"
 #include "reports/reportcommands.h"
 
+#include "processsupport.h"
 #include "testsupport.h"
 
 #include <QDateTime>
@@ -21,41 +22,9 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QStringList outLines() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-};
-
 Run runExport(const QStringList& args, const QString& workDir) {
-    QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/mirawen"), QStringList{QStringLiteral("export")} + args);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-struct FileState {
-    QByteArray bytes;
-    QDateTime modified;
-    bool operator==(const FileState&) const = default;
-};
-FileState stateOf(const QString& path) { return {readFile(path), QFileInfo(path).lastModified()}; }
-
-void setOld(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite) ||
-        !f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime))
-        qFatal("cannot date %s", qPrintable(path));
+    return runProcess(QCoreApplication::applicationDirPath() + QStringLiteral("/mirawen"),
+                      QStringList{QStringLiteral("export")} + args, workDir);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "reports/reportcommands.h"
 #include "reports/reports.h"
 
+#include "processsupport.h"
 #include "sheetbuilder.h"
 #include "testsupport.h"
 
@@ -63,29 +64,6 @@ bool allLinesEndInCrLf(const QByteArray& b) {
     }
     return true;
 }
-
-// xmllint's HTML parser on a page: what it reports on standard error, and the
-// value of an XPath expression.
-struct HtmlLint {
-    QString program = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    QString run(const QStringList& args, QString* errors = nullptr) const {
-        QProcess p;
-        p.start(program, args);
-        p.waitForFinished(60000);
-        if (errors) *errors = QString::fromUtf8(p.readAllStandardError());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    QString errors(const QString& file) const {
-        QString e;
-        run({QStringLiteral("--html"), QStringLiteral("--noout"), file}, &e);
-        return e;
-    }
-    QString xpath(const QString& file, const QString& expr) const {
-        QString out = run({QStringLiteral("--html"), QStringLiteral("--xpath"), expr, file});
-        if (out.endsWith(QLatin1Char('\n'))) out.chop(1);
-        return out;
-    }
-};
 
 // A class built in memory: students with the given names (cycled), subjects,
 // grades chosen to fill every list, and a form whose typed texts are `text`.

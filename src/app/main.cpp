@@ -2,6 +2,8 @@
 #include "common/messages.h"
 #include "options/programoptions.h"
 #include "reports/exportcommand.h"
+#include "reports/commandline.h"
+#include "reports/schoolcli.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
@@ -18,9 +20,6 @@
 #include <cstdio>
 #include <cstring>
 
-#ifndef MIRAWEN_VERSION
-#define MIRAWEN_VERSION "0"
-#endif
 #ifndef MIRAWEN_APP_ID
 #define MIRAWEN_APP_ID "mirawen"
 #endif
@@ -47,6 +46,7 @@ struct Command {
 };
 const Command kCommands[] = {
     {"export", ExportMain, "zapisuje raporty klasy bez okna programu"},
+    {"summary", SummaryMain, "zapisuje zestawienie szkoły bez okna programu"},
 };
 
 void print(FILE* to, const QString& text) {
@@ -54,7 +54,7 @@ void print(FILE* to, const QString& text) {
     std::fflush(to);
 }
 
-QString versionText() { return QStringLiteral("Mirawen, wersja " MIRAWEN_VERSION "\n"); }
+QString versionText() { return VersionText() + QLatin1Char('\n'); }
 
 QString helpText() {
     QString s = QStringLiteral(
@@ -86,11 +86,6 @@ int usageError(const QString& text) {
     return 2;
 }
 
-void setUpApplication() {
-    QCoreApplication::setApplicationName(QStringLiteral("Mirawen"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Mirawen"));
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -122,7 +117,7 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
-    setUpApplication();
+    SetUpApplication();
     QApplication::setStyle(new ToolTipStyle);
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRAWEN_APP_ID));
     QIcon icon;

@@ -52,6 +52,18 @@ QString QtPlatform::saveFileName(QWidget* parent, const FileDialogRequest& reque
     return runFileDialog(parent, request, QFileDialog::AcceptSave);
 }
 
+QString QtPlatform::folderName(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dlg(parent);
+    if (!request.title.isEmpty()) dlg.setWindowTitle(request.title);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (!request.directory.isEmpty()) dlg.setDirectory(request.directory);
+    if (dlg.exec() != QDialog::Accepted) return QString();
+    const QStringList chosen = dlg.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
 QColor QtPlatform::pickColor(QWidget* parent, const QColor& initial) {
     return QColorDialog::getColor(initial, parent);
 }

@@ -27,6 +27,8 @@ public:
     // The chosen path, or an empty text when cancelled.
     virtual QString openFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual QString saveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    // The chosen folder (title and directory of the request), or an empty text when cancelled.
+    virtual QString folderName(QWidget* parent, const FileDialogRequest& request) = 0;
     // The chosen colour, or an invalid colour when cancelled.
     virtual QColor pickColor(QWidget* parent, const QColor& initial) = 0;
     // Starts another instance of this program.
@@ -46,6 +48,7 @@ public:
                                            QMessageBox::StandardButton defaultButton) override;
     QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
+    QString folderName(QWidget* parent, const FileDialogRequest& request) override;
     QColor pickColor(QWidget* parent, const QColor& initial) override;
     bool startNewInstance() override;
     bool openDocument(const QString& path) override;

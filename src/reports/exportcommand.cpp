@@ -7,6 +7,7 @@
 #include "options/programoptions.h"
 #include "reports/cards.h"
 #include "reports/cardspainter.h"
+#include "reports/commandline.h"
 #include "reports/reportcommands.h"
 
 #include <QCommandLineOption>
@@ -20,10 +21,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-
-#ifndef MIRAWEN_VERSION
-#define MIRAWEN_VERSION "0"
-#endif
 
 namespace {
 
@@ -41,55 +38,9 @@ const ExportOutput kOutputs[] = {
     {std::nullopt, "cards", "karteczki z ocenami (PDF): NAZWA-karteczki.pdf", kCardsPdfSuffix},
 };
 
-void print(FILE* to, const QString& text) {
-    std::fputs(qUtf8Printable(text), to);
-    std::fputc('\n', to);
-    std::fflush(to);
-}
-void fault(const QString& text) { print(stderr, QStringLiteral("Błąd: ") + text); }
+int usageError(const QString& text) { return UsageError(text, ExportUsageText()); }
 
-int usageError(const QString& text) {
-    print(stderr, QStringLiteral("Błąd: ") + text + QLatin1Char('\n'));
-    std::fputs(qUtf8Printable(ExportUsageText()), stderr);
-    return 2;
-}
-
-// "3b" of "klasy/3b.txt": the file name without its last extension.
-QString stemOf(const QString& path) {
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
-}
 QString folderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-// One name per file, whatever the path's spelling and its links: the real path
-// of the file, or of its folder and the name when the file does not exist.
-QString fileKey(const QString& path) {
-    const QFileInfo fi(path);
-    const QString real = fi.canonicalFilePath();
-    if (!real.isEmpty()) return real;
-    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : folder + QLatin1Char('/') + fi.fileName();
-}
-
-QString withReason(const QString& path, const QString& reason) {
-    return reason.isEmpty() ? path : path + QStringLiteral(" (") + reason + QLatin1Char(')');
-}
-
-QString loadFaultText(const ClassDocumentLoad& load) {
-    switch (load.fault) {
-    case ClassDocumentFault::SheetMissing: return QStringLiteral("nie ma pliku zestawienia ocen: ") + load.path;
-    case ClassDocumentFault::SheetUnreadable:
-        return QStringLiteral("nie można odczytać zestawienia ocen: ") + withReason(load.path, load.error);
-    case ClassDocumentFault::NotASheet: return QStringLiteral("plik nie jest zestawieniem ocen: ") + load.path;
-    case ClassDocumentFault::SheetTooLarge:
-        return QStringLiteral("zestawienie ocen jest większe, niż program mieści: ") + load.path;
-    case ClassDocumentFault::ConferenceUnreadable:
-        return QStringLiteral("nie można odczytać formularza konferencji: ") + withReason(load.path, load.error);
-    case ClassDocumentFault::None: break;
-    }
-    return QString();
-}
 
 struct SheetPlan {
     QString sheet;
@@ -100,21 +51,21 @@ struct SheetPlan {
 // cards: nothing is written and the line says so.
 bool writeCards(const QString& sheet, const QString& target, const ClassDocument& doc, const ProgramOptions& options) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        fault(QStringLiteral("karteczek nie można zapisać bez obsługi grafiki: ") + target);
+        PrintFault(QStringLiteral("karteczek nie można zapisać bez obsługi grafiki: ") + target);
         return false;
     }
     const GradeCards cards = ComposeGradeCards(doc.sheet, CardSettingsOf(doc.form, options, Clock::today()));
     if (cards.pages.isEmpty()) {
-        print(stdout, QStringLiteral("Bez karteczek (w zestawieniu nie ma uczniów): ") + sheet);
+        PrintLine(stdout, QStringLiteral("Bez karteczek (w zestawieniu nie ma uczniów): ") + sheet);
         return true;
     }
-    if (!cards.cuts.isEmpty()) print(stderr, QStringLiteral("Uwaga: ") + target + QStringLiteral(": ") + CardCutsText(cards.cuts));
+    if (!cards.cuts.isEmpty()) PrintLine(stderr, QStringLiteral("Uwaga: ") + target + QStringLiteral(": ") + CardCutsText(cards.cuts));
     const FileResult r = WriteCardsPdf(target, cards.pages);
     if (!r.ok) {
-        fault(QStringLiteral("nie można zapisać pliku: ") + withReason(r.path, r.error));
+        PrintFault(QStringLiteral("nie można zapisać pliku: ") + WithReason(r.path, r.error));
         return false;
     }
-    print(stdout, QStringLiteral("Zapisano: ") + r.path);
+    PrintLine(stdout, QStringLiteral("Zapisano: ") + r.path);
     return true;
 }
 
@@ -149,28 +100,8 @@ int RunExportCommand(const QStringList& arguments) {
     QCommandLineParser parser;
     QList<QCommandLineOption> kindOptions;
     for (const ExportOutput& o : kOutputs) kindOptions.append(QCommandLineOption(QLatin1String(o.option)));
-    const QCommandLineOption outOption(QStringLiteral("out"), QString(), QStringLiteral("FOLDER"));
-    const QCommandLineOption optionsOption(QStringLiteral("options"), QString(), QStringLiteral("PLIK"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOptions(kindOptions);
-    parser.addOptions({outOption, optionsOption, helpOption, versionOption});
-
-    if (!parser.parse(QStringList{QStringLiteral("mirawen")} + arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty())
-            return usageError(QStringLiteral("nieznana opcja: ") +
-                              (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.first());
-        return usageError(QStringLiteral("opcja bez wartości (--out FOLDER, --options PLIK)."));
-    }
-    if (parser.isSet(helpOption)) {
-        std::fputs(qUtf8Printable(ExportUsageText()), stdout);
-        return 0;
-    }
-    if (parser.isSet(versionOption)) {
-        print(stdout, QStringLiteral("Mirawen, wersja " MIRAWEN_VERSION));
-        return 0;
-    }
+    if (const int done = ParseCommand(parser, arguments, ExportUsageText()); done >= 0) return done;
     QStringList sheets;
     for (const QString& a : parser.positionalArguments()) sheets.append(Trim(a));
     if (sheets.isEmpty()) return usageError(QStringLiteral("nie podano zestawienia ocen."));
@@ -181,39 +112,23 @@ int RunExportCommand(const QStringList& arguments) {
         if (parser.isSet(kindOptions[i])) chosen.append(&kOutputs[i]);
     const bool all = chosen.isEmpty();
 
-    // Options.
-    const bool optionsGiven = parser.isSet(optionsOption);
-    const QString optionsPath = optionsGiven ? Trim(parser.value(optionsOption)) : OptionsFilePath();
-    if (optionsGiven && optionsPath.isEmpty()) return usageError(QStringLiteral("pusta nazwa pliku opcji."));
-    if (optionsGiven && !QFileInfo::exists(optionsPath)) {
-        fault(QStringLiteral("nie ma pliku opcji: ") + optionsPath);
-        return 1;
-    }
     ProgramOptions options;
-    const FileResult read = LoadOptions(options, optionsPath);
-    if (!read.ok) {
-        fault(QStringLiteral("nie można odczytać pliku opcji: ") + withReason(optionsPath, read.error));
-        return 1;
-    }
-
-    // The folder of the reports.
+    QString optionsPath;
+    if (const int done = ReadCommandOptions(parser, ExportUsageText(), options, optionsPath); done >= 0) return done;
     QString outDir;
-    if (parser.isSet(outOption)) {
-        outDir = Trim(parser.value(outOption));
-        if (outDir.isEmpty()) return usageError(QStringLiteral("pusta nazwa folderu raportów."));
-    }
+    if (const int done = ReadOutFolder(parser, ExportUsageText(), outDir); done >= 0) return done;
 
     // Every target first: none may be a sheet or a .mrw of this call, the
     // options file, nor the report of another sheet.
     QHash<QString, QString> kept; // file key -> what the file is
-    kept.insert(fileKey(optionsPath), QStringLiteral("plik opcji"));
+    kept.insert(FileKey(optionsPath), QStringLiteral("plik opcji"));
     for (const QString& sheet : sheets)
-        kept.insert(fileKey(ConferenceFilePath(sheet)), QStringLiteral("plik formularza konferencji (.mrw)"));
+        kept.insert(FileKey(ConferenceFilePath(sheet)), QStringLiteral("plik formularza konferencji (.mrw)"));
     bool planOk = true;
     for (const QString& sheet : sheets) {
-        const QString key = fileKey(sheet);
+        const QString key = FileKey(sheet);
         if (kept.value(key) == QStringLiteral("zestawienie ocen")) {
-            fault(QStringLiteral("zestawienie ocen podano więcej niż raz: ") + sheet);
+            PrintFault(QStringLiteral("zestawienie ocen podano więcej niż raz: ") + sheet);
             planOk = false;
         }
         kept.insert(key, QStringLiteral("zestawienie ocen"));
@@ -225,14 +140,14 @@ int RunExportCommand(const QStringList& arguments) {
         SheetPlan plan{sheet, {}};
         for (const ExportOutput& o : kOutputs) {
             if (!all && !chosen.contains(&o)) continue;
-            const QString name = stemOf(sheet) + QLatin1String(o.suffix);
+            const QString name = FileStem(sheet) + QLatin1String(o.suffix);
             const QString target = outDir.isEmpty() ? folderOf(sheet) + name : QDir(outDir).filePath(name);
-            const QString key = fileKey(target);
+            const QString key = FileKey(target);
             if (kept.contains(key)) {
-                fault(QStringLiteral("raport zastąpiłby %1: %2").arg(kept.value(key), target));
+                PrintFault(QStringLiteral("raport zastąpiłby %1: %2").arg(kept.value(key), target));
                 planOk = false;
             } else if (written.contains(key)) {
-                fault(QStringLiteral("raporty zestawień %1 i %2 miałyby ten sam plik: %3")
+                PrintFault(QStringLiteral("raporty zestawień %1 i %2 miałyby ten sam plik: %3")
                           .arg(written.value(key), sheet, target));
                 planOk = false;
             }
@@ -243,7 +158,7 @@ int RunExportCommand(const QStringList& arguments) {
     }
     if (!planOk) return 1;
     if (!outDir.isEmpty() && (!QDir().mkpath(outDir) || !QFileInfo(outDir).isDir())) {
-        fault(QStringLiteral("nie można utworzyć folderu raportów: ") + outDir);
+        PrintFault(QStringLiteral("nie można utworzyć folderu raportów: ") + outDir);
         return 1;
     }
 
@@ -252,7 +167,7 @@ int RunExportCommand(const QStringList& arguments) {
         ClassDocument doc;
         const ClassDocumentLoad load = LoadClassDocument(plan.sheet, options, doc);
         if (!load.ok()) {
-            fault(loadFaultText(load));
+            PrintFault(ClassDocumentFaultText(load));
             ok = false;
             continue;
         }
@@ -264,9 +179,9 @@ int RunExportCommand(const QStringList& arguments) {
             const ReportKind kind = *output->kind;
             const FileResult r = WriteReportFile(kind, target, ReportBytes(kind, doc, options, Clock::today()));
             if (r.ok) {
-                print(stdout, QStringLiteral("Zapisano: ") + r.path);
+                PrintLine(stdout, QStringLiteral("Zapisano: ") + r.path);
             } else {
-                fault(QStringLiteral("nie można zapisać pliku: ") + withReason(r.path, r.error));
+                PrintFault(QStringLiteral("nie można zapisać pliku: ") + WithReason(r.path, r.error));
                 ok = false;
             }
         }
@@ -300,8 +215,6 @@ int ExportMain(int& argc, char* argv[]) {
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    QCoreApplication::setApplicationName(QStringLiteral("Mirawen"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Mirawen"));
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    SetUpApplication();
     return RunExportCommand(QCoreApplication::arguments().mid(2));
 }

@@ -1,0 +1,405 @@
+#include "reports/school.h"
+
+#include "common/appdirs.h"
+#include "common/codec.h"
+#include "common/collation.h"
+#include "common/safekeeping.h"
+#include "common/text.h"
+#include "reports/commandline.h"
+#include "reports/reportcommands.h"
+#include "reports/reports.h"
+#include "sheet/sheetfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+using Getter = QString (*)(const ClassDocument&);
+
+struct ColumnEntry {
+    SchoolColumn column;
+    Getter get;
+};
+
+QString pupilsOf(const ClassDocument& d) {
+    const ClassificationSummary& s = d.summary;
+    return QString::number(ToIntDef(Trim(s.MaskEditDataStanKlasyDziewczat2), 0) +
+                           ToIntDef(Trim(s.MaskEditDataStanKlasyChlopcow2), 0));
+}
+
+QString attendanceOf(const ClassDocument& d) {
+    const QString a = Trim(d.form.meSredniaFrekwencja);
+    for (const QChar c : a)
+        if (c.isDigit()) return a;
+    return QString();
+}
+
+QString classNameOf(const ClassDocument& d) {
+    const QString typed = Trim(d.form.CompletingComboBoxKlasa);
+    return typed.isEmpty() ? FileStem(d.sheetPath) : typed;
+}
+
+const QList<ColumnEntry>& Entries() {
+    using T = SchoolTotal;
+    static const QList<ColumnEntry> entries = {
+        {{QStringLiteral("Klasa"), T::Label, false}, classNameOf},
+        {{QStringLiteral("Wychowawca"), T::Label, false},
+         [](const ClassDocument& d) { return Trim(d.form.CompletingComboBoxWychowawca); }},
+        {{QStringLiteral("Uczniów"), T::Sum, true}, pupilsOf},
+        {{QStringLiteral("Dziewcząt"), T::Sum, true},
+         [](const ClassDocument& d) { return Trim(d.summary.MaskEditDataStanKlasyDziewczat2); }},
+        {{QStringLiteral("Chłopców"), T::Sum, true},
+         [](const ClassDocument& d) { return Trim(d.summary.MaskEditDataStanKlasyChlopcow2); }},
+        {{QStringLiteral("Klasyfikowanych"), T::Sum, true},
+         [](const ClassDocument& d) { return Trim(d.summary.MaskEditIloscUczniowKlasyfikowanych); }},
+        {{QStringLiteral("Nieklasyfikowanych"), T::Sum, true},
+         [](const ClassDocument& d) { return Trim(d.summary.MaskEditIloscUczniowNiesklasyfikowanych); }},
+        {{QStringLiteral("Bez ocen niedostatecznych"), T::Sum, true},
+         [](const ClassDocument& d) { return Trim(d.summary.EditOS_bez_ocen_ndst); }},
+        {{QStringLiteral("Z 1-2 ocenami ndst"), T::Sum, true},
+         [](const ClassDocument& d) { return Trim(d.summary.EditOS_z1i2ocen_ndst); }},
+        {{QStringLiteral("Z 3 i więcej ocenami ndst"), T::Sum, true},
+         [](const ClassDocument& d) { return Trim(d.summary.EditOS_z_3_i_wiecej_ocen_ndst); }},
+        {{QStringLiteral("Zwolnionych"), T::Sum, true},
+         [](const ClassDocument& d) { return Trim(d.summary.EditOS_Zwolnionych); }},
+        {{QStringLiteral("Średnia ocen"), T::WeightedMean, true},
+         [](const ClassDocument& d) { return Trim(d.summary.meSredniaKlasy); }},
+        {{QStringLiteral("Średnia ocen bez NKL"), T::WeightedMean, true},
+         [](const ClassDocument& d) { return Trim(d.summary.meSredniaKlasyBezNKL); }},
+        {{QStringLiteral("Średnia frekwencja (%)"), T::WeightedAttendance, true}, attendanceOf},
+        {{QStringLiteral("Wzorowe"), T::Sum, true},
+         [](const ClassDocument& d) { return Trim(d.summary.meZachowanieWzor); }},
+        {{QStringLiteral("Bardzo dobre"), T::Sum, true},
+         [](const ClassDocument& d) { return Trim(d.summary.meZachowanieBDB); }},
+        {{QStringLiteral("Dobre"), T::Sum, true}, [](const ClassDocument& d) { return Trim(d.summary.meZachowanieDB); }},
+        {{QStringLiteral("Poprawne"), T::Sum, true},
+         [](const ClassDocument& d) { return Trim(d.summary.meZachowaniePoprawne); }},
+        {{QStringLiteral("Nieodpowiednie"), T::Sum, true},
+         [](const ClassDocument& d) { return Trim(d.summary.meZachowanieNieodpow); }},
+        {{QStringLiteral("Naganne"), T::Sum, true},
+         [](const ClassDocument& d) { return Trim(d.summary.meZachowanieNaganne); }},
+    };
+    return entries;
+}
+
+// Two decimals of hundredths: 9550 gives "95,50".
+QString hundredthsText(qint64 h) {
+    return QString::number(h / 100) + QLatin1Char(',') + QString::number(h % 100).rightJustified(2, QLatin1Char('0'));
+}
+
+QString totalOf(int col, SchoolTotal kind, const QList<SchoolClass>& classes) {
+    qint64 sum = 0, weights = 0;
+    bool any = false;
+    for (const SchoolClass& c : classes) {
+        const QString& cell = c.cells.value(col);
+        const qint64 pupils = ToIntDef(c.cells.value(SchoolPupilsColumn), 0);
+        switch (kind) {
+        case SchoolTotal::Label: break;
+        case SchoolTotal::Sum: sum += ToIntDef(cell, 0); break;
+        case SchoolTotal::WeightedMean:
+        case SchoolTotal::WeightedAttendance: {
+            const qint64 h = FigureHundredths(cell);
+            if (h < 0) break;
+            any = true;
+            sum += h * pupils;
+            weights += pupils;
+            break;
+        }
+        }
+    }
+    switch (kind) {
+    case SchoolTotal::Label: return col == 0 ? QStringLiteral("Razem") : QString();
+    case SchoolTotal::Sum: return QString::number(sum);
+    case SchoolTotal::WeightedMean: return ClassMeanText(sum, weights);
+    case SchoolTotal::WeightedAttendance:
+        // Rounded to hundredths, a half up.
+        return any && weights > 0 ? hundredthsText((2 * sum + weights) / (2 * weights)) : QString();
+    }
+    return QString();
+}
+
+} // namespace
+
+const QList<SchoolColumn>& SchoolColumns() {
+    static const QList<SchoolColumn> columns = [] {
+        QList<SchoolColumn> out;
+        for (const ColumnEntry& e : Entries()) out.append(e.column);
+        return out;
+    }();
+    return columns;
+}
+
+qint64 FigureHundredths(QStringView text) {
+    const QStringView t = TrimView(text);
+    const qsizetype comma = t.indexOf(QLatin1Char(','));
+    const QStringView whole = comma < 0 ? t : t.left(comma);
+    const QStringView decimals = comma < 0 ? QStringView() : t.mid(comma + 1);
+    if (whole.isEmpty() || decimals.size() > 2) return -1;
+    for (const QStringView part : {whole, decimals})
+        for (const QChar c : part)
+            if (c.unicode() < '0' || c.unicode() > '9') return -1;
+    if (whole.size() > 9) return -1;
+    qint64 h = whole.toLongLong() * 100;
+    if (!decimals.isEmpty()) h += decimals.toInt() * (decimals.size() == 1 ? 10 : 1);
+    return h;
+}
+
+SchoolClass SchoolClassOf(const ClassDocument& doc) {
+    SchoolClass c;
+    c.sheetPath = doc.sheetPath;
+    for (const ColumnEntry& e : Entries()) c.cells.append(e.get(doc));
+    const QString className = c.cells.first();
+    const CellTable& best = doc.summary.sgUczniowieNajlepsi;
+    for (int r = 1; r < best.RowCount(); ++r) {
+        if (best.isCellBlank(1, r)) continue;
+        c.best.append({best.trimmedCell(1, r), className, best.trimmedCell(2, r)});
+    }
+    return c;
+}
+
+SchoolSummary ComputeSchoolSummary(const QList<SchoolClass>& classes, int rankingSize) {
+    SchoolSummary s;
+    s.classes = classes;
+    for (int col = 0; col < SchoolColumns().size(); ++col)
+        s.total.append(totalOf(col, SchoolColumns()[col].total, classes));
+
+    struct Candidate {
+        qint64 average;
+        const SchoolPupil* pupil;
+    };
+    std::vector<Candidate> all;
+    for (const SchoolClass& c : classes)
+        for (const SchoolPupil& p : c.best) all.push_back({FigureHundredths(p.average), &p});
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.average > b.average; });
+    for (const Candidate& c : all) {
+        if (s.best.size() >= rankingSize) break;
+        s.best.append(*c.pupil);
+    }
+    return s;
+}
+
+// --- The files ---
+
+QString SchoolHtmlName() { return QStringLiteral("zestawienie-szkoly.htm"); }
+QString SchoolCsvName() { return QStringLiteral("zestawienie-szkoly.csv"); }
+
+namespace {
+
+const QString kTitle = QStringLiteral("Zestawienie wyników klasyfikacji szkoły");
+const QString kBestTitle = QStringLiteral("Najlepsi uczniowie szkoły");
+const QStringList kBestHeaders = {QStringLiteral("LP"), QStringLiteral("Nazwisko i imię ucznia"), QStringLiteral("Klasa"),
+                                  QStringLiteral("Średnia")};
+
+QStringList bestRow(int i, const SchoolPupil& p) {
+    return {QString::number(i + 1), p.name, p.className, p.average};
+}
+
+bool allDigits(const QString& t) {
+    if (t.isEmpty()) return false;
+    for (const QChar c : t)
+        if (c.unicode() < '0' || c.unicode() > '9') return false;
+    return true;
+}
+
+void htmlRow(LineFileWriter& out, const QStringList& cells, const QList<bool>& numeric, bool header, bool bold) {
+    out.AppendLine(bold ? u"  <TR BGCOLOR=\"#EEEEEE\">" : u"  <TR>");
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QString text = allDigits(cells[i]) ? GroupDigits(cells[i]) : cells[i];
+        const QString body = EscapeHtml(text);
+        QString line = QStringLiteral("    ");
+        if (header)
+            line += QStringLiteral("<TH BGCOLOR=\"#CCCCCC\">&nbsp;") + body + QStringLiteral("&nbsp;</TH>");
+        else
+            line += (numeric.value(i) ? QStringLiteral("<TD ALIGN=\"right\" NOWRAP>&nbsp;")
+                                      : QStringLiteral("<TD ALIGN=\"left\" NOWRAP>&nbsp;")) +
+                    (bold ? QStringLiteral("<B>") + body + QStringLiteral("</B>") : body) + QStringLiteral("&nbsp;</TD>");
+        out.AppendLine(line);
+    }
+    out.AppendLine(u"  </TR>");
+}
+
+QString csvField(const QString& text, const QString& sep) {
+    if (!text.contains(sep) && !text.contains(QLatin1Char('"'))) return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void csvLine(LineFileWriter& out, const QStringList& cells, const QString& sep) {
+    QString line;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0) line += sep;
+        line += csvField(cells[i], sep);
+    }
+    out.AppendLine(line);
+}
+
+QStringList titles() {
+    QStringList t;
+    for (const SchoolColumn& c : SchoolColumns()) t.append(c.title);
+    return t;
+}
+
+} // namespace
+
+QByteArray SchoolHtmlBytes(const SchoolSummary& s, const QDate& today) {
+    LineFileWriter out{QString()};
+    out.reserve(qsizetype(s.classes.size() + s.best.size() + 40) * 700);
+    auto line = [&](const QString& text) { out.AppendLine(text); };
+    QList<bool> numeric;
+    for (const SchoolColumn& c : SchoolColumns()) numeric.append(c.numeric);
+    const QList<bool> bestNumeric = {true, false, false, true};
+    const QString table = QStringLiteral("  <TABLE BORDER=\"1\" STYLE=\"border-collapse: collapse\" BORDERCOLOR=\"black\">");
+
+    line(QStringLiteral("<HTML>"));
+    line(QStringLiteral("<!-- Data wykonania: ") + HtmlDateText(today) + QStringLiteral("r. -->"));
+    line(QStringLiteral("<!-- Mirawen -->"));
+    line(QStringLiteral("<HEAD>"));
+    line(QStringLiteral("  <META HTTP-EQUIV=\"Content-Language\" CONTENT=\"pl\">"));
+    line(QStringLiteral("  <META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1250\">"));
+    line(QStringLiteral("  <TITLE>") + kTitle + QStringLiteral("</TITLE>"));
+    line(QStringLiteral("</HEAD>"));
+    line(QStringLiteral("<BODY BGCOLOR=\"white\">"));
+    line(QStringLiteral("<FONT FACE=\"Verdana\" COLOR=\"black\" SIZE=\"2\">"));
+    line(QStringLiteral("  <P ALIGN=\"center\"><FONT SIZE=\"5\"><B>") + kTitle + QStringLiteral("</B></FONT></P>"));
+    line(table);
+    htmlRow(out, titles(), numeric, true, false);
+    for (const SchoolClass& c : s.classes) htmlRow(out, c.cells, numeric, false, false);
+    htmlRow(out, s.total, numeric, false, true);
+    line(QStringLiteral("  </TABLE>"));
+    line(QStringLiteral("  <P><B>") + kBestTitle + QStringLiteral("</B></P>"));
+    line(table);
+    htmlRow(out, kBestHeaders, bestNumeric, true, false);
+    for (int i = 0; i < s.best.size(); ++i) htmlRow(out, bestRow(i, s.best[i]), bestNumeric, false, false);
+    line(QStringLiteral("  </TABLE>"));
+    line(QStringLiteral("</FONT>"));
+    line(QStringLiteral("</BODY>"));
+    line(QStringLiteral("</HTML>"));
+    return std::move(out.bytes());
+}
+
+QByteArray SchoolCsvBytes(const SchoolSummary& s, const QString& sep) {
+    LineFileWriter out{QString()};
+    out.reserve(qsizetype(s.classes.size() + s.best.size() + 8) * 120);
+    csvLine(out, {kTitle}, sep);
+    csvLine(out, titles(), sep);
+    for (const SchoolClass& c : s.classes) csvLine(out, c.cells, sep);
+    csvLine(out, s.total, sep);
+    out.AppendLine(u"");
+    csvLine(out, {kBestTitle}, sep);
+    csvLine(out, kBestHeaders, sep);
+    for (int i = 0; i < s.best.size(); ++i) csvLine(out, bestRow(i, s.best[i]), sep);
+    return std::move(out.bytes());
+}
+
+SchoolFilesResult WriteSchoolFiles(const QString& folder, const SchoolSummary& summary, const ProgramOptions& options,
+                                   const QDate& today) {
+    const QDir dir(folder);
+    SchoolFilesResult r;
+    r.html = WriteReportFile(ReportKind::Html, dir.filePath(SchoolHtmlName()), SchoolHtmlBytes(summary, today));
+    r.csv = WriteReportFile(ReportKind::Spreadsheet, dir.filePath(SchoolCsvName()),
+                            SchoolCsvBytes(summary, SpreadsheetSeparator(options)));
+    return r;
+}
+
+// --- Reading the classes ---
+
+bool SchoolReading::hasFaults() const {
+    return std::any_of(notes.begin(), notes.end(), [](const SchoolNote& n) { return n.kind == SchoolNote::Fault; });
+}
+
+namespace {
+
+// A file of a folder, judged by its text.
+struct FolderEntry {
+    QString path;
+    enum { Sheet, Empty, NotSheet, Unreadable, Leftover } kind;
+    QString error; // the system's reason; for a leftover, the file whose save left it
+};
+
+QList<FolderEntry> folderEntries(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    SortPolish(names);
+    const QSet<QString> present(names.begin(), names.end());
+    QList<FolderEntry> out;
+    for (const QString& name : names) {
+        const QString path = QDir(folder).filePath(name);
+        // "3b.txt.AbC123" beside "3b.txt": what an interrupted save of it left.
+        const QString saved = name.left(name.lastIndexOf(QLatin1Char('.')));
+        if (!saved.isEmpty() && present.contains(saved) && SaveLeftovers(QDir(folder).filePath(saved)).contains(path)) {
+            out.append({path, FolderEntry::Leftover, saved});
+            continue;
+        }
+        const ReadResult file = ReadWholeFile(path);
+        if (!file.ok) out.append({path, FolderEntry::Unreadable, file.error});
+        else if (file.data.isEmpty()) out.append({path, FolderEntry::Empty, QString()});
+        else out.append({path, IsSheetText(DecodeWin1250(file.data)) ? FolderEntry::Sheet : FolderEntry::NotSheet, {}});
+    }
+    return out;
+}
+
+QString readNote(const QString& path, const SchoolClass& c, bool withForm) {
+    QString t = path + QStringLiteral(" (klasa ") + c.cells.first() + QStringLiteral(", uczniów: ") +
+                c.cells.value(SchoolPupilsColumn);
+    if (!withForm) t += QStringLiteral(", bez pliku .mrw");
+    return t + QLatin1Char(')');
+}
+
+} // namespace
+
+SchoolReading ReadSchool(const QStringList& sources, const ProgramOptions& options) {
+    SchoolReading r;
+    QSet<QString> seen;
+    auto skip = [&](const QString& path, const QString& why) {
+        r.notes.append({SchoolNote::Skipped, path + QStringLiteral(" (") + why + QLatin1Char(')')});
+    };
+    auto readSheet = [&](const QString& path) {
+        if (seen.contains(FileKey(path))) {
+            skip(path, QStringLiteral("podany już wcześniej"));
+            return;
+        }
+        seen.insert(FileKey(path));
+        ClassDocument doc;
+        const ClassDocumentLoad load = LoadClassDocument(path, options, doc);
+        if (!load.ok()) {
+            r.notes.append({SchoolNote::Fault, ClassDocumentFaultText(load)});
+            return;
+        }
+        r.classes.append(SchoolClassOf(doc));
+        r.notes.append({SchoolNote::Read, readNote(path, r.classes.last(), QFileInfo::exists(doc.conferencePath))});
+    };
+    for (const QString& source : sources) {
+        const QString path = Trim(source);
+        if (!QFileInfo(path).isDir()) {
+            readSheet(path);
+            continue;
+        }
+        const QList<FolderEntry> entries = folderEntries(path);
+        QSet<QString> forms; // the .mrw files of the folder's sheets
+        for (const FolderEntry& e : entries)
+            if (e.kind == FolderEntry::Sheet) forms.insert(ConferenceFilePath(e.path));
+        for (const FolderEntry& e : entries) {
+            switch (e.kind) {
+            case FolderEntry::Sheet: readSheet(e.path); break;
+            case FolderEntry::Unreadable:
+                r.notes.append({SchoolNote::Fault, QStringLiteral("nie można odczytać pliku: ") + WithReason(e.path, e.error)});
+                break;
+            case FolderEntry::Empty:
+                if (!forms.contains(e.path)) skip(e.path, QStringLiteral("pusty plik"));
+                break;
+            case FolderEntry::Leftover:
+                skip(e.path, QStringLiteral("kopia przerwanego zapisu pliku ") + e.error);
+                break;
+            case FolderEntry::NotSheet:
+                if (!forms.contains(e.path)) skip(e.path, QStringLiteral("nie jest zestawieniem ocen"));
+                break;
+            }
+        }
+    }
+    return r;
+}

@@ -1,0 +1,96 @@
+#include "reports/schoolcli.h"
+
+#include <QCoreApplication>
+
+#include "common/appdirs.h"
+#include "common/clock.h"
+#include "common/text.h"
+#include "options/programoptions.h"
+#include "reports/commandline.h"
+#include "reports/school.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+QString SummaryUsageText() {
+    return QStringLiteral(
+        "Użycie: mirawen summary [opcje] FOLDER|ZESTAWIENIE...\n"
+        "Zapisuje zestawienie wyników klasyfikacji szkoły, wiersz dla każdej klasy, bez okna programu:\n"
+        "zestawienie-szkoly.htm i zestawienie-szkoly.csv.\n"
+        "Zestawienia ocen ani pliki .mrw nie są zmieniane.\n\nOpcje:\n"
+        "  --out FOLDER      folder zestawienia szkoły (domyślnie: folder programu)\n"
+        "  --options PLIK    plik opcji (domyślnie: mrw.ini w folderze programu)\n"
+        "  -h, --help        wyświetla tę pomoc\n"
+        "  -v, --version     wyświetla wersję programu\n\n"
+        "Argumenty:\n"
+        "  FOLDER            folder klas: czytane są wszystkie jego pliki zestawień ocen, z ich plikami .mrw\n"
+        "  ZESTAWIENIE       plik zestawienia ocen klasy\n\n"
+        "Kod wyjścia: 0 gdy wczytano wszystkie klasy i zapisano zestawienie, 1 po błędzie,\n"
+        "2 przy błędnym wywołaniu.\n");
+}
+
+int RunSummaryCommand(const QStringList& arguments) {
+    const QString usage = SummaryUsageText();
+    QCommandLineParser parser;
+    if (const int done = ParseCommand(parser, arguments, usage); done >= 0) return done;
+    QStringList sources;
+    for (const QString& a : parser.positionalArguments()) sources.append(Trim(a));
+    if (sources.isEmpty()) return UsageError(QStringLiteral("nie podano folderu ani zestawienia ocen."), usage);
+    if (sources.contains(QString())) return UsageError(QStringLiteral("pusta nazwa folderu lub zestawienia ocen."), usage);
+    ProgramOptions options;
+    QString optionsPath;
+    if (const int done = ReadCommandOptions(parser, usage, options, optionsPath); done >= 0) return done;
+    QString outDir;
+    if (const int done = ReadOutFolder(parser, usage, outDir); done >= 0) return done;
+    if (outDir.isEmpty()) outDir = ProgramDirPath();
+
+    const SchoolReading reading = ReadSchool(sources, options);
+    for (const SchoolNote& n : reading.notes) {
+        switch (n.kind) {
+        case SchoolNote::Read: PrintLine(stdout, QStringLiteral("Wczytano: ") + n.text); break;
+        case SchoolNote::Skipped: PrintLine(stdout, QStringLiteral("Pominięto: ") + n.text); break;
+        case SchoolNote::Fault: PrintFault(n.text); break;
+        }
+    }
+    if (reading.classes.isEmpty()) {
+        PrintFault(QStringLiteral("nie wczytano żadnego zestawienia ocen; zestawienia szkoły nie zapisano."));
+        return 1;
+    }
+
+    // Neither file may replace the options file or a file just read.
+    QHash<QString, QString> kept; // file key -> what the file is
+    kept.insert(FileKey(optionsPath), QStringLiteral("plik opcji"));
+    for (const SchoolClass& c : reading.classes) {
+        kept.insert(FileKey(c.sheetPath), QStringLiteral("zestawienie ocen"));
+        kept.insert(FileKey(ConferenceFilePath(c.sheetPath)), QStringLiteral("plik formularza konferencji (.mrw)"));
+    }
+    bool planOk = true;
+    for (const QString& name : {SchoolHtmlName(), SchoolCsvName()}) {
+        const QString target = QDir(outDir).filePath(name);
+        if (const auto it = kept.constFind(FileKey(target)); it != kept.constEnd()) {
+            PrintFault(QStringLiteral("zestawienie szkoły zastąpiłoby %1: %2").arg(it.value(), target));
+            planOk = false;
+        }
+    }
+    if (!planOk) return 1;
+    if (!QDir().mkpath(outDir) || !QFileInfo(outDir).isDir()) {
+        PrintFault(QStringLiteral("nie można utworzyć folderu zestawienia szkoły: ") + outDir);
+        return 1;
+    }
+
+    const SchoolSummary summary = ComputeSchoolSummary(reading.classes, RankingSize(options));
+    const SchoolFilesResult written = WriteSchoolFiles(outDir, summary, options, Clock::today());
+    for (const FileResult& r : {written.html, written.csv}) {
+        if (r.ok) PrintLine(stdout, QStringLiteral("Zapisano: ") + r.path);
+        else PrintFault(QStringLiteral("nie można zapisać pliku: ") + WithReason(r.path, r.error));
+    }
+    return written.ok() && !reading.hasFaults() ? 0 : 1;
+}
+
+int SummaryMain(int& argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    SetUpApplication();
+    return RunSummaryCommand(QCoreApplication::arguments().mid(2));
+}
