@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
               }));
         print("repaint of the visible cells alone", measure(runs, [&](int) { grid->viewport()->repaint(); }));
         print("RefreshSheetState alone", measure(runs, [&](int) { w.RefreshSheetState(); }));
-        print("full grid sync + repaint (after a sheet command)", measure(std::min(runs, 300), [&](int) {
+        print("grid sync with nothing changed + repaint", measure(std::min(runs, 300), [&](int) {
                   grid->sync();
                   grid->viewport()->repaint();
               }));

@@ -182,7 +182,8 @@ void TForm1::buildSheetTab() {
 
     StringGrid1 = new CellGrid(&m_sheet, TabSheet1);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setCellLook(&TForm1::StringGrid1DrawCell);
+    // A row without a name is drawn white: its name redraws the whole row.
+    StringGrid1->setCellLook(&TForm1::StringGrid1DrawCell, SheetLayout::NameCol);
     layout->addWidget(PanelInf);
     layout->addWidget(StringGrid1, 1);
 
@@ -768,7 +769,7 @@ void TForm1::mm1_ZestawienieOcenPrzedmiotyUsunClick() {
 void TForm1::StringGrid1Click() { RefreshSheetState(); }
 
 void TForm1::currentCellEntered() {
-    StringGrid1->syncCell(m_sheet.Col(), m_sheet.Row());
+    StringGrid1->sync();
     RefreshSheetState();
 }
 
@@ -785,11 +786,8 @@ void TForm1::StringGrid1KeyPress(QChar key) {
 void TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers) {
     if (key != Qt::Key_Delete) return;
     DeleteCurrentCell(m_sheet);
-    // An emptied name turns its whole row white.
-    if (m_sheet.Col() == SheetLayout::NameCol)
-        StringGrid1->sync();
-    else
-        StringGrid1->syncCell(m_sheet.Col(), m_sheet.Row());
+    // An emptied name turns its whole row white: the grid redraws the row.
+    StringGrid1->sync();
     RefreshSheetState();
 }
 
