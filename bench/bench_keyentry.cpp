@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     TForm1 w;
     w.show();
     if (!QTest::qWaitFor([&] { return w.startedUp(); }, 10000)) return 1;
-    CellGrid* grid = w.StringGrid1;
+    CellGrid* grid = w.TabSheet1->StringGrid1;
     static const char keys[] = "123456n-x";
     auto key = [&](int i) { press(grid, QLatin1Char(keys[i % 9])); };
     double worst = 0;
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
                   QApplication::processEvents();
               }));
         print("repaint of the visible cells alone", measure(runs, [&](int) { grid->viewport()->repaint(); }));
-        print("RefreshSheetState alone", measure(runs, [&](int) { w.RefreshSheetState(); }));
+        print("RefreshSheetState alone", measure(runs, [&](int) { w.TabSheet1->RefreshSheetState(); }));
         print("grid sync with nothing changed + repaint", measure(std::min(runs, 300), [&](int) {
                   grid->sync();
                   grid->viewport()->repaint();

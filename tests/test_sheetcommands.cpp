@@ -181,7 +181,7 @@ TForm1* TestSheetCommands::start(const QByteArray& sheet, const QByteArray& ini)
 }
 
 void TestSheetCommands::selectCell(int col, int row) {
-    CellGrid* g = m_window->StringGrid1;
+    CellGrid* g = m_window->TabSheet1->StringGrid1;
     const QModelIndex i = g->model()->index(row - 1, col);
     g->scrollTo(i);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
@@ -193,7 +193,7 @@ void TestSheetCommands::keysThroughTheGrid() {
     TForm1* w = start(fixture("sheet_example.txt"));
     QVERIFY(w);
     GradeSheet& s = w->sheet();
-    CellGrid* g = w->StringGrid1;
+    CellGrid* g = w->TabSheet1->StringGrid1;
     const QAbstractItemModel* model = g->model();
     selectCell(4, 1);
     QTest::keyClick(g, Qt::Key_6);
@@ -251,7 +251,7 @@ void TestSheetCommands::typingOnSpareRowOrColumnOpensDialogs() {
     QVERIFY(w);
     ageSheetFile();
     QVERIFY(!writtenSinceAged());
-    CellGrid* g = w->StringGrid1;
+    CellGrid* g = w->TabSheet1->StringGrid1;
     selectCell(3, 3);
     // x on the spare row changes nothing and opens nothing.
     QVERIFY(!withDialog<QDialog>([&] { QTest::keyClick(g, Qt::Key_X); }, [](QDialog*) {}));
@@ -292,7 +292,7 @@ void TestSheetCommands::typingOnSpareRowOrColumnOpensDialogs() {
 void TestSheetCommands::colours() {
     TForm1* w = start(fixture("sheet_example.txt"));
     QVERIFY(w);
-    CellGrid* g = w->StringGrid1;
+    CellGrid* g = w->TabSheet1->StringGrid1;
     auto pixel = [&](int col, int row) {
         const QRect r = g->visualRect(g->model()->index(row - 1, col));
         const QImage img = g->viewport()->grab(r).toImage();
@@ -327,11 +327,11 @@ void TestSheetCommands::colours() {
 void TestSheetCommands::gradeButtonsAndInfoPanel() {
     TForm1* w = start(fixture("sheet_example.txt"));
     QVERIFY(w);
-    QToolButton** b = w->SpeedButton;
-    CellGrid* g = w->StringGrid1;
+    QToolButton** b = w->TabSheet1->SpeedButton;
+    CellGrid* g = w->TabSheet1->StringGrid1;
     selectCell(2, 2);
-    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("2) Nowak Ewa"));
-    QCOMPARE(w->LabelInf1_2->text(), QString());
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QStringLiteral("2) Nowak Ewa"));
+    QCOMPARE(w->TabSheet1->LabelInf1_2->text(), QString());
     QVERIFY(!b[7]->isEnabled() && !b[8]->isEnabled());
     QCOMPARE(b[7]->text(), QString());
     QCOMPARE(b[8]->toolTip(), QString());
@@ -345,8 +345,8 @@ void TestSheetCommands::gradeButtonsAndInfoPanel() {
     QCOMPARE(w->sheet().cell(2, 2), QString());
 
     selectCell(4, 1);
-    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("1) Kowalski Piotr"));
-    QCOMPARE(w->LabelInf1_2->text(), QStringLiteral("Matematyka"));
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QStringLiteral("1) Kowalski Piotr"));
+    QCOMPARE(w->TabSheet1->LabelInf1_2->text(), QStringLiteral("Matematyka"));
     QStringList captions, tips;
     for (int i = 1; i <= 9; ++i) {
         QVERIFY(b[i]->isEnabled());
@@ -370,14 +370,14 @@ void TestSheetCommands::gradeButtonsAndInfoPanel() {
         selectCell(cell.x(), cell.y());
         for (int i = 1; i <= 9; ++i) QVERIFY2(!b[i]->isEnabled(), qPrintable(QStringLiteral("button %1").arg(i)));
     }
-    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("2) Nowak Ewa"));
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QStringLiteral("2) Nowak Ewa"));
     selectCell(3, 3);
-    QCOMPARE(w->LabelInf1_1->text(), QString());
-    QCOMPARE(w->LabelInf1_2->text(), QString());
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QString());
+    QCOMPARE(w->TabSheet1->LabelInf1_2->text(), QString());
     // Clicking the panel refreshes it.
-    w->LabelInf1_1->setText(QStringLiteral("?"));
-    QTest::mouseClick(w->PanelInf, Qt::LeftButton, {}, QPoint(2, 2));
-    QCOMPARE(w->LabelInf1_1->text(), QString());
+    w->TabSheet1->LabelInf1_1->setText(QStringLiteral("?"));
+    QTest::mouseClick(w->TabSheet1->PanelInf, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QString());
 }
 
 void TestSheetCommands::menuStates() {
@@ -385,14 +385,14 @@ void TestSheetCommands::menuStates() {
     QVERIFY(w);
     auto states = [&] {
         QString s;
-        for (QAction* a : {w->mm1_ZestawienieOcenUczenDodaj, w->mm1_ZestawienieOcenUczenPopraw,
-                           w->mm1_ZestawienieOcenUczenWstaw, w->mm1_ZestawienieOcenUczenUsun,
-                           w->mm1_ZestawienieOcenPrzedmiotyDodaj, w->mm1_ZestawienieOcenPrzedmiotyPopraw,
-                           w->mm1_ZestawienieOcenPrzedmiotyWstaw, w->mm1_ZestawienieOcenPrzedmiotyUsun})
+        for (QAction* a : {w->TabSheet1->mm1_ZestawienieOcenUczenDodaj, w->TabSheet1->mm1_ZestawienieOcenUczenPopraw,
+                           w->TabSheet1->mm1_ZestawienieOcenUczenWstaw, w->TabSheet1->mm1_ZestawienieOcenUczenUsun,
+                           w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyDodaj, w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyPopraw,
+                           w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyWstaw, w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyUsun})
             s += a->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         s += QLatin1Char(' ');
-        s += w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible() ? QLatin1Char('v') : QLatin1Char('-');
-        s += w->mm1_ZestawienieOcenImportuj->isVisible() ? QLatin1Char('v') : QLatin1Char('-');
+        s += w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible() ? QLatin1Char('v') : QLatin1Char('-');
+        s += w->TabSheet1->mm1_ZestawienieOcenImportuj->isVisible() ? QLatin1Char('v') : QLatin1Char('-');
         return s;
     };
     selectCell(1, 1);
@@ -407,7 +407,7 @@ void TestSheetCommands::menuStates() {
     QCOMPARE(states(), QStringLiteral("11111000 --"));
     // Deleting the first student's name leaves a sheet without a student.
     selectCell(1, 1);
-    QTest::keyClick(w->StringGrid1, Qt::Key_Delete);
+    QTest::keyClick(w->TabSheet1->StringGrid1, Qt::Key_Delete);
     QCOMPARE(states(), QStringLiteral("10000000 vv"));
 }
 
@@ -417,7 +417,7 @@ void TestSheetCommands::studentAddTwiceWarnsAndKeepsText() {
     QString afterFirst, secondSurname, secondFirst;
     int rowsWhileOpen = 0;
     bool stillOpen = false;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     QVERIFY(!d->BitBtnOK->isEnabled());
                                                     typeInto(d->Edit1, QStringLiteral("Kowalski"));
@@ -427,7 +427,7 @@ void TestSheetCommands::studentAddTwiceWarnsAndKeepsText() {
                                                     click(d->BitBtnDodaj);
                                                     QVERIFY(d->Accepted);
                                                     afterFirst = d->Edit1->text() + d->CompletingComboBox1->currentText();
-                                                    rowsWhileOpen = w->StringGrid1->model()->rowCount();
+                                                    rowsWhileOpen = w->TabSheet1->StringGrid1->model()->rowCount();
                                                     typeInto(d->Edit1, QStringLiteral("kowalski"));
                                                     typeInto(d->CompletingComboBox1, QStringLiteral("PIOTR"));
                                                     click(d->BitBtnDodaj);
@@ -450,7 +450,7 @@ void TestSheetCommands::studentAddTwiceWarnsAndKeepsText() {
     const QByteArray disk = onDisk();
     QVERIFY(disk.contains("0,1#1\r\n1,1#Kowalski Piotr\r\n"));
     QCOMPARE(disk.count("Kowalski"), 1);
-    QCOMPARE(w->focusWidget(), w->StringGrid1);
+    QCOMPARE(w->focusWidget(), w->TabSheet1->StringGrid1);
 }
 
 void TestSheetCommands::studentAddThreeAndCancel() {
@@ -458,13 +458,13 @@ void TestSheetCommands::studentAddThreeAndCancel() {
     QVERIFY(w);
     const QStringList names = {"Zając Adam", "Bąk Ewa", "Żak Ola"};
     QList<int> rows;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     for (const QString& n : names) {
                                                         typeInto(d->Edit1, n.section(QLatin1Char(' '), 0, 0));
                                                         typeInto(d->CompletingComboBox1, n.section(QLatin1Char(' '), 1));
                                                         click(d->BitBtnDodaj);
-                                                        rows << w->StringGrid1->model()->rowCount();
+                                                        rows << w->TabSheet1->StringGrid1->model()->rowCount();
                                                     }
                                                     click(d->BitBtnAnuluj);
                                                 }));
@@ -483,7 +483,7 @@ void TestSheetCommands::studentInsertOnRow2() {
     QVERIFY(w);
     selectCell(3, 2);
     QString title;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenWstaw->trigger(); },
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenWstaw->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     title = d->Panel1->text();
                                                     QVERIFY(d->Edit1->text().isEmpty());
@@ -510,7 +510,7 @@ void TestSheetCommands::studentCorrectMultiPartName() {
     QString title, surname, first;
     bool dodajShown = true, openAfterUnchanged = false;
     int okLeft = 0, dodajLeft = 0;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenPopraw->trigger(); },
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenPopraw->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     title = d->Panel1->text();
                                                     surname = d->Edit1->text();
@@ -538,7 +538,7 @@ void TestSheetCommands::studentCorrectMultiPartName() {
 
     // The next add shows "Dodaj" again, with OK in its place.
     selectCell(1, 1);
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     dodajShown = d->BitBtnDodaj->isVisible();
                                                     okLeft = d->BitBtnOK->x();
@@ -569,7 +569,7 @@ void TestSheetCommands::studentCapitals() {
     QVERIFY(w);
     QCOMPARE(Options().GRAM_NazwiskoImionaDL, capitals);
     QString shown;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     typeInto(d->Edit1, surname);
                                                     QTest::keyClick(d->Edit1, Qt::Key_Tab); // leaves the field
@@ -587,22 +587,22 @@ void TestSheetCommands::studentDelete() {
     QVERIFY(w);
     selectCell(3, 1);
     m_fake->answers.enqueue(QMessageBox::No);
-    w->mm1_ZestawienieOcenUczenUsun->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenUczenUsun->trigger();
     QCOMPARE(w->sheet().cell(1, 1), QStringLiteral("Kowalski Piotr"));
     QCOMPARE(messages().size(), 1);
     QCOMPARE(messages()[0].caption, QStringLiteral("Pytanie"));
     QCOMPARE(messages()[0].text, QStringLiteral("Czy usunąć wybranego ucznia?"));
     QCOMPARE(messages()[0].buttons, QMessageBox::Yes | QMessageBox::No);
     m_fake->answers.enqueue(QMessageBox::Yes);
-    w->mm1_ZestawienieOcenUczenUsun->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenUczenUsun->trigger();
     const QByteArray disk = onDisk();
     QVERIFY(disk.contains(line(0, 1, "1") + line(1, 1, "Nowak Ewa") + line(2, 1, "Dobre") + line(3, 1, "n")));
     QVERIFY(!disk.contains("Kowalski"));
     QVERIFY(!disk.contains(",3#"));
-    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("1) Nowak Ewa"));
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QStringLiteral("1) Nowak Ewa"));
     // On the spare row there is nothing to delete and nothing is asked.
     selectCell(3, 2);
-    w->mm1_ZestawienieOcenUczenUsun->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenUczenUsun->trigger();
     QCOMPARE(messages().size(), 2);
 }
 
@@ -620,7 +620,7 @@ void TestSheetCommands::subjectRules() {
     QString abbreviation;
     bool abbreviationSilver = false, abbreviationTabbable = true;
     QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>(
-        [&] { w->mm1_ZestawienieOcenPrzedmiotyDodaj->trigger(); },
+        [&] { w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyDodaj->trigger(); },
         [&](TfrmPrzedmiotDodajLubPopraw* d) {
             abbreviationSilver = d->Edit1->palette().color(QPalette::Base) == QColor(192, 192, 192);
             abbreviationTabbable = d->Edit1->focusPolicy() & Qt::TabFocus;
@@ -657,7 +657,7 @@ void TestSheetCommands::subjectRules() {
     QFile::remove(sheetPath());
     empty = start(QByteArray());
     QVERIFY(empty);
-    QVERIFY(!withDialog<QDialog>([&] { empty->mm1_ZestawienieOcenPrzedmiotyDodajClick(); }, [](QDialog*) {}));
+    QVERIFY(!withDialog<QDialog>([&] { empty->TabSheet1->mm1_ZestawienieOcenPrzedmiotyDodajClick(); }, [](QDialog*) {}));
     QCOMPARE(readFile(sheetPath()), fixture("sheet_empty.txt"));
 }
 
@@ -666,7 +666,7 @@ void TestSheetCommands::subjectCorrectAndInsert() {
     QVERIFY(w);
     selectCell(4, 2);
     QString title, name, abbreviation;
-    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->mm1_ZestawienieOcenPrzedmiotyPopraw->trigger(); },
+    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyPopraw->trigger(); },
                                                     [&](TfrmPrzedmiotDodajLubPopraw* d) {
                                                         title = d->Panel1->text();
                                                         name = d->CompletingComboBox1->currentText();
@@ -679,10 +679,10 @@ void TestSheetCommands::subjectCorrectAndInsert() {
     QCOMPARE(abbreviation, QString());
     QCOMPARE(w->sheet().cell(4, 0), SubjectHeader(QStringLiteral("Matematyka rozszerzona")));
     QCOMPARE(w->sheet().cell(4, 2), QStringLiteral("-"));
-    QCOMPARE(w->LabelInf1_2->text(), QStringLiteral("Matematyka rozszerzona"));
+    QCOMPARE(w->TabSheet1->LabelInf1_2->text(), QStringLiteral("Matematyka rozszerzona"));
 
     selectCell(3, 1);
-    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->mm1_ZestawienieOcenPrzedmiotyWstaw->trigger(); },
+    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyWstaw->trigger(); },
                                                     [&](TfrmPrzedmiotDodajLubPopraw* d) {
                                                         title = d->Panel1->text();
                                                         typeInto(d->CompletingComboBox1, QStringLiteral("biologia"));
@@ -705,20 +705,20 @@ void TestSheetCommands::subjectDeleteOnlySubject() {
     TForm1* w = start(one);
     QVERIFY(w);
     selectCell(3, 1);
-    QTest::keyClick(w->StringGrid1, Qt::Key_4);
+    QTest::keyClick(w->TabSheet1->StringGrid1, Qt::Key_4);
     m_fake->answers.enqueue(QMessageBox::No);
-    w->mm1_ZestawienieOcenPrzedmiotyUsun->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyUsun->trigger();
     QCOMPARE(messages().last().text, QStringLiteral("Czy usunąć wybrany przedmiot?"));
     QVERIFY(onDisk().contains(line(3, 1, "4"))); // not deleted, but written
     m_fake->answers.enqueue(QMessageBox::Yes);
-    w->mm1_ZestawienieOcenPrzedmiotyUsun->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyUsun->trigger();
     QByteArray expected;
     for (int c = 0; c < 4; ++c) expected += line(c, 0, header[c == 3 ? 4 : c]);
     for (int c = 0; c < 4; ++c) expected += line(c, 1, c == 3 ? QString() : student[c]);
     for (int c = 0; c < 4; ++c) expected += line(c, 2, "");
     QCOMPARE(onDisk(), expected);
-    QCOMPARE(w->StringGrid1->model()->columnCount(), 4);
-    QVERIFY(!w->mm1_ZestawienieOcenPrzedmiotyUsun->isEnabled()); // now on the spare column
+    QCOMPARE(w->TabSheet1->StringGrid1->model()->columnCount(), 4);
+    QVERIFY(!w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyUsun->isEnabled()); // now on the spare column
 }
 
 void TestSheetCommands::bulkEntryAtStartUpWithEnter() {
@@ -787,8 +787,8 @@ void TestSheetCommands::bulkEntryAtStartUpWithEnter() {
     QCOMPARE(shown[2].text, QStringLiteral("Podany uczeń jest już na liście!"));
     QCOMPARE(shown[2].caption, QStringLiteral("Uwaga"));
     QCOMPARE(onDisk(), fixture("bulk_expected.txt"));
-    QVERIFY(!m_window->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
-    QVERIFY(!m_window->mm1_ZestawienieOcenImportuj->isVisible());
+    QVERIFY(!m_window->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
+    QVERIFY(!m_window->TabSheet1->mm1_ZestawienieOcenImportuj->isVisible());
 }
 
 void TestSheetCommands::bulkEntryNotOfferedForClassWithStudents() {
@@ -799,7 +799,7 @@ void TestSheetCommands::bulkEntryNotOfferedForClassWithStudents() {
     QVERIFY(m_window && m_window->startedUp());
     QCOMPARE(onDisk(), fixture("sheet_example.txt"));
     // The menu command on such a sheet shows nothing either.
-    seen = withDialog<TfrmWprPrzedmiotyUczniow>([&] { m_window->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick(); },
+    seen = withDialog<TfrmWprPrzedmiotyUczniow>([&] { m_window->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick(); },
                                                 [](TfrmWprPrzedmiotyUczniow*) {});
     QVERIFY(!seen);
 }
@@ -807,9 +807,9 @@ void TestSheetCommands::bulkEntryNotOfferedForClassWithStudents() {
 void TestSheetCommands::bulkEntryCancelledChangesNothing() {
     TForm1* w = start(QByteArray());
     QVERIFY(w);
-    QVERIFY(w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
+    QVERIFY(w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
     const bool seen = withDialog<TfrmWprPrzedmiotyUczniow>(
-        [&] { w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); },
+        [&] { w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); },
         [&](TfrmWprPrzedmiotyUczniow* d) {
             typeInto(d->CompletingComboBoxP, QStringLiteral("Polski"));
             QTest::keyClick(d->CompletingComboBoxP, Qt::Key_Return);
@@ -820,10 +820,10 @@ void TestSheetCommands::bulkEntryCancelledChangesNothing() {
         });
     QVERIFY(seen);
     QCOMPARE(onDisk(), fixture("sheet_empty.txt"));
-    QVERIFY(w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
+    QVERIFY(w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
     // Shown again, the dialog starts with empty lists.
     int subjects = -1;
-    withDialog<TfrmWprPrzedmiotyUczniow>([&] { w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); },
+    withDialog<TfrmWprPrzedmiotyUczniow>([&] { w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); },
                                          [&](TfrmWprPrzedmiotyUczniow* d) { subjects = d->ListBoxP->count(); });
     QCOMPARE(subjects, 0);
 }
@@ -833,9 +833,9 @@ void TestSheetCommands::importFromLastYearsSheet() {
     writeFile(lastYear, fixture("import_lastyear.txt"));
     TForm1* w = start(QByteArray());
     QVERIFY(w);
-    QVERIFY(w->mm1_ZestawienieOcenImportuj->isVisible());
+    QVERIFY(w->TabSheet1->mm1_ZestawienieOcenImportuj->isVisible());
     m_fake->fileNames.enqueue(QStringLiteral(" ") + lastYear);
-    w->mm1_ZestawienieOcenImportuj->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenImportuj->trigger();
     const FileDialogRequest& asked = m_fake->fileDialogs.last();
     QCOMPARE(asked.title, QStringLiteral("Importuj przedmioty i uczniów"));
     QCOMPARE(asked.fileName, QString());
@@ -843,12 +843,12 @@ void TestSheetCommands::importFromLastYearsSheet() {
     QCOMPARE(asked.filter, QStringLiteral("Plik tekstowy (*.txt)"));
     QCOMPARE(onDisk(), fixture("import_expected.txt"));
     QCOMPARE(readFile(lastYear), fixture("import_lastyear.txt"));
-    QVERIFY(!w->mm1_ZestawienieOcenImportuj->isVisible());
-    QVERIFY(!w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
+    QVERIFY(!w->TabSheet1->mm1_ZestawienieOcenImportuj->isVisible());
+    QVERIFY(!w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
     QVERIFY(messages().isEmpty());
-    QCOMPARE(w->StringGrid1->model()->rowCount(), 4);
+    QCOMPARE(w->TabSheet1->StringGrid1->model()->rowCount(), 4);
     // On a sheet with students the command asks for nothing.
-    w->mm1_ZestawienieOcenImportujClick();
+    w->TabSheet1->mm1_ZestawienieOcenImportujClick();
     QCOMPARE(m_fake->fileDialogs.size(), 2);
 }
 
@@ -857,20 +857,20 @@ void TestSheetCommands::importUnreadableFile() {
     QVERIFY(w);
     // Row 1 loses its name: the class counts as empty and the import is offered.
     selectCell(1, 1);
-    QTest::keyClick(w->StringGrid1, Qt::Key_Delete);
-    QVERIFY(w->mm1_ZestawienieOcenImportuj->isVisible());
+    QTest::keyClick(w->TabSheet1->StringGrid1, Qt::Key_Delete);
+    QVERIFY(w->TabSheet1->mm1_ZestawienieOcenImportuj->isVisible());
     const QByteArray before = onDisk();
     const QString folder = m_dir->filePath(QStringLiteral("folder.txt"));
     QVERIFY(QDir().mkdir(folder));
     m_fake->fileNames.enqueue(folder);
-    w->mm1_ZestawienieOcenImportuj->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenImportuj->trigger();
     QCOMPARE(messages().size(), 1);
     QCOMPARE(messages()[0].icon, QMessageBox::Critical);
     QVERIFY(messages()[0].text.contains(folder));
     QVERIFY(messages()[0].text.count(QLatin1Char('\n')) >= 2); // the reason follows the name
     const QString missing = m_dir->filePath(QStringLiteral("brak.txt"));
     m_fake->fileNames.enqueue(missing);
-    w->mm1_ZestawienieOcenImportuj->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenImportuj->trigger();
     QCOMPARE(messages().size(), 2);
     QVERIFY(messages()[1].text.contains(missing));
     QCOMPARE(onDisk(), before);
@@ -879,7 +879,7 @@ void TestSheetCommands::importUnreadableFile() {
     QCOMPARE(w->sheet().RowCount(), 4);
     // Cancelled: nothing imported, the sheet written.
     m_fake->fileNames.enqueue(QString());
-    w->mm1_ZestawienieOcenImportuj->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenImportuj->trigger();
     QCOMPARE(messages().size(), 2);
     QVERIFY(onDisk().contains(line(1, 1, "") + line(2, 1, "Wzorowe")));
 }
@@ -890,12 +890,12 @@ void TestSheetCommands::importOtherDocument() {
     const QString letter = m_dir->filePath(QStringLiteral("list.txt"));
     writeFile(letter, "Szanowni Pa\xF1stwo,\r\nw za\xB3\xB9" "czeniu oceny: 1,1#nie.\r\n");
     m_fake->fileNames.enqueue(letter);
-    w->mm1_ZestawienieOcenImportuj->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenImportuj->trigger();
     QCOMPARE(messages().size(), 1);
     QCOMPARE(messages()[0].icon, QMessageBox::Critical);
     QVERIFY(messages()[0].text.contains(letter));
     QCOMPARE(onDisk(), fixture("sheet_empty.txt"));
-    QVERIFY(w->mm1_ZestawienieOcenImportuj->isVisible());
+    QVERIFY(w->TabSheet1->mm1_ZestawienieOcenImportuj->isVisible());
 }
 
 void TestSheetCommands::fieldsRefuseTextOutsideWin1250_data() {
@@ -964,17 +964,17 @@ void TestSheetCommands::bigClassStaysUsable() {
     const QByteArray file = SheetFileBytes(t);
     TForm1* w = start(file);
     QVERIFY(w);
-    QCOMPARE(w->StringGrid1->model()->rowCount(), 201);
-    QCOMPARE(w->StringGrid1->model()->columnCount(), 44);
+    QCOMPARE(w->TabSheet1->StringGrid1->model()->rowCount(), 201);
+    QCOMPARE(w->TabSheet1->StringGrid1->model()->columnCount(), 44);
     selectCell(42, 200);
-    QTest::keyClick(w->StringGrid1, Qt::Key_N);
+    QTest::keyClick(w->TabSheet1->StringGrid1, Qt::Key_N);
     QCOMPARE(w->sheet().cell(42, 200), QStringLiteral(" n"));
-    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("200) Uczeń 200 Jan"));
-    QCOMPARE(w->LabelInf1_2->text(), QStringLiteral("Przedmiot 40"));
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QStringLiteral("200) Uczeń 200 Jan"));
+    QCOMPARE(w->TabSheet1->LabelInf1_2->text(), QStringLiteral("Przedmiot 40"));
     selectCell(1, 100);
-    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("100) ") + longName);
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QStringLiteral("100) ") + longName);
     QString surname;
-    withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenPopraw->trigger(); },
+    withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenPopraw->trigger(); },
                                         [&](TfrmUczenDodajLubPopraw* d) { surname = d->Edit1->text(); });
     QCOMPARE(surname, longName.left(longName.size() - 4));
     QByteArray expected = file;
