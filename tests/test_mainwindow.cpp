@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -67,6 +68,8 @@ private slots:
     void optionsFromEveryMenu_data();
     void optionsFromEveryMenu();
     void realOpenDialogTakesNewName();
+    void startRefusesWhatItCannotHold_data();
+    void startRefusesWhatItCannotHold();
 
 private:
     // Starts the window with the file dialog answering `answer`.
@@ -493,8 +496,13 @@ void TestMainWindow::leftoverCopiesOfInterruptedSave() {
     const QString torn = path + QStringLiteral(".Zz0000");
     writeFile(whole, newer);
     writeFile(torn, newer.left(newer.size() / 2));
-    const QString unrelated = m_dir->filePath(QStringLiteral("3b.txt.bak"));
-    writeFile(unrelated, "x");
+    // A file of the user's own with a like name is no copy of a save.
+    const QString unrelated = m_dir->filePath(QStringLiteral("3b.txt.backup"));
+    writeFile(unrelated, "moje notatki\r\n");
+    // The copies go to a trash inside the test's folder.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", m_dir->filePath(QStringLiteral("share")).toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
     const QDateTime sheetTime = QDateTime::currentDateTime().addSecs(-100);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadWrite));
@@ -518,6 +526,10 @@ void TestMainWindow::leftoverCopiesOfInterruptedSave() {
     QVERIFY(!QFile::exists(whole));
     QVERIFY(!QFile::exists(torn));
     QVERIFY(QFile::exists(unrelated));
+    // Nothing is destroyed: both copies are in the trash.
+    const QDir trash(m_dir->filePath(QStringLiteral("share/Trash/files")));
+    QCOMPARE(trash.entryList(QDir::Files).size(), 2);
+    QVERIFY(trash.entryList(QDir::Files).contains(QStringLiteral("3b.txt.Ab3dE9")));
 }
 
 void TestMainWindow::ctrlTabSwitchesTabs() {
@@ -654,6 +666,66 @@ void TestMainWindow::realOpenDialogTakesNewName() {
     const QString chosen = Platform::instance().openFileName(nullptr, r);
     QVERIFY(typed);
     QCOMPARE(chosen, m_dir->filePath(QStringLiteral("7b.txt")));
+}
+
+void TestMainWindow::startRefusesWhatItCannotHold_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refusal"); // "", "not a sheet" or "too large"
+    QTest::addColumn<QString>("reachCol");
+    QTest::addColumn<QString>("reachRow");
+    const QString notSheet = QStringLiteral("not a sheet");
+    const QString tooLarge = QStringLiteral("too large");
+    QTest::newRow("no bytes: a new sheet") << QByteArray("") << QString() << QString() << QString();
+    QTest::newRow("blanks") << QByteArray("  \r\n\t \r\n") << notSheet << QString() << QString();
+    QTest::newRow("NUL bytes") << QByteArray(64, '\0') << notSheet << QString() << QString();
+    QTest::newRow("control bytes") << QByteArray("\x01\x02\x1b\r\n\x1f\r\n") << notSheet << QString() << QString();
+    QTest::newRow("CSV with one sheet line")
+        << QByteArray("Nazwisko;Imi\xEA;Ocena\r\nKowalski;Piotr;5\r\nNowak;Ewa;4\r\n1,5#X\r\n") << notSheet << QString()
+        << QString();
+    QByteArray big = "0,0#Nr\r\n1,0#Nazwisko i imi\xEA\r\n2,0#Zachowanie\r\n3,0#JP - J\xEAzyk polski\r\n4,0#\r\n";
+    for (int r = 1; r <= 5000; ++r)
+        big += "0," + QByteArray::number(r) + '#' + QByteArray::number(r) + "\r\n1," + QByteArray::number(r) +
+               "#Ucze\xF1 " + QByteArray::number(r) + " Jan\r\n3," + QByteArray::number(r) + "#5\r\n";
+    QTest::newRow("5000 students") << big << tooLarge << QStringLiteral("4") << QStringLiteral("5001");
+    QTest::newRow("subject beyond the columns")
+        << fixture("sheet_example.txt") + "300,0#FIZ - Fizyka\r\n301,7000#5\r\n" << tooLarge << QStringLiteral("301")
+        << QStringLiteral("7001");
+    QTest::newRow("one damaged row number") << fixture("sheet_example.txt") + "1,2147483647#Kowalski Piotr\r\n"
+                                            << tooLarge << QStringLiteral("5") << QStringLiteral("2147483648");
+}
+
+void TestMainWindow::startRefusesWhatItCannotHold() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+    QFETCH(QString, reachCol);
+    QFETCH(QString, reachRow);
+    // Named as a user may name it.
+    const QString path = m_dir->filePath(QStringLiteral("3b %1.txt"));
+    writeFile(path, file);
+    TForm1* w = start(path);
+    QVERIFY(w);
+    if (refusal.isEmpty()) {
+        QVERIFY(w->startedUp());
+        QVERIFY(m_fake->messages.isEmpty());
+        QCOMPARE(readFile(path), fixture("sheet_empty.txt"));
+        return;
+    }
+    const QString message =
+        refusal == QLatin1String("not a sheet")
+            ? QStringLiteral("Wybrany plik nie jest zestawieniem ocen:\n%1\n\n"
+                             "Plik pozostaje bez zmian, a program zostanie zamknięty.")
+                  .arg(path)
+            : QStringLiteral("Zestawienie ocen w pliku:\n%1\n\nsięga kolumny %2 i wiersza %3, a program mieści "
+                             "najwyżej 255 kolumn i 4095 wierszy (razem z wierszem nagłówków).\n\n"
+                             "Plik pozostaje bez zmian, a program zostanie zamknięty.")
+                  .arg(path, reachCol, reachRow);
+    QCOMPARE(m_ended->count(), 1);
+    QVERIFY(!w->startedUp());
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(m_fake->messages[0].text, message);
+    QCOMPARE(readFile(path), file);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"3b %1.txt", "mrw.ini"}));
 }
 
 QTEST_MAIN(TestMainWindow)

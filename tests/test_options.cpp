@@ -20,13 +20,6 @@
 
 namespace {
 
-// Windows-1250 bytes of UTF-8 source text, through Qt's own codec.
-QByteArray cp1250(const QString& text) {
-    QStringEncoder enc("windows-1250");
-    return enc(text);
-}
-QByteArray cp1250(const char* utf8) { return cp1250(QString::fromUtf8(utf8)); }
-
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -36,14 +29,6 @@ void writeBytes(const QString& path, const QByteArray& data) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
         qFatal("cannot write %s", qPrintable(path));
-}
-
-QList<QByteArray> fileLines(const QByteArray& data) {
-    QList<QByteArray> lines = data.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (QByteArray& l : lines)
-        if (l.endsWith('\r')) l.chop(1);
-    return lines;
 }
 
 #define OPTION_FIELDS(X)                                                                                               \
@@ -151,10 +136,7 @@ private slots:
         QVERIFY(m_dir->isValid());
     }
     void cleanup() {
-        // Restore write access so that the folder can be removed.
-        for (const QFileInfo& fi : QDir(m_dir->path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            QFile::setPermissions(fi.filePath(), fi.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner |
-                                                     QFileDevice::ExeOwner);
+        makeEntriesWritable(m_dir->path());
         delete m_dir;
         m_dir = nullptr;
     }
@@ -615,35 +597,28 @@ private slots:
     }
 
     void saveFailureKeepsOldFile() {
-        const QString folder = path(QStringLiteral("locked"));
-        QVERIFY(QDir().mkpath(folder));
-        const QString target = folder + QStringLiteral("/mrw.ini");
+        const QString target = path();
         const QByteArray old = fixture("options_full.ini");
         writeBytes(target, old);
         QVERIFY(SetReadOnly(target, true));
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        auto unlock = qScopeGuard([&] {
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        });
+        FileResult r;
         {
-            QFile probe(folder + QStringLiteral("/probe"));
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.remove();
-                QSKIP("folder permissions are not enforced for this user (root): cannot make the save fail here");
-            }
+            // A file-size limit makes the write fail as a full disk does, even for root.
+            FileSizeLimit limit(64);
+            QVERIFY(limit.active());
+            r = SaveOptions(ProgramOptions{}, target);
         }
-        const FileResult r = SaveOptions(ProgramOptions{}, target);
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
         QCOMPARE(fileBytes(target), old);
         QVERIFY(IsReadOnly(target));
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"mrw.ini"});
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"mrw.ini"});
     }
 
     void unreadableFileKeepsRecord_data() {
         QTest::addColumn<bool>("asFolder");
         QTest::newRow("a folder named mrw.ini") << true;
-        QTest::newRow("a file without read permission") << false;
+        QTest::newRow("a file whose reading fails (input/output error)") << false;
     }
     void unreadableFileKeepsRecord() {
         QFETCH(bool, asFolder);
@@ -651,12 +626,12 @@ private slots:
         if (asFolder) {
             QVERIFY(QDir().mkpath(target));
         } else {
-            writeBytes(target, "GRAM_NazwiskoImionaDL=T\r\n");
-            QVERIFY(QFile::setPermissions(target, QFileDevice::WriteOwner));
-            QFile probe(target);
-            if (probe.open(QIODevice::ReadOnly))
-                QSKIP("file permissions are not enforced for this user (root)");
+            // Opens, but reading it fails for every user, root included.
+            QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), target));
         }
+        auto unlink = qScopeGuard([&] {
+            if (!asFolder) QFile::remove(target);
+        });
         ProgramOptions o = changedOptions();
         const FileResult r = LoadOptions(o, target);
         QVERIFY(!r.ok);

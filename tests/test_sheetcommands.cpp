@@ -126,6 +126,7 @@ private slots:
 
     void importFromLastYearsSheet();
     void importUnreadableFile();
+    void importOtherDocument_data();
     void importOtherDocument();
 
     void fieldsRefuseTextOutsideWin1250_data();
@@ -878,23 +879,35 @@ void TestSheetCommands::importUnreadableFile() {
     QCOMPARE(w->sheet().cell(1, 2), QStringLiteral("Nowak Ewa"));
     QCOMPARE(w->sheet().RowCount(), 4);
     // Cancelled: nothing imported, the sheet written.
+    ageSheetFile();
     m_fake->fileNames.enqueue(QString());
     w->TabSheet1->mm1_ZestawienieOcenImportuj->trigger();
     QCOMPARE(messages().size(), 2);
+    QVERIFY(writtenSinceAged());
     QVERIFY(onDisk().contains(line(1, 1, "") + line(2, 1, "Wzorowe")));
 }
 
+void TestSheetCommands::importOtherDocument_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::newRow("letter") << QByteArray("Szanowni Pa\xF1stwo,\r\nw za\xB3\xB9" "czeniu oceny: 1,1#nie.\r\n");
+    QTest::newRow("CSV with one sheet line")
+        << QByteArray("Nazwisko;Imi\xEA;Ocena\r\nKowalski;Piotr;5\r\nNowak;Ewa;4\r\n1,5#Zaj\xB9" "c Adam\r\n");
+    QTest::newRow("blanks and NUL bytes") << QByteArray("  \r\n\0\0\0\r\n", 9);
+}
+
 void TestSheetCommands::importOtherDocument() {
+    QFETCH(QByteArray, document);
     TForm1* w = start(QByteArray());
     QVERIFY(w);
-    const QString letter = m_dir->filePath(QStringLiteral("list.txt"));
-    writeFile(letter, "Szanowni Pa\xF1stwo,\r\nw za\xB3\xB9" "czeniu oceny: 1,1#nie.\r\n");
-    m_fake->fileNames.enqueue(letter);
+    const QString other = m_dir->filePath(QStringLiteral("list.txt"));
+    writeFile(other, document);
+    m_fake->fileNames.enqueue(other);
     w->TabSheet1->mm1_ZestawienieOcenImportuj->trigger();
     QCOMPARE(messages().size(), 1);
     QCOMPARE(messages()[0].icon, QMessageBox::Critical);
-    QVERIFY(messages()[0].text.contains(letter));
+    QVERIFY(messages()[0].text.contains(other));
     QCOMPARE(onDisk(), fixture("sheet_empty.txt"));
+    QCOMPARE(w->sheet().RowCount(), 2);
     QVERIFY(w->TabSheet1->mm1_ZestawienieOcenImportuj->isVisible());
 }
 
