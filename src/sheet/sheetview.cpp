@@ -305,12 +305,15 @@ CellGrid::CellGrid(CellTable* table, QWidget* parent) : QTableView(parent), m_mo
     setStyle(style);
     setModel(m_model);
     QHeaderView* header = horizontalHeader();
-    // A header text changes neither the sections nor the layout of this grid:
-    // the header view and the view itself would lay out and repaint everything.
-    disconnect(m_model, SIGNAL(headerDataChanged(Qt::Orientation, int, int)), header,
-               SLOT(headerDataChanged(Qt::Orientation, int, int)));
-    if (metaObject()->indexOfSlot("_q_headerDataChanged()") >= 0)
-        disconnect(m_model, SIGNAL(headerDataChanged(Qt::Orientation, int, int)), this, SLOT(_q_headerDataChanged()));
+    // A header text changes neither the sections nor the layout of this grid,
+    // but the grid and both header views would lay themselves out again and
+    // repaint everything: only the changed sections are repainted instead.
+    const char* textChanged = SIGNAL(headerDataChanged(Qt::Orientation, int, int));
+    disconnect(m_model, textChanged, header, SLOT(headerDataChanged(Qt::Orientation, int, int)));
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(this), static_cast<QAbstractItemView*>(header),
+                                    static_cast<QAbstractItemView*>(verticalHeader())})
+        if (view->metaObject()->indexOfSlot("_q_headerDataChanged()") >= 0)
+            disconnect(m_model, textChanged, view, SLOT(_q_headerDataChanged()));
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, &CellGrid::headerTextChanged);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
