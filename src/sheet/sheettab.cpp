@@ -226,6 +226,13 @@ void SheetTab::finishSheetCommand() {
     takeFocusBack();
 }
 
+void SheetTab::finishListCommand() {
+    m_sheet.EnsureSpareRow();
+    m_sheet.EnsureSpareColumn();
+    m_sheet.RenumberRows();
+    finishSheetCommand();
+}
+
 void SheetTab::takeFocusBack() {
     window()->activateWindow();
     StringGrid1->setFocus();
@@ -251,10 +258,7 @@ void SheetTab::mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick() {
         if (frmWprPrzedmiotyUczniow->Accepted)
             ApplyBulkEntry(m_sheet, frmWprPrzedmiotyUczniow->subjects(), frmWprPrzedmiotyUczniow->students());
     }
-    m_sheet.EnsureSpareRow();
-    m_sheet.EnsureSpareColumn();
-    m_sheet.RenumberRows();
-    finishSheetCommand();
+    finishListCommand();
 }
 
 void SheetTab::mm1_ZestawienieOcenImportujClick() {
@@ -289,10 +293,7 @@ void SheetTab::mm1_ZestawienieOcenImportujClick() {
             }
         }
     }
-    m_sheet.EnsureSpareRow();
-    m_sheet.EnsureSpareColumn();
-    m_sheet.RenumberRows();
-    finishSheetCommand();
+    finishListCommand();
 }
 
 void SheetTab::mm1_ZestawienieOcenUczenDodajClick() {

@@ -41,6 +41,9 @@ public:
     // save, the grid brought up to date, RefreshSheetState and the keyboard
     // back to the sheet.
     void finishSheetCommand();
+    // The end of the bulk entry and the import: the spare row and column and
+    // the numbers, then finishSheetCommand.
+    void finishListCommand();
     // After a modal dialog the window takes the keyboard back, so that its menu
     // shortcuts work even where no window manager hands it back; the sheet gets it.
     void takeFocusBack();

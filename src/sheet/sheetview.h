@@ -34,8 +34,10 @@ public:
     int tableRow(int modelRow) const { return modelRow + m_fixed; }
     int modelRow(int tableRow) const { return tableRow - m_fixed; }
 
-private:
+    // Shows the table anew, every row and column as new (a model reset).
     void reset();
+
+private:
     void resizeRows(int rows);
     void resizeColumns(int cols);
 
