@@ -2,66 +2,13 @@
 // and the repaint of every visible cell of the grid. Run:
 //   build/mirawen_bench_keyentry [runs]
 // (the offscreen platform is used unless QT_QPA_PLATFORM says otherwise).
-#include "app/mainwindow.h"
-#include "common/appdirs.h"
-#include "fakeplatform.h"
-#include "sheet/gradesheet.h"
-#include "sheet/sheetfile.h"
 #include "sheet/sheetview.h"
+#include "windowbench.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
-#include <QTemporaryDir>
-#include <QTest>
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace {
-QByteArray classSheet(int students, int subjects) {
-    CellTable t;
-    t.ResetTable(4, 25);
-    NormaliseSheet(t, QStringLiteral("299"));
-    for (int s = 0; s < subjects; ++s) {
-        t.setCell(3 + s, 0, SubjectHeader(QStringLiteral("Przedmiot numer %1").arg(s + 1)));
-        t.EnsureSpareColumn();
-    }
-    for (int r = 1; r <= students; ++r) {
-        t.setCell(1, r, QStringLiteral("Nazwiskowska-Żółkiewska %1 Anna Maria").arg(r));
-        t.setCell(2, r, QLatin1Char(' ') + BehaviourWord(1 + r % 6));
-        for (int s = 0; s < subjects; ++s)
-            t.setCell(3 + s, r, (r + s) % 9 == 0 ? QStringLiteral("n") : QString::number(1 + (r * 7 + s) % 6));
-        t.EnsureSpareRow();
-    }
-    t.RenumberRows();
-    return SheetFileBytes(t);
-}
-
-struct Figures {
-    double median, p90, max;
-};
-
-template <typename F>
-Figures measure(int runs, F&& f) {
-    std::vector<double> t;
-    t.reserve(size_t(runs));
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f(i);
-        t.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return {t[t.size() / 2], t[t.size() * 9 / 10], t.back()};
-}
-
-void print(const char* what, const Figures& f) {
-    std::printf("%-58s median %7.3f ms   p90 %7.3f ms   max %7.3f ms\n", what, f.median, f.p90, f.max);
-}
-
 void press(QWidget* w, QChar c) {
     const int code = c.toUpper().unicode();
     QKeyEvent down(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
@@ -77,24 +24,13 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
 
     QTemporaryDir dir;
-    SetProgramDirPath(dir.path());
-    {
-        QFile ini(dir.filePath(QStringLiteral("mrw.ini")));
-        if (!ini.open(QIODevice::WriteOnly)) return 1;
-        ini.write("START_WyswietlOknoWprPrzedmUczniow=N\r\n");
-    }
+    if (!UseProgramDir(dir)) return 1;
     const QString sheetPath = dir.filePath(QStringLiteral("bench.txt"));
-    {
-        QFile f(sheetPath);
-        if (!f.open(QIODevice::WriteOnly)) return 1;
-        f.write(classSheet(200, 40));
-    }
+    if (!WriteBytes(sheetPath, ClassSheetFile(200, 40))) return 1;
     FakePlatform platform;
-    platform.fileNames.enqueue(sheetPath);
     TForm1 w;
-    w.show();
-    if (!QTest::qWaitFor([&] { return w.startedUp(); }, 10000)) return 1;
-    CellGrid* grid = w.StringGrid1;
+    if (!StartWindow(w, platform, sheetPath)) return 1;
+    CellGrid* grid = w.TabSheet1->StringGrid1;
     static const char keys[] = "123456n-x";
     auto key = [&](int i) { press(grid, QLatin1Char(keys[i % 9])); };
     double worst = 0;
@@ -116,18 +52,18 @@ int main(int argc, char** argv) {
             key(i);
             grid->viewport()->repaint();
         }
-        const Figures whole = measure(runs, [&](int i) {
+        const Figures whole = Measure(runs, [&](int i) {
             key(i);
             grid->viewport()->repaint();
         });
-        print("key press + RefreshSheetState + repaint of the visible cells", whole);
-        print("key press + RefreshSheetState (no forced repaint)", measure(runs, [&](int i) {
+        Print("key press + RefreshSheetState + repaint of the visible cells", whole);
+        Print("key press + RefreshSheetState (no forced repaint)", Measure(runs, [&](int i) {
                   key(i);
                   QApplication::processEvents();
               }));
-        print("repaint of the visible cells alone", measure(runs, [&](int) { grid->viewport()->repaint(); }));
-        print("RefreshSheetState alone", measure(runs, [&](int) { w.RefreshSheetState(); }));
-        print("full grid sync + repaint (after a sheet command)", measure(std::min(runs, 300), [&](int) {
+        Print("repaint of the visible cells alone", Measure(runs, [&](int) { grid->viewport()->repaint(); }));
+        Print("RefreshSheetState alone", Measure(runs, [&](int) { w.TabSheet1->RefreshSheetState(); }));
+        Print("grid sync with nothing changed + repaint", Measure(std::min(runs, 300), [&](int) {
                   grid->sync();
                   grid->viewport()->repaint();
               }));

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     // The refused-candidate label and a who-left entry being corrected.
     bar->setValue(0);
     tab.activateWindow();
-    QTest::qWaitForWindowActive(&tab);
+    if (!QTest::qWaitForWindowActive(&tab)) qWarning("the window did not become active");
     tab.CompletingComboBoxWychowawca->setFocus();
     tab.CompletingComboBoxWychowawca->setEditText("Jan Zorbiak-Ilko");
     tab.StringGridKtoPrzerwalNaukePowod->setFocus();

@@ -141,17 +141,17 @@ void TestMainWindow::startWithExistingSheet() {
     QCOMPARE(w->SheetPath(), path); // used as chosen: this file system tells letter case apart
     QCOMPARE(w->ConferencePath(), m_dir->filePath(QStringLiteral("Klasa7B.mrw")));
     QCOMPARE(readFile(path), fixture("sheet_example.txt"));
-    const QAbstractItemModel* model = w->StringGrid1->model();
+    const QAbstractItemModel* model = w->TabSheet1->StringGrid1->model();
     QCOMPARE(model->columnCount(), 6);
     QCOMPARE(model->rowCount(), 3); // two students and the spare row under the header
     QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral(" Nazwisko i imię"));
     QCOMPARE(model->data(model->index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("Nowak Ewa"));
     QCOMPARE(model->data(model->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral(" 1"));
-    QCOMPARE(w->StringGrid1->columnWidth(0), 45);
-    QCOMPARE(w->StringGrid1->columnWidth(1), 299);
-    QCOMPARE(w->StringGrid1->columnWidth(2), 144);
-    QCOMPARE(w->StringGrid1->columnWidth(3), 85);
-    QCOMPARE(w->StringGrid1->columnWidth(5), 5);
+    QCOMPARE(w->TabSheet1->StringGrid1->columnWidth(0), 45);
+    QCOMPARE(w->TabSheet1->StringGrid1->columnWidth(1), 299);
+    QCOMPARE(w->TabSheet1->StringGrid1->columnWidth(2), 144);
+    QCOMPARE(w->TabSheet1->StringGrid1->columnWidth(3), 85);
+    QCOMPARE(w->TabSheet1->StringGrid1->columnWidth(5), 5);
 }
 
 void TestMainWindow::startCancelled() {
@@ -198,9 +198,9 @@ void TestMainWindow::menusInOrder() {
              QStringList({"&Otwórz...", "-", "Wprowa&dź przedmioty i uczniów...",
                           "&Importuj przedmioty i uczniów z poprzedniego pliku...", "&Uczeń", "&Przedmioty", "-",
                           "Opcj&e...", "-", "&Wyjście..."}));
-    QCOMPARE(menuTexts(w->mm1_ZestawienieOcenUczen),
+    QCOMPARE(menuTexts(w->TabSheet1->mm1_ZestawienieOcenUczen),
              QStringList({"&Dodaj...", "&Popraw...", "&Wstaw...", "-", "&Usuń..."}));
-    QCOMPARE(menuTexts(w->mm1_ZestawienieOcenPrzedmioty),
+    QCOMPARE(menuTexts(w->TabSheet1->mm1_ZestawienieOcenPrzedmioty),
              QStringList({"&Dodaj...", "&Popraw...", "&Wstaw...", "-", "&Usuń..."}));
     QCOMPARE(menuTexts(w->mm2_LiczbaGodzin), QStringList({"&Otwórz...", "-", "Opcj&e...", "-", "&Wyjście..."}));
     QCOMPARE(menuTexts(w->mm3_zwk),
@@ -539,7 +539,7 @@ void TestMainWindow::ctrlTabSwitchesTabs() {
     QVERIFY(w);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    CellGrid* g = w->StringGrid1;
+    CellGrid* g = w->TabSheet1->StringGrid1;
     g->setFocus();
     const int col = w->sheet().Col();
     QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier);
@@ -587,7 +587,7 @@ void TestMainWindow::optionsReadAtStartUp() {
     TForm1* w = start(m_dir->filePath(QStringLiteral("7b.txt")));
     QVERIFY(w);
     QCOMPARE(Options().SzerKol(), 350);
-    QCOMPARE(w->StringGrid1->columnWidth(1), 350);
+    QCOMPARE(w->TabSheet1->StringGrid1->columnWidth(1), 350);
 }
 
 void TestMainWindow::minimumSize() {
@@ -639,7 +639,7 @@ void TestMainWindow::optionsFromEveryMenu() {
     }
     // The sheet tab shows the width at once; on the others it shows at the next save.
     w->PageControl1->setCurrentIndex(0);
-    QCOMPARE(w->StringGrid1->columnWidth(1), confirm ? 350 : 299);
+    QCOMPARE(w->TabSheet1->StringGrid1->columnWidth(1), confirm ? 350 : 299);
     QCOMPARE(w->PageControl1->currentIndex(), 0);
 }
 

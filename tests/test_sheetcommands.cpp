@@ -10,10 +10,12 @@
 #include "sheet/bulkentrydialog.h"
 #include "sheet/gradesheet.h"
 #include "sheet/sheetfile.h"
+#include "sheet/sheettab.h"
 #include "sheet/sheetview.h"
 #include "sheet/studentdialog.h"
 #include "sheet/subjectdialog.h"
 
+#include "sheetbuilder.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -21,11 +23,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -94,6 +99,99 @@ void typeInto(QWidget* field, const QString& text) {
 }
 
 void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+// What is on screen of a widget, as its window was last painted.
+QImage onScreen(QWidget* w) {
+    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+    return w->screen()
+        ->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// True when the widget on screen is what a fresh rendering draws. Colours may
+// differ by a few units where a style's gradient was painted in parts.
+bool repainted(QWidget* w) {
+    const QImage shown = onScreen(w);
+    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != drawn.size()) return false;
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x) {
+            const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                    std::abs(qBlue(a[x]) - qBlue(b[x]))});
+            if (d > 8) return false;
+        }
+    }
+    return true;
+}
+
+// Where the grid differs from its table once the pending updates are painted:
+// its counts, widths, row height and current cell, and every pixel of its
+// cells and headers against a fresh rendering (a cell that was not repainted
+// after a change shows there). Empty when they agree.
+QString gridMismatch(CellGrid* g) {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    const CellTable& t = *g->table();
+    const QAbstractItemModel* m = g->model();
+    const int rows = std::max(0, t.RowCount() - t.fixedRows());
+    if (m->rowCount() != rows || m->columnCount() != t.ColCount())
+        return QStringLiteral("grid %1 x %2, table %3 x %4").arg(m->columnCount()).arg(m->rowCount()).arg(t.ColCount()).arg(rows);
+    if (g->horizontalHeader()->count() != t.ColCount() || g->verticalHeader()->count() != rows)
+        return QStringLiteral("header sections");
+    for (int c = 0; c < t.ColCount(); ++c)
+        if (g->columnWidth(c) != t.columnWidth(c)) return QStringLiteral("width of column %1").arg(c);
+    if (g->verticalHeader()->defaultSectionSize() != t.defaultRowHeight()) return QStringLiteral("row height");
+    const int row = t.Row() - t.fixedRows();
+    if (row >= 0 && row < rows && t.Col() >= 0 && t.Col() < t.ColCount() &&
+        g->currentIndex() != m->index(row, t.Col()))
+        return QStringLiteral("current cell");
+    // Every cell and header in view shows the table's text at its place.
+    const QRect view = g->viewport()->rect();
+    const int firstRow = g->rowAt(view.top()), lastRow = g->rowAt(view.bottom());
+    const int firstCol = g->columnAt(view.left()), lastCol = g->columnAt(view.right());
+    for (int c = std::max(0, firstCol); c <= (lastCol < 0 ? t.ColCount() - 1 : lastCol); ++c) {
+        if (m->headerData(c, Qt::Horizontal).toString() != t.cell(c, 0)) return QStringLiteral("header %1").arg(c);
+        for (int r = std::max(0, firstRow); r <= (lastRow < 0 ? rows - 1 : lastRow); ++r)
+            if (m->data(m->index(r, c)).toString() != t.cell(c, r + t.fixedRows()))
+                return QStringLiteral("text of cell %1,%2").arg(c).arg(r + t.fixedRows());
+    }
+    for (QWidget* part : {g->viewport(), g->horizontalHeader()->viewport()})
+        if (!repainted(part)) return QStringLiteral("%1 not repainted").arg(part == g->viewport() ? "cells" : "headers");
+    return QString();
+}
+
+// Twelve rows of six columns under a header, texts naming their cells, and a
+// spare row and column.
+CellTable smallTable() {
+    CellTable t;
+    t.ResetTable(6, 25);
+    for (int r = 1; r <= 12; ++r) {
+        for (int c = 0; c < 6; ++c) t.setCell(c, r, QStringLiteral(" %1.%2").arg(c).arg(r));
+        t.EnsureSpareRow();
+    }
+    for (int c = 0; c < 6; ++c) t.setCell(c, 0, QStringLiteral(" H%1").arg(c));
+    t.EnsureSpareColumn();
+    return t;
+}
+
+// Cells in a colour of their own, so that the white of a row without a name shows.
+void tintCells(CellGrid* g) {
+    QPalette p = g->palette();
+    p.setColor(QPalette::Base, QColor(225, 235, 250));
+    g->setPalette(p);
+}
+
+// Shows a grid in the sheet's look, scrolled to the top; true when it shows its table.
+bool showGrid(CellGrid& g) {
+    g.setCellLook(&SheetTab::StringGrid1DrawCell, SheetLayout::NameCol);
+    tintCells(&g);
+    g.resize(420, 260);
+    g.sync();
+    g.show();
+    return QTest::qWaitForWindowExposed(&g) && gridMismatch(&g).isEmpty();
+}
 } // namespace
 
 class TestSheetCommands : public QObject {
@@ -132,6 +230,12 @@ private slots:
     void fieldsRefuseTextOutsideWin1250_data();
     void fieldsRefuseTextOutsideWin1250();
     void bigClassStaysUsable();
+    void gridRepaintsChangedCells_data();
+    void gridRepaintsChangedCells();
+    void gridFollowsTableChanges_data();
+    void gridFollowsTableChanges();
+    void gridShowsSheetAfterCommands_data();
+    void gridShowsSheetAfterCommands();
 
 private:
     TForm1* start(const QByteArray& sheet, const QByteArray& ini = "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
@@ -182,7 +286,7 @@ TForm1* TestSheetCommands::start(const QByteArray& sheet, const QByteArray& ini)
 }
 
 void TestSheetCommands::selectCell(int col, int row) {
-    CellGrid* g = m_window->StringGrid1;
+    CellGrid* g = m_window->TabSheet1->StringGrid1;
     const QModelIndex i = g->model()->index(row - 1, col);
     g->scrollTo(i);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
@@ -194,7 +298,7 @@ void TestSheetCommands::keysThroughTheGrid() {
     TForm1* w = start(fixture("sheet_example.txt"));
     QVERIFY(w);
     GradeSheet& s = w->sheet();
-    CellGrid* g = w->StringGrid1;
+    CellGrid* g = w->TabSheet1->StringGrid1;
     const QAbstractItemModel* model = g->model();
     selectCell(4, 1);
     QTest::keyClick(g, Qt::Key_6);
@@ -252,7 +356,7 @@ void TestSheetCommands::typingOnSpareRowOrColumnOpensDialogs() {
     QVERIFY(w);
     ageSheetFile();
     QVERIFY(!writtenSinceAged());
-    CellGrid* g = w->StringGrid1;
+    CellGrid* g = w->TabSheet1->StringGrid1;
     selectCell(3, 3);
     // x on the spare row changes nothing and opens nothing.
     QVERIFY(!withDialog<QDialog>([&] { QTest::keyClick(g, Qt::Key_X); }, [](QDialog*) {}));
@@ -293,7 +397,7 @@ void TestSheetCommands::typingOnSpareRowOrColumnOpensDialogs() {
 void TestSheetCommands::colours() {
     TForm1* w = start(fixture("sheet_example.txt"));
     QVERIFY(w);
-    CellGrid* g = w->StringGrid1;
+    CellGrid* g = w->TabSheet1->StringGrid1;
     auto pixel = [&](int col, int row) {
         const QRect r = g->visualRect(g->model()->index(row - 1, col));
         const QImage img = g->viewport()->grab(r).toImage();
@@ -328,11 +432,11 @@ void TestSheetCommands::colours() {
 void TestSheetCommands::gradeButtonsAndInfoPanel() {
     TForm1* w = start(fixture("sheet_example.txt"));
     QVERIFY(w);
-    QToolButton** b = w->SpeedButton;
-    CellGrid* g = w->StringGrid1;
+    QToolButton** b = w->TabSheet1->SpeedButton;
+    CellGrid* g = w->TabSheet1->StringGrid1;
     selectCell(2, 2);
-    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("2) Nowak Ewa"));
-    QCOMPARE(w->LabelInf1_2->text(), QString());
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QStringLiteral("2) Nowak Ewa"));
+    QCOMPARE(w->TabSheet1->LabelInf1_2->text(), QString());
     QVERIFY(!b[7]->isEnabled() && !b[8]->isEnabled());
     QCOMPARE(b[7]->text(), QString());
     QCOMPARE(b[8]->toolTip(), QString());
@@ -346,8 +450,8 @@ void TestSheetCommands::gradeButtonsAndInfoPanel() {
     QCOMPARE(w->sheet().cell(2, 2), QString());
 
     selectCell(4, 1);
-    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("1) Kowalski Piotr"));
-    QCOMPARE(w->LabelInf1_2->text(), QStringLiteral("Matematyka"));
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QStringLiteral("1) Kowalski Piotr"));
+    QCOMPARE(w->TabSheet1->LabelInf1_2->text(), QStringLiteral("Matematyka"));
     QStringList captions, tips;
     for (int i = 1; i <= 9; ++i) {
         QVERIFY(b[i]->isEnabled());
@@ -371,14 +475,14 @@ void TestSheetCommands::gradeButtonsAndInfoPanel() {
         selectCell(cell.x(), cell.y());
         for (int i = 1; i <= 9; ++i) QVERIFY2(!b[i]->isEnabled(), qPrintable(QStringLiteral("button %1").arg(i)));
     }
-    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("2) Nowak Ewa"));
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QStringLiteral("2) Nowak Ewa"));
     selectCell(3, 3);
-    QCOMPARE(w->LabelInf1_1->text(), QString());
-    QCOMPARE(w->LabelInf1_2->text(), QString());
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QString());
+    QCOMPARE(w->TabSheet1->LabelInf1_2->text(), QString());
     // Clicking the panel refreshes it.
-    w->LabelInf1_1->setText(QStringLiteral("?"));
-    QTest::mouseClick(w->PanelInf, Qt::LeftButton, {}, QPoint(2, 2));
-    QCOMPARE(w->LabelInf1_1->text(), QString());
+    w->TabSheet1->LabelInf1_1->setText(QStringLiteral("?"));
+    QTest::mouseClick(w->TabSheet1->PanelInf, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QString());
 }
 
 void TestSheetCommands::menuStates() {
@@ -386,14 +490,14 @@ void TestSheetCommands::menuStates() {
     QVERIFY(w);
     auto states = [&] {
         QString s;
-        for (QAction* a : {w->mm1_ZestawienieOcenUczenDodaj, w->mm1_ZestawienieOcenUczenPopraw,
-                           w->mm1_ZestawienieOcenUczenWstaw, w->mm1_ZestawienieOcenUczenUsun,
-                           w->mm1_ZestawienieOcenPrzedmiotyDodaj, w->mm1_ZestawienieOcenPrzedmiotyPopraw,
-                           w->mm1_ZestawienieOcenPrzedmiotyWstaw, w->mm1_ZestawienieOcenPrzedmiotyUsun})
+        for (QAction* a : {w->TabSheet1->mm1_ZestawienieOcenUczenDodaj, w->TabSheet1->mm1_ZestawienieOcenUczenPopraw,
+                           w->TabSheet1->mm1_ZestawienieOcenUczenWstaw, w->TabSheet1->mm1_ZestawienieOcenUczenUsun,
+                           w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyDodaj, w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyPopraw,
+                           w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyWstaw, w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyUsun})
             s += a->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         s += QLatin1Char(' ');
-        s += w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible() ? QLatin1Char('v') : QLatin1Char('-');
-        s += w->mm1_ZestawienieOcenImportuj->isVisible() ? QLatin1Char('v') : QLatin1Char('-');
+        s += w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible() ? QLatin1Char('v') : QLatin1Char('-');
+        s += w->TabSheet1->mm1_ZestawienieOcenImportuj->isVisible() ? QLatin1Char('v') : QLatin1Char('-');
         return s;
     };
     selectCell(1, 1);
@@ -408,7 +512,7 @@ void TestSheetCommands::menuStates() {
     QCOMPARE(states(), QStringLiteral("11111000 --"));
     // Deleting the first student's name leaves a sheet without a student.
     selectCell(1, 1);
-    QTest::keyClick(w->StringGrid1, Qt::Key_Delete);
+    QTest::keyClick(w->TabSheet1->StringGrid1, Qt::Key_Delete);
     QCOMPARE(states(), QStringLiteral("10000000 vv"));
 }
 
@@ -418,7 +522,7 @@ void TestSheetCommands::studentAddTwiceWarnsAndKeepsText() {
     QString afterFirst, secondSurname, secondFirst;
     int rowsWhileOpen = 0;
     bool stillOpen = false;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     QVERIFY(!d->BitBtnOK->isEnabled());
                                                     typeInto(d->Edit1, QStringLiteral("Kowalski"));
@@ -428,7 +532,7 @@ void TestSheetCommands::studentAddTwiceWarnsAndKeepsText() {
                                                     click(d->BitBtnDodaj);
                                                     QVERIFY(d->Accepted);
                                                     afterFirst = d->Edit1->text() + d->CompletingComboBox1->currentText();
-                                                    rowsWhileOpen = w->StringGrid1->model()->rowCount();
+                                                    rowsWhileOpen = w->TabSheet1->StringGrid1->model()->rowCount();
                                                     typeInto(d->Edit1, QStringLiteral("kowalski"));
                                                     typeInto(d->CompletingComboBox1, QStringLiteral("PIOTR"));
                                                     click(d->BitBtnDodaj);
@@ -451,7 +555,7 @@ void TestSheetCommands::studentAddTwiceWarnsAndKeepsText() {
     const QByteArray disk = onDisk();
     QVERIFY(disk.contains("0,1#1\r\n1,1#Kowalski Piotr\r\n"));
     QCOMPARE(disk.count("Kowalski"), 1);
-    QCOMPARE(w->focusWidget(), w->StringGrid1);
+    QCOMPARE(w->focusWidget(), w->TabSheet1->StringGrid1);
 }
 
 void TestSheetCommands::studentAddThreeAndCancel() {
@@ -459,13 +563,13 @@ void TestSheetCommands::studentAddThreeAndCancel() {
     QVERIFY(w);
     const QStringList names = {"Zając Adam", "Bąk Ewa", "Żak Ola"};
     QList<int> rows;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     for (const QString& n : names) {
                                                         typeInto(d->Edit1, n.section(QLatin1Char(' '), 0, 0));
                                                         typeInto(d->CompletingComboBox1, n.section(QLatin1Char(' '), 1));
                                                         click(d->BitBtnDodaj);
-                                                        rows << w->StringGrid1->model()->rowCount();
+                                                        rows << w->TabSheet1->StringGrid1->model()->rowCount();
                                                     }
                                                     click(d->BitBtnAnuluj);
                                                 }));
@@ -484,7 +588,7 @@ void TestSheetCommands::studentInsertOnRow2() {
     QVERIFY(w);
     selectCell(3, 2);
     QString title;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenWstaw->trigger(); },
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenWstaw->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     title = d->Panel1->text();
                                                     QVERIFY(d->Edit1->text().isEmpty());
@@ -511,7 +615,7 @@ void TestSheetCommands::studentCorrectMultiPartName() {
     QString title, surname, first;
     bool dodajShown = true, openAfterUnchanged = false;
     int okLeft = 0, dodajLeft = 0;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenPopraw->trigger(); },
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenPopraw->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     title = d->Panel1->text();
                                                     surname = d->Edit1->text();
@@ -539,7 +643,7 @@ void TestSheetCommands::studentCorrectMultiPartName() {
 
     // The next add shows "Dodaj" again, with OK in its place.
     selectCell(1, 1);
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     dodajShown = d->BitBtnDodaj->isVisible();
                                                     okLeft = d->BitBtnOK->x();
@@ -570,7 +674,7 @@ void TestSheetCommands::studentCapitals() {
     QVERIFY(w);
     QCOMPARE(Options().GRAM_NazwiskoImionaDL, capitals);
     QString shown;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     typeInto(d->Edit1, surname);
                                                     QTest::keyClick(d->Edit1, Qt::Key_Tab); // leaves the field
@@ -588,22 +692,22 @@ void TestSheetCommands::studentDelete() {
     QVERIFY(w);
     selectCell(3, 1);
     m_fake->answers.enqueue(QMessageBox::No);
-    w->mm1_ZestawienieOcenUczenUsun->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenUczenUsun->trigger();
     QCOMPARE(w->sheet().cell(1, 1), QStringLiteral("Kowalski Piotr"));
     QCOMPARE(messages().size(), 1);
     QCOMPARE(messages()[0].caption, QStringLiteral("Pytanie"));
     QCOMPARE(messages()[0].text, QStringLiteral("Czy usunąć wybranego ucznia?"));
     QCOMPARE(messages()[0].buttons, QMessageBox::Yes | QMessageBox::No);
     m_fake->answers.enqueue(QMessageBox::Yes);
-    w->mm1_ZestawienieOcenUczenUsun->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenUczenUsun->trigger();
     const QByteArray disk = onDisk();
     QVERIFY(disk.contains(line(0, 1, "1") + line(1, 1, "Nowak Ewa") + line(2, 1, "Dobre") + line(3, 1, "n")));
     QVERIFY(!disk.contains("Kowalski"));
     QVERIFY(!disk.contains(",3#"));
-    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("1) Nowak Ewa"));
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QStringLiteral("1) Nowak Ewa"));
     // On the spare row there is nothing to delete and nothing is asked.
     selectCell(3, 2);
-    w->mm1_ZestawienieOcenUczenUsun->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenUczenUsun->trigger();
     QCOMPARE(messages().size(), 2);
 }
 
@@ -621,7 +725,7 @@ void TestSheetCommands::subjectRules() {
     QString abbreviation;
     bool abbreviationSilver = false, abbreviationTabbable = true;
     QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>(
-        [&] { w->mm1_ZestawienieOcenPrzedmiotyDodaj->trigger(); },
+        [&] { w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyDodaj->trigger(); },
         [&](TfrmPrzedmiotDodajLubPopraw* d) {
             abbreviationSilver = d->Edit1->palette().color(QPalette::Base) == QColor(192, 192, 192);
             abbreviationTabbable = d->Edit1->focusPolicy() & Qt::TabFocus;
@@ -658,7 +762,7 @@ void TestSheetCommands::subjectRules() {
     QFile::remove(sheetPath());
     empty = start(QByteArray());
     QVERIFY(empty);
-    QVERIFY(!withDialog<QDialog>([&] { empty->mm1_ZestawienieOcenPrzedmiotyDodajClick(); }, [](QDialog*) {}));
+    QVERIFY(!withDialog<QDialog>([&] { empty->TabSheet1->mm1_ZestawienieOcenPrzedmiotyDodajClick(); }, [](QDialog*) {}));
     QCOMPARE(readFile(sheetPath()), fixture("sheet_empty.txt"));
 }
 
@@ -667,7 +771,7 @@ void TestSheetCommands::subjectCorrectAndInsert() {
     QVERIFY(w);
     selectCell(4, 2);
     QString title, name, abbreviation;
-    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->mm1_ZestawienieOcenPrzedmiotyPopraw->trigger(); },
+    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyPopraw->trigger(); },
                                                     [&](TfrmPrzedmiotDodajLubPopraw* d) {
                                                         title = d->Panel1->text();
                                                         name = d->CompletingComboBox1->currentText();
@@ -680,10 +784,10 @@ void TestSheetCommands::subjectCorrectAndInsert() {
     QCOMPARE(abbreviation, QString());
     QCOMPARE(w->sheet().cell(4, 0), SubjectHeader(QStringLiteral("Matematyka rozszerzona")));
     QCOMPARE(w->sheet().cell(4, 2), QStringLiteral("-"));
-    QCOMPARE(w->LabelInf1_2->text(), QStringLiteral("Matematyka rozszerzona"));
+    QCOMPARE(w->TabSheet1->LabelInf1_2->text(), QStringLiteral("Matematyka rozszerzona"));
 
     selectCell(3, 1);
-    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->mm1_ZestawienieOcenPrzedmiotyWstaw->trigger(); },
+    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyWstaw->trigger(); },
                                                     [&](TfrmPrzedmiotDodajLubPopraw* d) {
                                                         title = d->Panel1->text();
                                                         typeInto(d->CompletingComboBox1, QStringLiteral("biologia"));
@@ -706,20 +810,20 @@ void TestSheetCommands::subjectDeleteOnlySubject() {
     TForm1* w = start(one);
     QVERIFY(w);
     selectCell(3, 1);
-    QTest::keyClick(w->StringGrid1, Qt::Key_4);
+    QTest::keyClick(w->TabSheet1->StringGrid1, Qt::Key_4);
     m_fake->answers.enqueue(QMessageBox::No);
-    w->mm1_ZestawienieOcenPrzedmiotyUsun->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyUsun->trigger();
     QCOMPARE(messages().last().text, QStringLiteral("Czy usunąć wybrany przedmiot?"));
     QVERIFY(onDisk().contains(line(3, 1, "4"))); // not deleted, but written
     m_fake->answers.enqueue(QMessageBox::Yes);
-    w->mm1_ZestawienieOcenPrzedmiotyUsun->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyUsun->trigger();
     QByteArray expected;
     for (int c = 0; c < 4; ++c) expected += line(c, 0, header[c == 3 ? 4 : c]);
     for (int c = 0; c < 4; ++c) expected += line(c, 1, c == 3 ? QString() : student[c]);
     for (int c = 0; c < 4; ++c) expected += line(c, 2, "");
     QCOMPARE(onDisk(), expected);
-    QCOMPARE(w->StringGrid1->model()->columnCount(), 4);
-    QVERIFY(!w->mm1_ZestawienieOcenPrzedmiotyUsun->isEnabled()); // now on the spare column
+    QCOMPARE(w->TabSheet1->StringGrid1->model()->columnCount(), 4);
+    QVERIFY(!w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyUsun->isEnabled()); // now on the spare column
 }
 
 void TestSheetCommands::bulkEntryAtStartUpWithEnter() {
@@ -788,8 +892,8 @@ void TestSheetCommands::bulkEntryAtStartUpWithEnter() {
     QCOMPARE(shown[2].text, QStringLiteral("Podany uczeń jest już na liście!"));
     QCOMPARE(shown[2].caption, QStringLiteral("Uwaga"));
     QCOMPARE(onDisk(), fixture("bulk_expected.txt"));
-    QVERIFY(!m_window->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
-    QVERIFY(!m_window->mm1_ZestawienieOcenImportuj->isVisible());
+    QVERIFY(!m_window->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
+    QVERIFY(!m_window->TabSheet1->mm1_ZestawienieOcenImportuj->isVisible());
 }
 
 void TestSheetCommands::bulkEntryNotOfferedForClassWithStudents() {
@@ -800,7 +904,7 @@ void TestSheetCommands::bulkEntryNotOfferedForClassWithStudents() {
     QVERIFY(m_window && m_window->startedUp());
     QCOMPARE(onDisk(), fixture("sheet_example.txt"));
     // The menu command on such a sheet shows nothing either.
-    seen = withDialog<TfrmWprPrzedmiotyUczniow>([&] { m_window->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick(); },
+    seen = withDialog<TfrmWprPrzedmiotyUczniow>([&] { m_window->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick(); },
                                                 [](TfrmWprPrzedmiotyUczniow*) {});
     QVERIFY(!seen);
 }
@@ -808,9 +912,9 @@ void TestSheetCommands::bulkEntryNotOfferedForClassWithStudents() {
 void TestSheetCommands::bulkEntryCancelledChangesNothing() {
     TForm1* w = start(QByteArray());
     QVERIFY(w);
-    QVERIFY(w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
+    QVERIFY(w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
     const bool seen = withDialog<TfrmWprPrzedmiotyUczniow>(
-        [&] { w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); },
+        [&] { w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); },
         [&](TfrmWprPrzedmiotyUczniow* d) {
             typeInto(d->CompletingComboBoxP, QStringLiteral("Polski"));
             QTest::keyClick(d->CompletingComboBoxP, Qt::Key_Return);
@@ -821,10 +925,10 @@ void TestSheetCommands::bulkEntryCancelledChangesNothing() {
         });
     QVERIFY(seen);
     QCOMPARE(onDisk(), fixture("sheet_empty.txt"));
-    QVERIFY(w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
+    QVERIFY(w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
     // Shown again, the dialog starts with empty lists.
     int subjects = -1;
-    withDialog<TfrmWprPrzedmiotyUczniow>([&] { w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); },
+    withDialog<TfrmWprPrzedmiotyUczniow>([&] { w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); },
                                          [&](TfrmWprPrzedmiotyUczniow* d) { subjects = d->ListBoxP->count(); });
     QCOMPARE(subjects, 0);
 }
@@ -834,9 +938,9 @@ void TestSheetCommands::importFromLastYearsSheet() {
     writeFile(lastYear, fixture("import_lastyear.txt"));
     TForm1* w = start(QByteArray());
     QVERIFY(w);
-    QVERIFY(w->mm1_ZestawienieOcenImportuj->isVisible());
+    QVERIFY(w->TabSheet1->mm1_ZestawienieOcenImportuj->isVisible());
     m_fake->fileNames.enqueue(QStringLiteral(" ") + lastYear);
-    w->mm1_ZestawienieOcenImportuj->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenImportuj->trigger();
     const FileDialogRequest& asked = m_fake->fileDialogs.last();
     QCOMPARE(asked.title, QStringLiteral("Importuj przedmioty i uczniów"));
     QCOMPARE(asked.fileName, QString());
@@ -844,12 +948,12 @@ void TestSheetCommands::importFromLastYearsSheet() {
     QCOMPARE(asked.filter, QStringLiteral("Plik tekstowy (*.txt)"));
     QCOMPARE(onDisk(), fixture("import_expected.txt"));
     QCOMPARE(readFile(lastYear), fixture("import_lastyear.txt"));
-    QVERIFY(!w->mm1_ZestawienieOcenImportuj->isVisible());
-    QVERIFY(!w->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
+    QVERIFY(!w->TabSheet1->mm1_ZestawienieOcenImportuj->isVisible());
+    QVERIFY(!w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
     QVERIFY(messages().isEmpty());
-    QCOMPARE(w->StringGrid1->model()->rowCount(), 4);
+    QCOMPARE(w->TabSheet1->StringGrid1->model()->rowCount(), 4);
     // On a sheet with students the command asks for nothing.
-    w->mm1_ZestawienieOcenImportujClick();
+    w->TabSheet1->mm1_ZestawienieOcenImportujClick();
     QCOMPARE(m_fake->fileDialogs.size(), 2);
 }
 
@@ -858,20 +962,20 @@ void TestSheetCommands::importUnreadableFile() {
     QVERIFY(w);
     // Row 1 loses its name: the class counts as empty and the import is offered.
     selectCell(1, 1);
-    QTest::keyClick(w->StringGrid1, Qt::Key_Delete);
-    QVERIFY(w->mm1_ZestawienieOcenImportuj->isVisible());
+    QTest::keyClick(w->TabSheet1->StringGrid1, Qt::Key_Delete);
+    QVERIFY(w->TabSheet1->mm1_ZestawienieOcenImportuj->isVisible());
     const QByteArray before = onDisk();
     const QString folder = m_dir->filePath(QStringLiteral("folder.txt"));
     QVERIFY(QDir().mkdir(folder));
     m_fake->fileNames.enqueue(folder);
-    w->mm1_ZestawienieOcenImportuj->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenImportuj->trigger();
     QCOMPARE(messages().size(), 1);
     QCOMPARE(messages()[0].icon, QMessageBox::Critical);
     QVERIFY(messages()[0].text.contains(folder));
     QVERIFY(messages()[0].text.count(QLatin1Char('\n')) >= 2); // the reason follows the name
     const QString missing = m_dir->filePath(QStringLiteral("brak.txt"));
     m_fake->fileNames.enqueue(missing);
-    w->mm1_ZestawienieOcenImportuj->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenImportuj->trigger();
     QCOMPARE(messages().size(), 2);
     QVERIFY(messages()[1].text.contains(missing));
     QCOMPARE(onDisk(), before);
@@ -881,7 +985,7 @@ void TestSheetCommands::importUnreadableFile() {
     // Cancelled: nothing imported, the sheet written.
     ageSheetFile();
     m_fake->fileNames.enqueue(QString());
-    w->mm1_ZestawienieOcenImportuj->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenImportuj->trigger();
     QCOMPARE(messages().size(), 2);
     QVERIFY(writtenSinceAged());
     QVERIFY(onDisk().contains(line(1, 1, "") + line(2, 1, "Wzorowe")));
@@ -902,13 +1006,13 @@ void TestSheetCommands::importOtherDocument() {
     const QString other = m_dir->filePath(QStringLiteral("list.txt"));
     writeFile(other, document);
     m_fake->fileNames.enqueue(other);
-    w->mm1_ZestawienieOcenImportuj->trigger();
+    w->TabSheet1->mm1_ZestawienieOcenImportuj->trigger();
     QCOMPARE(messages().size(), 1);
     QCOMPARE(messages()[0].icon, QMessageBox::Critical);
     QVERIFY(messages()[0].text.contains(other));
     QCOMPARE(onDisk(), fixture("sheet_empty.txt"));
     QCOMPARE(w->sheet().RowCount(), 2);
-    QVERIFY(w->mm1_ZestawienieOcenImportuj->isVisible());
+    QVERIFY(w->TabSheet1->mm1_ZestawienieOcenImportuj->isVisible());
 }
 
 void TestSheetCommands::fieldsRefuseTextOutsideWin1250_data() {
@@ -977,22 +1081,269 @@ void TestSheetCommands::bigClassStaysUsable() {
     const QByteArray file = SheetFileBytes(t);
     TForm1* w = start(file);
     QVERIFY(w);
-    QCOMPARE(w->StringGrid1->model()->rowCount(), 201);
-    QCOMPARE(w->StringGrid1->model()->columnCount(), 44);
+    QCOMPARE(w->TabSheet1->StringGrid1->model()->rowCount(), 201);
+    QCOMPARE(w->TabSheet1->StringGrid1->model()->columnCount(), 44);
     selectCell(42, 200);
-    QTest::keyClick(w->StringGrid1, Qt::Key_N);
+    QTest::keyClick(w->TabSheet1->StringGrid1, Qt::Key_N);
     QCOMPARE(w->sheet().cell(42, 200), QStringLiteral(" n"));
-    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("200) Uczeń 200 Jan"));
-    QCOMPARE(w->LabelInf1_2->text(), QStringLiteral("Przedmiot 40"));
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QStringLiteral("200) Uczeń 200 Jan"));
+    QCOMPARE(w->TabSheet1->LabelInf1_2->text(), QStringLiteral("Przedmiot 40"));
     selectCell(1, 100);
-    QCOMPARE(w->LabelInf1_1->text(), QStringLiteral("100) ") + longName);
+    QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QStringLiteral("100) ") + longName);
     QString surname;
-    withDialog<TfrmUczenDodajLubPopraw>([&] { w->mm1_ZestawienieOcenUczenPopraw->trigger(); },
+    withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenPopraw->trigger(); },
                                         [&](TfrmUczenDodajLubPopraw* d) { surname = d->Edit1->text(); });
     QCOMPARE(surname, longName.left(longName.size() - 4));
     QByteArray expected = file;
     expected.replace("42,200#" + QByteArray::number(1 + (200 + 39) % 6) + "\r\n", "42,200#n\r\n");
     QCOMPARE(onDisk(), expected);
+}
+
+void TestSheetCommands::gridRepaintsChangedCells_data() {
+    // A change that nothing else on screen repaints: the grid's update alone
+    // must bring it on screen.
+    QTest::addColumn<QString>("change");
+    QTest::newRow("header text") << "header";
+    QTest::newRow("grade turns red") << "grade";
+    QTest::newRow("name emptied: its row turns white") << "name";
+    QTest::newRow("two cells far apart") << "two cells";
+    QTest::newRow("rows swapped") << "swap";
+}
+
+void TestSheetCommands::gridRepaintsChangedCells() {
+    QFETCH(QString, change);
+    CellTable t = smallTable();
+    t.setCell(4, 3, QStringLiteral("n"));
+    CellGrid g(&t);
+    QVERIFY(showGrid(g));
+    if (change == QLatin1String("header")) {
+        t.setCell(2, 0, QStringLiteral(" Inny nagłówek"));
+    } else if (change == QLatin1String("grade")) {
+        t.setCell(3, 2, QStringLiteral(" n"));
+    } else if (change == QLatin1String("name")) {
+        t.setCell(SheetLayout::NameCol, 3, QString());
+    } else if (change == QLatin1String("two cells")) {
+        t.setCell(0, 1, QStringLiteral("n"));
+        t.setCell(5, 8, QStringLiteral("n"));
+    } else {
+        t.swapRows(2, 3);
+    }
+    g.sync();
+    QCOMPARE(gridMismatch(&g), QString());
+}
+
+void TestSheetCommands::gridFollowsTableChanges_data() {
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 4u}) QTest::addRow("seed %u", seed) << seed;
+}
+
+void TestSheetCommands::gridFollowsTableChanges() {
+    // Random changes of every kind the table knows, one to three between two
+    // syncs; after each sync the grid shows exactly the table.
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    CellTable t = smallTable();
+    CellGrid g(&t);
+    QVERIFY(showGrid(g));
+    static const char* texts[] = {"", " 5", "n", " n", "Kowalski Jan", " X", "Nowak Ewa Maria"};
+    auto anyCol = [&] { return int(rng.bounded(t.ColCount())); };
+    auto bodyRow = [&] { return 1 + int(rng.bounded(std::max(1, t.RowCount() - 1))); };
+    for (int step = 0; step < 120; ++step) {
+        QStringList done;
+        const int ops = 1 + int(rng.bounded(3));
+        for (int op = 0; op < ops; ++op) {
+            switch (rng.bounded(16)) {
+            case 0:
+            case 1:
+            case 2:
+            case 3: {
+                const int c = int(rng.bounded(t.ColCount() + 1));
+                const int r = int(rng.bounded(t.RowCount() + 1));
+                t.setCell(c, r, QLatin1String(texts[rng.bounded(7)]));
+                done << QStringLiteral("cell %1,%2").arg(c).arg(r);
+                break;
+            }
+            case 4:
+                t.setCurrent(anyCol(), bodyRow());
+                done << QStringLiteral("current %1,%2").arg(t.Col()).arg(t.Row());
+                break;
+            case 5:
+                if (t.RowCount() > 40) break;
+                t.InsertRowAtCurrent();
+                t.setCell(1, t.Row(), QStringLiteral("Wstawiony"));
+                if (rng.bounded(2)) t.EnsureSpareRow();
+                done << QStringLiteral("insert row %1").arg(t.Row());
+                break;
+            case 6:
+                if (t.RowCount() < 4) break;
+                done << QStringLiteral("delete row %1").arg(t.Row());
+                t.DeleteCurrentRow();
+                t.RenumberRows();
+                break;
+            case 7:
+                if (t.ColCount() > 14) break;
+                t.InsertColumnAtCurrent();
+                t.setCell(t.Col(), 0, QStringLiteral(" Nowy"));
+                if (rng.bounded(2)) t.EnsureSpareColumn();
+                done << QStringLiteral("insert column %1").arg(t.Col());
+                break;
+            case 8:
+                if (t.ColCount() < 4) break;
+                done << QStringLiteral("delete column %1").arg(t.Col());
+                t.DeleteCurrentColumn();
+                break;
+            case 9:
+                t.SortRows(1);
+                done << QStringLiteral("sort");
+                break;
+            case 10:
+                t.swapRows(bodyRow(), bodyRow());
+                done << QStringLiteral("swap");
+                break;
+            case 11:
+                t.setColumnWidth(anyCol(), 5 + int(rng.bounded(120)));
+                done << QStringLiteral("width");
+                break;
+            case 12:
+                t.setRowCount(std::clamp(t.RowCount() + int(rng.bounded(5)) - 2, 2, 40));
+                t.setColCount(std::clamp(t.ColCount() + int(rng.bounded(3)) - 1, 3, 14));
+                done << QStringLiteral("counts %1 x %2").arg(t.ColCount()).arg(t.RowCount());
+                break;
+            case 13:
+                switch (rng.bounded(4)) {
+                case 0: t.ClearCells(); done << QStringLiteral("clear"); break;
+                case 1: t.setDefaultRowHeight(20 + int(rng.bounded(12))); done << QStringLiteral("row height"); break;
+                case 2: t = CellTable(t); done << QStringLiteral("copied"); break;
+                default: t.setCell(1, 0, QStringLiteral(" Nazwisko")); done << QStringLiteral("header"); break;
+                }
+                break;
+            case 14:
+                // More steps than the table keeps between two syncs.
+                for (int i = 0; i < 300; ++i) {
+                    t.InsertRowAtCurrent();
+                    t.DeleteCurrentRow();
+                }
+                done << QStringLiteral("burst");
+                break;
+            default:
+                t.RenumberRows();
+                t.PadHeaders();
+                done << QStringLiteral("renumber");
+                break;
+            }
+        }
+        const int col = t.Col(), row = t.Row();
+        g.sync();
+        const QString wrong = gridMismatch(&g);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("step %1 (%2): %3").arg(step).arg(done.join(QStringLiteral(", ")), wrong)));
+        // Following the table does not move the table's current cell.
+        QCOMPARE(t.Col(), col);
+        QCOMPARE(t.Row(), row);
+    }
+}
+
+void TestSheetCommands::gridShowsSheetAfterCommands_data() {
+    // The command, the class it runs on (0: an empty sheet) and the cell chosen
+    // before it. In a class of 60 the grid is scrolled: rows move in view.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("students");
+    QTest::addColumn<QPoint>("cell");
+    QTest::newRow("student add") << "student add" << 3 << QPoint(3, 2);
+    QTest::newRow("student insert") << "student insert" << 3 << QPoint(3, 2);
+    QTest::newRow("student insert, scrolled") << "student insert" << 60 << QPoint(4, 45);
+    QTest::newRow("student correct") << "student correct" << 3 << QPoint(1, 1);
+    QTest::newRow("student delete") << "student delete" << 3 << QPoint(1, 2);
+    QTest::newRow("student delete, scrolled") << "student delete" << 60 << QPoint(3, 45);
+    QTest::newRow("subject add") << "subject add" << 3 << QPoint(4, 1);
+    QTest::newRow("subject insert") << "subject insert" << 3 << QPoint(4, 1);
+    QTest::newRow("subject insert, scrolled") << "subject insert" << 60 << QPoint(3, 50);
+    QTest::newRow("subject correct") << "subject correct" << 3 << QPoint(5, 3);
+    QTest::newRow("subject delete") << "subject delete" << 3 << QPoint(4, 2);
+    QTest::newRow("subject delete, scrolled") << "subject delete" << 60 << QPoint(3, 55);
+    QTest::newRow("grade key") << "grade n" << 3 << QPoint(5, 2);
+    QTest::newRow("name deleted") << "name deleted" << 3 << QPoint(1, 3); // its row has an n
+    QTest::newRow("bulk entry") << "bulk entry" << 0 << QPoint(1, 1);
+    QTest::newRow("import") << "import" << 0 << QPoint(1, 1);
+}
+
+void TestSheetCommands::gridShowsSheetAfterCommands() {
+    QFETCH(QString, command);
+    QFETCH(int, students);
+    QFETCH(QPoint, cell);
+    const QString lastYear = m_dir->filePath(QStringLiteral("2025-2026_3b.txt"));
+    writeFile(lastYear, fixture("import_lastyear.txt"));
+    QList<StudentRow> rows;
+    for (int i = 1; i <= students; ++i)
+        rows.append({QStringLiteral("Uczeń%1 Jan").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral(" Dobre"),
+                     {i % 4 ? QStringLiteral(" 5") : QStringLiteral(" n"), QStringLiteral(" 4"),
+                      i % 3 ? QString() : QStringLiteral(" n"), QStringLiteral(" 3")}});
+    const QStringList subjects = {"Język polski", "Matematyka", "Fizyka", "Historia"};
+    TForm1* w = start(students ? SheetFileBytes(BuildSheet(subjects, rows)) : QByteArray());
+    QVERIFY(w);
+    CellGrid* g = w->TabSheet1->StringGrid1;
+    tintCells(g);
+    selectCell(cell.x(), cell.y());
+    QCOMPARE(gridMismatch(g), QString());
+    const QByteArray before = SheetFileBytes(w->sheet());
+
+    auto student = [&](QAction* a, const QString& surname, const QString& firstName) {
+        QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { a->trigger(); }, [&](TfrmUczenDodajLubPopraw* d) {
+            typeInto(d->Edit1, surname);
+            if (!firstName.isEmpty()) typeInto(d->CompletingComboBox1, firstName);
+            click(d->BitBtnOK);
+        }));
+    };
+    auto subject = [&](QAction* a, const QString& name) {
+        QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { a->trigger(); }, [&](TfrmPrzedmiotDodajLubPopraw* d) {
+            typeInto(d->CompletingComboBox1, name);
+            click(d->BitBtnOK);
+        }));
+    };
+    SheetTab* tab = w->TabSheet1;
+    if (command == QLatin1String("student add")) {
+        student(tab->mm1_ZestawienieOcenUczenDodaj, QStringLiteral("Adamska"), QStringLiteral("Ola"));
+    } else if (command == QLatin1String("student insert")) {
+        student(tab->mm1_ZestawienieOcenUczenWstaw, QStringLiteral("Wstawiona"), QStringLiteral("Ewa"));
+    } else if (command == QLatin1String("student correct")) {
+        student(tab->mm1_ZestawienieOcenUczenPopraw, QStringLiteral("Żak"), QString());
+    } else if (command == QLatin1String("student delete")) {
+        m_fake->answers.enqueue(QMessageBox::Yes);
+        tab->mm1_ZestawienieOcenUczenUsun->trigger();
+    } else if (command == QLatin1String("subject add")) {
+        subject(tab->mm1_ZestawienieOcenPrzedmiotyDodaj, QStringLiteral("biologia"));
+    } else if (command == QLatin1String("subject insert")) {
+        subject(tab->mm1_ZestawienieOcenPrzedmiotyWstaw, QStringLiteral("chemia"));
+    } else if (command == QLatin1String("subject correct")) {
+        subject(tab->mm1_ZestawienieOcenPrzedmiotyPopraw, QStringLiteral("geografia"));
+    } else if (command == QLatin1String("subject delete")) {
+        m_fake->answers.enqueue(QMessageBox::Yes);
+        tab->mm1_ZestawienieOcenPrzedmiotyUsun->trigger();
+    } else if (command == QLatin1String("grade n")) {
+        QTest::keyClick(g, Qt::Key_N);
+    } else if (command == QLatin1String("name deleted")) {
+        QTest::keyClick(g, Qt::Key_Delete);
+    } else if (command == QLatin1String("bulk entry")) {
+        QVERIFY(withDialog<TfrmWprPrzedmiotyUczniow>(
+            [&] { tab->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); }, [&](TfrmWprPrzedmiotyUczniow* d) {
+                for (const char* s : {"Polski", "Fizyka"}) {
+                    typeInto(d->CompletingComboBoxP, QString::fromUtf8(s));
+                    QTest::keyClick(d->CompletingComboBoxP, Qt::Key_Return);
+                }
+                for (const char* s : {"Nowak Ewa", "Kowalski Piotr", "Bąk Ola"}) {
+                    typeInto(d->EditUnazwisko, QString::fromUtf8(s).section(QLatin1Char(' '), 0, 0));
+                    typeInto(d->CompletingComboBoxUimie, QString::fromUtf8(s).section(QLatin1Char(' '), 1));
+                    QTest::keyClick(d->CompletingComboBoxUimie, Qt::Key_Return);
+                }
+                click(d->BitBtnZatwierdz);
+            }));
+    } else if (command == QLatin1String("import")) {
+        m_fake->fileNames.enqueue(lastYear);
+        tab->mm1_ZestawienieOcenImportuj->trigger();
+    } else {
+        QFAIL("unknown command");
+    }
+    QVERIFY2(SheetFileBytes(w->sheet()) != before, "the command changed nothing");
+    QCOMPARE(gridMismatch(g), QString());
 }
 
 QTEST_MAIN(TestSheetCommands)

@@ -6,26 +6,14 @@
 #include "common/messages.h"
 #include "common/platform.h"
 #include "common/text.h"
-#include "options/completingcombobox.h"
 #include "options/optionsdialog.h"
 #include "options/programoptions.h"
-#include "sheet/bulkentrydialog.h"
-#include "sheet/gradeentry.h"
 #include "sheet/sheetfile.h"
-#include "sheet/sheetimport.h"
 #include "sheet/sheetrecovery.h"
-#include "sheet/sheetview.h"
-#include "sheet/studentdialog.h"
-#include "sheet/subjectdialog.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -33,13 +21,10 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kMinWidth = 623;
 constexpr int kMinHeight = 322;
-constexpr int kInfoPanelHeight = 60;
 
 QAction* addItem(QMenu* menu, const char* name, const QString& caption) {
     QAction* a = menu->addAction(caption);
@@ -58,10 +43,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     SetMessageParent(this);
 
+    // The dialogs exist before the window is first shown; creating the options
+    // dialog reads mrw.ini. The sheet tab creates its own dialogs after it.
+    frmOpcje = new TfrmOpcje(this);
+
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet1 = new SheetTab(m_sheet);
+    TabSheet1->setSaveSheet([this] { return SaveSheet(); });
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     TabSheet3 = new QWidget;
@@ -71,18 +60,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     PageControl1->addTab(TabSheet3, QStringLiteral("Zestawienie wyników klasyfikacji"));
     setCentralWidget(PageControl1);
 
-    buildSheetTab();
     buildMenus();
-
-    // The dialogs exist before the window is first shown; creating the options
-    // dialog reads mrw.ini.
-    frmOpcje = new TfrmOpcje(this);
-    frmUczenDodajLubPopraw = new TfrmUczenDodajLubPopraw(&m_sheet, this);
-    frmPrzedmiotDodajLubPopraw = new TfrmPrzedmiotDodajLubPopraw(&m_sheet, this);
-    frmWprPrzedmiotyUczniow = new TfrmWprPrzedmiotyUczniow(this);
-    // "Dodaj" keeps a dialog open: the grid shows each name as it is added.
-    connect(frmUczenDodajLubPopraw, &TfrmUczenDodajLubPopraw::sheetChanged, StringGrid1, &CellGrid::sync);
-    connect(frmPrzedmiotDodajLubPopraw, &TfrmPrzedmiotDodajLubPopraw::sheetChanged, StringGrid1, &CellGrid::sync);
 
     setMinimumSize(kMinWidth, kMinHeight);
     setWindowTitle(MainCaption());
@@ -129,60 +107,6 @@ QString TForm1::ProgramDir() const { return ProgramDirPath(); }
 
 QString TForm1::ConferencePathFor(const QString& sheetPath) { return ConferenceFilePath(sheetPath); }
 
-void TForm1::buildSheetTab() {
-    auto* layout = new QVBoxLayout(TabSheet1);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    PanelInf = new QFrame(TabSheet1);
-    PanelInf->setObjectName(QStringLiteral("PanelInf"));
-    PanelInf->setFrameShape(QFrame::NoFrame);
-    PanelInf->setFixedHeight(kInfoPanelHeight);
-    QFont infoFont = PanelInf->font();
-    infoFont.setPixelSize(20);
-    LabelInf1_1 = new QLabel(PanelInf);
-    LabelInf1_1->setObjectName(QStringLiteral("LabelInf1_1"));
-    LabelInf1_1->setFont(infoFont);
-    LabelInf1_1->setGeometry(8, 2, 600, 28);
-    LabelInf1_2 = new QLabel(PanelInf);
-    LabelInf1_2->setObjectName(QStringLiteral("LabelInf1_2"));
-    LabelInf1_2->setFont(infoFont);
-    LabelInf1_2->setGeometry(8, 30, 600, 28);
-
-    PanelOceny = new QFrame(PanelInf);
-    PanelOceny->setObjectName(QStringLiteral("PanelOceny"));
-    PanelOceny->setFrameShape(QFrame::Panel);
-    PanelOceny->setFrameShadow(QFrame::Sunken);
-    PanelOceny->setFixedSize(236, 36);
-    static const char* captions[10] = {"", "1", "2", "3", "4", "5", "6", "N", "Z", "K"};
-    for (int i = 1; i <= 9; ++i) {
-        auto* b = new QToolButton(PanelOceny);
-        b->setObjectName(QStringLiteral("SpeedButton%1").arg(i));
-        b->setText(QLatin1String(captions[i]));
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoRaise(true);
-        b->setToolTipDuration(10000);
-        b->setGeometry(4 + (i - 1) * 25 + (i - 1), 5, 25, 25);
-        SpeedButton[i] = b;
-        if (i <= 6)
-            connect(b, &QToolButton::clicked, this, [this, i] { SpeedButton1Click(i); });
-    }
-    connect(SpeedButton[7], &QToolButton::clicked, this, &TForm1::SpeedButton7Click);
-    connect(SpeedButton[8], &QToolButton::clicked, this, &TForm1::SpeedButton8Click);
-    connect(SpeedButton[9], &QToolButton::clicked, this, &TForm1::SpeedButton9Click);
-    PanelInf->installEventFilter(this);
-
-    StringGrid1 = new CellGrid(&m_sheet, TabSheet1);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setCellLook(&TForm1::StringGrid1DrawCell);
-    layout->addWidget(PanelInf);
-    layout->addWidget(StringGrid1, 1);
-
-    connect(StringGrid1, &CellGrid::cellClicked, this, &TForm1::StringGrid1Click);
-    connect(StringGrid1, &CellGrid::keyPressed, this, &TForm1::StringGrid1KeyPress);
-    connect(StringGrid1, &CellGrid::keyDown, this, &TForm1::StringGrid1KeyDown);
-}
-
 void TForm1::buildMenus() {
     menuStack = new QStackedWidget(this);
     menuStack->setObjectName(QStringLiteral("MenuBars"));
@@ -203,25 +127,10 @@ void TForm1::buildMenus() {
     QMenu* m = mm1_ZestawienieOcen;
     mm1_ZestawienieOcenOtworz = addItem(m, "mm1_ZestawienieOcenOtworz", QStringLiteral("&Otwórz..."));
     m->addSeparator();
-    mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow = addItem(m, "mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow",
-                                                           QStringLiteral("Wprowa&dź przedmioty i uczniów..."));
-    mm1_ZestawienieOcenImportuj = addItem(m, "mm1_ZestawienieOcenImportuj",
-                                          QStringLiteral("&Importuj przedmioty i uczniów z poprzedniego pliku..."));
-    mm1_ZestawienieOcenUczen = addSubmenu(m, "mm1_ZestawienieOcenUczen", QStringLiteral("&Uczeń"));
-    m->addMenu(mm1_ZestawienieOcenUczen);
-    mm1_ZestawienieOcenUczenDodaj = addItem(mm1_ZestawienieOcenUczen, "mm1_ZestawienieOcenUczenDodaj", QStringLiteral("&Dodaj..."));
-    mm1_ZestawienieOcenUczenPopraw = addItem(mm1_ZestawienieOcenUczen, "mm1_ZestawienieOcenUczenPopraw", QStringLiteral("&Popraw..."));
-    mm1_ZestawienieOcenUczenWstaw = addItem(mm1_ZestawienieOcenUczen, "mm1_ZestawienieOcenUczenWstaw", QStringLiteral("&Wstaw..."));
-    mm1_ZestawienieOcenUczen->addSeparator();
-    mm1_ZestawienieOcenUczenUsun = addItem(mm1_ZestawienieOcenUczen, "mm1_ZestawienieOcenUczenUsun", QStringLiteral("&Usuń..."));
-    mm1_ZestawienieOcenPrzedmioty = addSubmenu(m, "mm1_ZestawienieOcenPrzedmioty", QStringLiteral("&Przedmioty"));
-    m->addMenu(mm1_ZestawienieOcenPrzedmioty);
-    QMenu* p = mm1_ZestawienieOcenPrzedmioty;
-    mm1_ZestawienieOcenPrzedmiotyDodaj = addItem(p, "mm1_ZestawienieOcenPrzedmiotyDodaj", QStringLiteral("&Dodaj..."));
-    mm1_ZestawienieOcenPrzedmiotyPopraw = addItem(p, "mm1_ZestawienieOcenPrzedmiotyPopraw", QStringLiteral("&Popraw..."));
-    mm1_ZestawienieOcenPrzedmiotyWstaw = addItem(p, "mm1_ZestawienieOcenPrzedmiotyWstaw", QStringLiteral("&Wstaw..."));
-    p->addSeparator();
-    mm1_ZestawienieOcenPrzedmiotyUsun = addItem(p, "mm1_ZestawienieOcenPrzedmiotyUsun", QStringLiteral("&Usuń..."));
+    m->addAction(TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow);
+    m->addAction(TabSheet1->mm1_ZestawienieOcenImportuj);
+    m->addMenu(TabSheet1->mm1_ZestawienieOcenUczen);
+    m->addMenu(TabSheet1->mm1_ZestawienieOcenPrzedmioty);
     m->addSeparator();
     mm1_ZestawienieOcenOpcje = addItem(m, "mm1_ZestawienieOcenOpcje", QStringLiteral("Opcj&e..."));
     m->addSeparator();
@@ -262,18 +171,6 @@ void TForm1::buildMenus() {
         connect(a, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenOpcjeClick);
     for (QAction* a : {mm1_ZestawienieOcenWyjscie, mm2_LiczbaGodzinWyjscie, mm3_zwkWyjscie})
         connect(a, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenWyjscieClick);
-    connect(mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow, &QAction::triggered, this,
-            &TForm1::mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick);
-    connect(mm1_ZestawienieOcenImportuj, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenImportujClick);
-    connect(mm1_ZestawienieOcenUczenDodaj, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenUczenDodajClick);
-    connect(mm1_ZestawienieOcenUczenPopraw, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenUczenPoprawClick);
-    connect(mm1_ZestawienieOcenUczenWstaw, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenUczenWstawClick);
-    connect(mm1_ZestawienieOcenUczenUsun, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenUczenUsunClick);
-    connect(mm1_ZestawienieOcenPrzedmiotyDodaj, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenPrzedmiotyDodajClick);
-    connect(mm1_ZestawienieOcenPrzedmiotyPopraw, &QAction::triggered, this,
-            &TForm1::mm1_ZestawienieOcenPrzedmiotyPoprawClick);
-    connect(mm1_ZestawienieOcenPrzedmiotyWstaw, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenPrzedmiotyWstawClick);
-    connect(mm1_ZestawienieOcenPrzedmiotyUsun, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenPrzedmiotyUsunClick);
 }
 
 QMenuBar* TForm1::currentMenu() const { return qobject_cast<QMenuBar*>(menuStack->currentWidget()); }
@@ -285,16 +182,6 @@ void TForm1::showEvent(QShowEvent* event) {
         // Start-up runs once the window is on screen, behind its file dialog.
         QTimer::singleShot(0, this, &TForm1::FormShow);
     }
-}
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    FormResize();
-}
-
-void TForm1::FormResize() {
-    if (!PanelInf || !PanelOceny) return;
-    PanelOceny->move(PanelInf->width() - PanelOceny->width() - 25, PanelInf->height() - PanelOceny->height() - 5);
 }
 
 void TForm1::FormShow() {
@@ -313,7 +200,7 @@ void TForm1::FormShow() {
     m_sheet.ResetTable(4, SheetLayout::RowHeight);
     m_sheet.EnsureSpareRow();
     m_sheet.setCurrent(SheetLayout::NameCol, 1);
-    StringGrid1->sync();
+    TabSheet1->syncGrid();
     PageControl1->setTabVisible(2, false);
 
     QString chosen = Trim(m_startupSheet);
@@ -408,14 +295,14 @@ bool TForm1::openSheetFile(const QString& path) {
     m_sheet.RenumberRows();
     setWindowTitle(windowTitle() + QStringLiteral(" - [") + LowerCase(QFileInfo(path).fileName()) +
                    QStringLiteral("]"));
-    if (Options().START_WyswietlOknoWprPrzedmUczniow) mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick();
+    if (Options().START_WyswietlOknoWprPrzedmUczniow) TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick();
     m_sheet.PadHeaders();
     return true;
 }
 
 TForm1::SheetWrite TForm1::writeSheet() {
     NormaliseSheet(m_sheet, Options().START_SzerKol);
-    StringGrid1->sync();
+    TabSheet1->syncGrid();
     SheetWrite w;
     w.result.path = m_sheetPath;
     if (Trim(m_sheetPath).isEmpty()) return w;
@@ -483,8 +370,8 @@ void TForm1::PageControl1Change() {
     if (page == TabSheet1) {
         menuStack->setCurrentWidget(MainMenu1);
         PageControl1->setTabVisible(2, false);
-        RefreshSheetState();
-        StringGrid1->setFocus();
+        TabSheet1->RefreshSheetState();
+        TabSheet1->StringGrid1->setFocus();
     } else if (page == TabSheet2) {
         menuStack->setCurrentWidget(MainMenu2);
         if (!m_sheet.isCellBlank(SheetLayout::NameCol, 1) && !m_sheet.isCellBlank(SheetLayout::FirstSubjectCol, 1))
@@ -494,68 +381,6 @@ void TForm1::PageControl1Change() {
         menuStack->setCurrentWidget(MainMenu3);
         // RefreshConferenceForm comes with the conference form.
     }
-}
-
-void TForm1::RefreshSheetState() {
-    using namespace SheetLayout;
-    UpdateInfoPanel();
-    const int col = m_sheet.Col();
-    const int row = m_sheet.Row();
-    const bool hasStudent = SheetHasStudent(m_sheet);
-    mm1_ZestawienieOcenImportuj->setVisible(!hasStudent);
-    mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->setVisible(!hasStudent);
-    mm1_ZestawienieOcenPrzedmiotyDodaj->setEnabled(hasStudent);
-    const bool named = !m_sheet.isCellBlank(NameCol, row);
-    mm1_ZestawienieOcenUczenPopraw->setEnabled(named);
-    mm1_ZestawienieOcenUczenWstaw->setEnabled(named);
-    mm1_ZestawienieOcenUczenUsun->setEnabled(named);
-    const bool subject = col > BehaviourCol && !m_sheet.isCellBlank(col, 0);
-    mm1_ZestawienieOcenPrzedmiotyPopraw->setEnabled(subject);
-    mm1_ZestawienieOcenPrzedmiotyWstaw->setEnabled(subject);
-    mm1_ZestawienieOcenPrzedmiotyUsun->setEnabled(subject);
-    const bool gradeCell = IsGradeCell(m_sheet, col, row);
-    for (int i = 1; i <= 9; ++i) SpeedButton[i]->setEnabled(gradeCell);
-    if (col == BehaviourCol) {
-        SpeedButton[7]->setEnabled(false);
-        SpeedButton[8]->setEnabled(false);
-        SetGradeButtons(true);
-    } else {
-        SetGradeButtons(false);
-    }
-    mm1_ZestawienieOcenUczenDodaj->setEnabled(true);
-}
-
-void TForm1::SetGradeButtons(bool behaviourMode) {
-    for (int i = 1; i <= 9; ++i) {
-        const GradeButtonLook look = GradeButtonFor(i, behaviourMode);
-        const QString caption = Trim(look.caption);
-        const QString tip = Trim(look.toolTip);
-        if (SpeedButton[i]->text() != caption) SpeedButton[i]->setText(caption);
-        if (SpeedButton[i]->toolTip() != tip) SpeedButton[i]->setToolTip(tip);
-    }
-}
-
-void TForm1::UpdateInfoPanel() {
-    PanelInf->setVisible(true);
-    const InfoPanelText info = InfoPanelFor(m_sheet);
-    if (LabelInf1_1->text() != info.student) LabelInf1_1->setText(info.student);
-    if (LabelInf1_2->text() != info.subject) LabelInf1_2->setText(info.subject);
-}
-
-void TForm1::PanelInfClick() { UpdateInfoPanel(); }
-
-CellLook TForm1::StringGrid1DrawCell(const CellTable& sheet, int col, int row) {
-    if (row < 1) return {};
-    if (TrimView(sheet.cellView(col, row)) == QLatin1String("n")) return {QColor(255, 0, 0), QColor(255, 255, 255)};
-    if (TrimView(sheet.cellView(SheetLayout::NameCol, row)).isEmpty()) return {QColor(255, 255, 255), QColor(0, 0, 0)};
-    return {};
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == PanelInf && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        PanelInfClick();
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -597,7 +422,7 @@ void TForm1::mm1_ZestawienieOcenOpcjeClick() {
     if (!frmOpcje->Accepted) return;
     if (PageControl1->currentWidget() == TabSheet1) {
         SaveSheet();
-        RefreshSheetState();
+        TabSheet1->RefreshSheetState();
         takeFocusBack();
     } else {
         // The conference form's typed fields are refilled here once it exists.
@@ -607,214 +432,4 @@ void TForm1::mm1_ZestawienieOcenOpcjeClick() {
 
 void TForm1::mm1_ZestawienieOcenWyjscieClick() { close(); }
 
-void TForm1::finishSheetCommand() {
-    SaveSheet();
-    RefreshSheetState();
-    takeFocusBack();
-}
-
-void TForm1::takeFocusBack() {
-    // After a modal dialog the window takes the keyboard back, so that its menu
-    // shortcuts work even where no window manager hands it back.
-    activateWindow();
-    StringGrid1->setFocus();
-}
-
-void TForm1::showStudentDialog() {
-    TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
-    d->move(geometry().x() + width() - d->width() - 12, geometry().y() + 35);
-    d->exec();
-}
-
-void TForm1::showSubjectDialog() {
-    TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
-    d->move(geometry().x() + width() - d->width() - 12, geometry().y() + 255);
-    d->exec();
-}
-
-void TForm1::mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick() {
-    if (!SheetHasStudent(m_sheet)) {
-        frmWprPrzedmiotyUczniow->exec();
-        if (frmWprPrzedmiotyUczniow->Accepted)
-            ApplyBulkEntry(m_sheet, frmWprPrzedmiotyUczniow->subjects(), frmWprPrzedmiotyUczniow->students());
-    }
-    m_sheet.EnsureSpareRow();
-    m_sheet.EnsureSpareColumn();
-    m_sheet.RenumberRows();
-    finishSheetCommand();
-}
-
-void TForm1::mm1_ZestawienieOcenImportujClick() {
-    if (SheetHasStudent(m_sheet)) {
-        mm1_ZestawienieOcenImportuj->setVisible(false);
-    } else {
-        FileDialogRequest request;
-        request.title = QStringLiteral("Importuj przedmioty i uczniów");
-        request.filter = QStringLiteral("Plik tekstowy (*.txt)");
-        request.defaultSuffix = QStringLiteral("txt");
-        const QString chosen = Trim(Platform::instance().openFileName(this, request));
-        if (!chosen.isEmpty()) {
-            const ReadResult file = ReadWholeFile(chosen);
-            if (!file.ok) {
-                // Nothing is read, nothing changes and nothing is written.
-                const QString reason = file.exists ? file.error : QStringLiteral("Plik nie istnieje.");
-                ShowMessageBox(MessageError, QString(),
-                               QStringLiteral("Nie można odczytać pliku:\n%1\n\n%2\n\nNic nie zaimportowano.")
-                                   .arg(chosen, reason));
-                RefreshSheetState();
-                StringGrid1->setFocus();
-                return;
-            }
-            const ImportResult imported = ImportSheetText(m_sheet, DecodeWin1250(file.data));
-            if (!imported.isSheet) {
-                ShowMessageBox(MessageError, QString(),
-                               QStringLiteral("Wybrany plik nie jest zestawieniem ocen:\n%1\n\nNic nie zaimportowano.")
-                                   .arg(chosen));
-            } else {
-                SaveSheet();
-                mm1_ZestawienieOcenImportuj->setVisible(false);
-            }
-        }
-    }
-    m_sheet.EnsureSpareRow();
-    m_sheet.EnsureSpareColumn();
-    m_sheet.RenumberRows();
-    finishSheetCommand();
-}
-
-void TForm1::mm1_ZestawienieOcenUczenDodajClick() {
-    TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
-    d->Panel1->setText(QStringLiteral(" Dodaj nowego ucznia"));
-    d->Edit1->clear();
-    d->CompletingComboBox1->setEditText(QString());
-    d->EditMode = EditAdd;
-    showStudentDialog();
-    finishSheetCommand();
-}
-
-void TForm1::mm1_ZestawienieOcenUczenPoprawClick() {
-    if (!m_sheet.isCellBlank(SheetLayout::NameCol, m_sheet.Row())) {
-        TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
-        d->Panel1->setText(QStringLiteral(" Popraw lub zmień nazwisko i imię ucznia"));
-        const StudentName name = SplitStudentName(m_sheet.cell(SheetLayout::NameCol, m_sheet.Row()));
-        d->Edit1->setText(name.surname);
-        d->CompletingComboBox1->setEditText(name.firstName);
-        d->EditMode = EditCorrect;
-        showStudentDialog();
-    }
-    finishSheetCommand();
-}
-
-void TForm1::mm1_ZestawienieOcenUczenWstawClick() {
-    if (!m_sheet.isCellBlank(SheetLayout::NameCol, m_sheet.Row())) {
-        TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
-        d->Panel1->setText(QStringLiteral(" Wstaw nowego ucznia"));
-        d->Edit1->clear();
-        d->CompletingComboBox1->setEditText(QString());
-        d->EditMode = EditInsert;
-        showStudentDialog();
-    }
-    finishSheetCommand();
-}
-
-void TForm1::mm1_ZestawienieOcenUczenUsunClick() {
-    if (!m_sheet.isCellBlank(SheetLayout::NameCol, m_sheet.Row()) &&
-        AskYesNo(QString(), QStringLiteral("Czy usunąć wybranego ucznia?"))) {
-        m_sheet.DeleteCurrentRow();
-        m_sheet.RenumberRows();
-    }
-    finishSheetCommand();
-}
-
-void TForm1::mm1_ZestawienieOcenPrzedmiotyDodajClick() {
-    if (SheetHasStudent(m_sheet)) {
-        TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
-        d->Panel1->setText(QStringLiteral(" Dodaj nowy przedmiot"));
-        d->CompletingComboBox1->setEditText(QString());
-        d->Edit1->clear();
-        d->EditMode = EditAdd;
-        showSubjectDialog();
-    }
-    finishSheetCommand();
-}
-
-namespace {
-bool onSubject(const CellTable& sheet) {
-    return sheet.Col() > SheetLayout::BehaviourCol && !sheet.isCellBlank(sheet.Col(), 0);
-}
-} // namespace
-
-void TForm1::mm1_ZestawienieOcenPrzedmiotyPoprawClick() {
-    if (onSubject(m_sheet)) {
-        TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
-        d->Panel1->setText(QStringLiteral(" Popraw lub zmień przedmiot"));
-        d->CompletingComboBox1->setEditText(SubjectNameFromHeader(m_sheet.cell(m_sheet.Col(), 0)));
-        d->Edit1->clear();
-        d->EditMode = EditCorrect;
-        showSubjectDialog();
-    }
-    finishSheetCommand();
-}
-
-void TForm1::mm1_ZestawienieOcenPrzedmiotyWstawClick() {
-    if (onSubject(m_sheet)) {
-        TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
-        d->Panel1->setText(QStringLiteral(" Wstaw nowy przedmiot"));
-        d->CompletingComboBox1->setEditText(QString());
-        d->Edit1->clear();
-        d->EditMode = EditInsert;
-        showSubjectDialog();
-    }
-    finishSheetCommand();
-}
-
-void TForm1::mm1_ZestawienieOcenPrzedmiotyUsunClick() {
-    if (onSubject(m_sheet) && AskYesNo(QString(), QStringLiteral("Czy usunąć wybrany przedmiot?")))
-        m_sheet.DeleteCurrentColumn();
-    finishSheetCommand();
-}
-
-void TForm1::StringGrid1Click() { RefreshSheetState(); }
-
-void TForm1::currentCellEntered() {
-    StringGrid1->syncCell(m_sheet.Col(), m_sheet.Row());
-    RefreshSheetState();
-}
-
-void TForm1::StringGrid1KeyPress(QChar key) {
-    const KeyEntryResult r = EnterKey(m_sheet, key);
-    if (r.changed) currentCellEntered();
-    switch (r.followUp) {
-    case KeyFollowUp::AddStudent: mm1_ZestawienieOcenUczenDodajClick(); break;
-    case KeyFollowUp::AddSubject: mm1_ZestawienieOcenPrzedmiotyDodajClick(); break;
-    case KeyFollowUp::None: break;
-    }
-}
-
-void TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers) {
-    if (key != Qt::Key_Delete) return;
-    DeleteCurrentCell(m_sheet);
-    // An emptied name turns its whole row white.
-    if (m_sheet.Col() == SheetLayout::NameCol)
-        StringGrid1->sync();
-    else
-        StringGrid1->syncCell(m_sheet.Col(), m_sheet.Row());
-    RefreshSheetState();
-}
-
-void TForm1::SpeedButton1Click(int button) {
-    if (button < 1 || button > 6) return;
-    if (ApplyGradeButton(m_sheet, button, SpeedButton[button]->text())) currentCellEntered();
-}
-
-void TForm1::SpeedButton7Click() {
-    if (ApplyGradeButton(m_sheet, 7, SpeedButton[7]->text())) currentCellEntered();
-}
-
-void TForm1::SpeedButton8Click() {
-    if (ApplyGradeButton(m_sheet, 8, SpeedButton[8]->text())) currentCellEntered();
-}
-
-void TForm1::SpeedButton9Click() {
-    if (ApplyGradeButton(m_sheet, 9, SpeedButton[9]->text())) currentCellEntered();
-}
+void TForm1::takeFocusBack() { TabSheet1->takeFocusBack(); }

@@ -3,22 +3,15 @@
 #include "common/files.h"
 #include "common/safekeeping.h"
 #include "sheet/gradesheet.h"
-#include "sheet/sheetview.h"
+#include "sheet/sheettab.h"
 
 #include <QMainWindow>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QMenuBar;
 class QStackedWidget;
 class QTabWidget;
-class QToolButton;
-class QFrame;
-class CellGrid;
-class TfrmUczenDodajLubPopraw;
-class TfrmPrzedmiotDodajLubPopraw;
-class TfrmWprPrzedmiotyUczniow;
 class TfrmOpcje;
 
 class TForm1 : public QMainWindow {
@@ -44,51 +37,25 @@ public:
     // Saves every file of the class; returns the failures. Quiet: the caller
     // tells the user about them itself.
     QList<FileResult> SaveAll(bool quiet = false);
-    void RefreshSheetState();
-    void UpdateInfoPanel();
-    // Grade mode (false) or behaviour mode (true) of the nine grade buttons.
-    void SetGradeButtons(bool behaviourMode);
-    // How a cell of the sheet is painted: "n" cells red with white text,
-    // nameless rows white.
-    static CellLook StringGrid1DrawCell(const CellTable& sheet, int col, int row);
 
-    // Controls, named as their objectName.
+    // Controls, named as their objectName. The sheet tab is its own widget
+    // with its controls and commands.
     QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
+    SheetTab* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QWidget* TabSheet3 = nullptr;
-    QFrame* PanelInf = nullptr;
-    QLabel* LabelInf1_1 = nullptr;
-    QLabel* LabelInf1_2 = nullptr;
-    QFrame* PanelOceny = nullptr;
-    QToolButton* SpeedButton[10] = {}; // SpeedButton[1] … SpeedButton[9]
-    CellGrid* StringGrid1 = nullptr;
 
     QStackedWidget* menuStack = nullptr;
     QMenuBar* MainMenu1 = nullptr;
     QMenuBar* MainMenu2 = nullptr;
     QMenuBar* MainMenu3 = nullptr;
 
-    // Dialogs, created once with the window and reused.
-    TfrmUczenDodajLubPopraw* frmUczenDodajLubPopraw = nullptr;
-    TfrmPrzedmiotDodajLubPopraw* frmPrzedmiotDodajLubPopraw = nullptr;
-    TfrmWprPrzedmiotyUczniow* frmWprPrzedmiotyUczniow = nullptr;
+    // Created once with the window and reused.
     TfrmOpcje* frmOpcje = nullptr;
 
+    // MainMenu1 shows the sheet tab's commands between these.
     QMenu* mm1_ZestawienieOcen = nullptr;
     QAction* mm1_ZestawienieOcenOtworz = nullptr;
-    QAction* mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow = nullptr;
-    QAction* mm1_ZestawienieOcenImportuj = nullptr;
-    QMenu* mm1_ZestawienieOcenUczen = nullptr;
-    QAction* mm1_ZestawienieOcenUczenDodaj = nullptr;
-    QAction* mm1_ZestawienieOcenUczenPopraw = nullptr;
-    QAction* mm1_ZestawienieOcenUczenWstaw = nullptr;
-    QAction* mm1_ZestawienieOcenUczenUsun = nullptr;
-    QMenu* mm1_ZestawienieOcenPrzedmioty = nullptr;
-    QAction* mm1_ZestawienieOcenPrzedmiotyDodaj = nullptr;
-    QAction* mm1_ZestawienieOcenPrzedmiotyPopraw = nullptr;
-    QAction* mm1_ZestawienieOcenPrzedmiotyWstaw = nullptr;
-    QAction* mm1_ZestawienieOcenPrzedmiotyUsun = nullptr;
     QAction* mm1_ZestawienieOcenOpcje = nullptr;
     QAction* mm1_ZestawienieOcenWyjscie = nullptr;
 
@@ -120,35 +87,13 @@ public slots:
     void mm1_ZestawienieOcenOtworzClick();
     void mm1_ZestawienieOcenOpcjeClick();
     void mm1_ZestawienieOcenWyjscieClick();
-    void mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick();
-    void mm1_ZestawienieOcenImportujClick();
-    void mm1_ZestawienieOcenUczenDodajClick();
-    void mm1_ZestawienieOcenUczenPoprawClick();
-    void mm1_ZestawienieOcenUczenWstawClick();
-    void mm1_ZestawienieOcenUczenUsunClick();
-    void mm1_ZestawienieOcenPrzedmiotyDodajClick();
-    void mm1_ZestawienieOcenPrzedmiotyPoprawClick();
-    void mm1_ZestawienieOcenPrzedmiotyWstawClick();
-    void mm1_ZestawienieOcenPrzedmiotyUsunClick();
-    void StringGrid1Click();
-    void StringGrid1KeyPress(QChar key);
-    void StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void PanelInfClick();
-    void SpeedButton1Click(int button); // buttons 1 … 6
-    void SpeedButton7Click();
-    void SpeedButton8Click();
-    void SpeedButton9Click();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildMenus();
-    void buildSheetTab();
-    void FormResize();
     void takeFocusBack();
     bool FormCloseQuery();
     // SaveAll on the way out; after a failure the user decides whether to end anyway.
@@ -171,12 +116,6 @@ private:
     void endProgram();
     // Start-up's reading of the chosen file; false when start-up must end.
     bool openSheetFile(const QString& path);
-    // The end of every student, subject, bulk-entry and import command.
-    void finishSheetCommand();
-    void showStudentDialog();
-    void showSubjectDialog();
-    // The current cell was written by a key or a button.
-    void currentCellEntered();
 
     GradeSheet m_sheet;
     QString m_sheetPath;

@@ -802,7 +802,7 @@ void ConferenceTab::listTableKeyDown(CellGrid* grid, int key) {
     if (key != Qt::Key_Delete || grid == StringGridKtoPrzerwalNaukePowod) return;
     CellTable* t = grid->table();
     ClearBehaviourJustification(*t, t->Row());
-    grid->syncCell(FormColumn::Justification, t->Row());
+    grid->sync();
 }
 
 void ConferenceTab::ButtonKtoPrzerwalNaukePowodDClick() {

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,64 @@
 
 namespace {
 const QString kEmpty;
+constexpr size_t kLogLimit = 512; // steps kept; a view further behind redraws everything
+} // namespace
+
+quint64 CellTable::ChangeLog::nextId() {
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
+
+void CellTable::ChangeLog::restart() {
+    id = nextId();
+    knownAfter = 0;
+    steps.clear();
+    sealed = false;
+}
+
+void CellTable::noteCells(int col, int row, int lastCol, int lastRow) {
+    touch();
+    std::vector<Change>& steps = m_log.steps;
+    if (!steps.empty() && !m_log.sealed && steps.back().kind == Change::Cells) {
+        Change& c = steps.back();
+        c.col = std::min(c.col, col);
+        c.row = std::min(c.row, row);
+        c.lastCol = std::max(c.lastCol, lastCol);
+        c.lastRow = std::max(c.lastRow, lastRow);
+        c.revision = m_revision;
+        return;
+    }
+    noteStep(Change::Cells, col, row);
+    steps.back().lastCol = lastCol;
+    steps.back().lastRow = lastRow;
+}
+
+void CellTable::noteStep(Change::Kind kind, int col, int row) {
+    if (kind != Change::Cells) touch();
+    std::vector<Change>& steps = m_log.steps;
+    if (steps.size() >= kLogLimit) {
+        const size_t drop = kLogLimit / 2;
+        m_log.knownAfter = steps[drop - 1].revision;
+        steps.erase(steps.begin(), steps.begin() + drop);
+    }
+    Change c;
+    c.kind = kind;
+    c.col = col;
+    c.row = row;
+    c.lastCol = col;
+    c.lastRow = row;
+    c.revision = m_revision;
+    steps.push_back(c);
+    m_log.sealed = false;
+}
+
+bool CellTable::changesSince(quint64 history, quint64 revision, std::vector<Change>& out) const {
+    if (history != m_log.id || revision < m_log.knownAfter || revision > m_revision) return false;
+    auto it = std::upper_bound(m_log.steps.begin(), m_log.steps.end(), revision,
+                               [](quint64 r, const Change& c) { return r < c.revision; });
+    out.insert(out.end(), it, m_log.steps.end());
+    m_log.sealed = true;
+    return true;
 }
 
 const QString* CellTable::find(int col, int row) const {
@@ -41,9 +100,10 @@ QString CellTable::cell(int col, int row) const {
 
 bool CellTable::setCell(int col, int row, const QString& text) {
     if (col < 0 || row < 0 || col >= MaxCols || row >= MaxRows) return false;
-    if (text.isEmpty() && !find(col, row)) return true;
+    const QString* old = find(col, row);
+    if (old ? *old == text : text.isEmpty()) return true;
     slot(col, row) = text;
-    touch();
+    noteCells(col, row, col, row);
     return true;
 }
 
@@ -63,15 +123,17 @@ bool CellTable::isCellBlank(int col, int row) const {
 }
 
 void CellTable::setColCount(int n) {
-    m_colCount = std::clamp(n, 1, MaxCols);
+    n = std::clamp(n, 1, MaxCols);
+    if (n != m_colCount) touch();
+    m_colCount = n;
     if (m_col >= m_colCount) m_col = m_colCount - 1;
-    touch();
 }
 
 void CellTable::setRowCount(int n) {
-    m_rowCount = std::clamp(n, 1, MaxRows);
+    n = std::clamp(n, 1, MaxRows);
+    if (n != m_rowCount) touch();
+    m_rowCount = n;
     if (m_row >= m_rowCount) m_row = m_rowCount - 1;
-    touch();
 }
 
 int CellTable::columnWidth(int col) const {
@@ -80,7 +142,7 @@ int CellTable::columnWidth(int col) const {
 }
 
 void CellTable::setColumnWidth(int col, int width) {
-    if (col < 0 || col >= m_colCount) return;
+    if (col < 0 || col >= m_colCount || columnWidth(col) == width) return;
     if (col >= int(m_widths.size())) m_widths.resize(size_t(col) + 1, 64);
     m_widths[size_t(col)] = width;
     touch();
@@ -91,7 +153,7 @@ void CellTable::ClearCells() {
         RowCells& row = m_rows[size_t(r)];
         for (int c = 0; c < m_colCount && c < int(row.size()); ++c) row[size_t(c)].clear();
     }
-    touch();
+    noteCells(0, 0, m_colCount - 1, m_rowCount - 1);
 }
 
 void CellTable::ResetTable(int colCount, int rowHeight) {
@@ -185,7 +247,9 @@ int CellTable::FindRowByPrefix(int col, const QString& text) {
 }
 
 void CellTable::clearRow(int row) {
-    if (row >= 0 && row < int(m_rows.size())) m_rows[size_t(row)].clear();
+    if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)].empty()) return;
+    m_rows[size_t(row)].clear();
+    noteCells(0, row, Change::AllCols, row);
 }
 
 void CellTable::copyRowTrimmed(int from, int to) {
@@ -197,8 +261,13 @@ void CellTable::copyRowTrimmed(int from, int to) {
 }
 
 void CellTable::clearColumn(int col) {
-    for (RowCells& r : m_rows)
-        if (col < int(r.size())) r[size_t(col)].clear();
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        RowCells& cells = m_rows[size_t(r)];
+        if (col < int(cells.size()) && !cells[size_t(col)].isEmpty()) {
+            cells[size_t(col)].clear();
+            noteCells(col, r, col, r);
+        }
+    }
 }
 
 void CellTable::copyColumnTrimmed(int from, int to) {
@@ -211,12 +280,13 @@ void CellTable::copyColumnTrimmed(int from, int to) {
 }
 
 void CellTable::InsertRowAtCurrent() {
+    noteStep(Change::InsertRow, 0, m_row);
     for (int r = m_rowCount - 1; r >= m_row; --r) copyRowTrimmed(r, r + 1);
     clearRow(m_row);
-    touch();
 }
 
 void CellTable::DeleteCurrentRow() {
+    noteStep(Change::RemoveRow, 0, m_row);
     clearRow(m_row);
     for (int n = 0; n <= m_rowCount - 1; ++n) copyRowTrimmed(m_row + n + 1, m_row + n);
     setRowCount(m_rowCount - 1);
@@ -224,12 +294,13 @@ void CellTable::DeleteCurrentRow() {
 }
 
 void CellTable::InsertColumnAtCurrent() {
+    noteStep(Change::InsertColumn, m_col, 0);
     for (int c = m_colCount - 1; c >= m_col; --c) copyColumnTrimmed(c, c + 1);
     clearColumn(m_col);
-    touch();
 }
 
 void CellTable::DeleteCurrentColumn() {
+    noteStep(Change::RemoveColumn, m_col, 0);
     clearColumn(m_col);
     for (int n = 0; n <= m_colCount - 1; ++n) copyColumnTrimmed(m_col + n + 1, m_col + n);
     setColCount(m_colCount - 1);
@@ -250,7 +321,7 @@ void CellTable::swapRows(int a, int b) {
     if (a < 0 || b < 0 || hi >= MaxRows) return;
     if (hi >= int(m_rows.size())) m_rows.resize(size_t(hi) + 1);
     std::swap(m_rows[size_t(a)], m_rows[size_t(b)]);
-    touch();
+    noteCells(0, std::min(a, b), Change::AllCols, hi);
 }
 
 namespace {
@@ -450,5 +521,5 @@ void CellTable::SortRows(int col) {
     if (last >= int(m_rows.size())) m_rows.resize(size_t(last) + 1);
     for (int p = 0; p < n; ++p) moved[size_t(p)] = std::move(m_rows[size_t(first + perm[size_t(p)])]);
     for (int p = 0; p < n; ++p) m_rows[size_t(first + p)] = std::move(moved[size_t(p)]);
-    touch();
+    noteCells(0, first, Change::AllCols, last);
 }

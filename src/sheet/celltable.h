@@ -1,6 +1,7 @@
 #pragma once
 // The table of text cells behind every grid of the program.
 #include <QString>
+#include <climits>
 #include <vector>
 
 class CellTable {
@@ -62,8 +63,30 @@ public:
     // Exchanges rows a and b whole.
     void swapRows(int a, int b);
 
-    // Change counter, raised by every write: views use it to know when to redraw.
+    // Change counter, raised by every change: views use it to know when to redraw.
     quint64 revision() const { return m_revision; }
+
+    // One step of the table's history, as the views replay it: cells written
+    // (a rectangle in the coordinates of that moment; AllCols stands for every
+    // column), or one row or column inserted before or removed at a place,
+    // everything after it moving by one.
+    struct Change {
+        enum Kind : quint8 { Cells, InsertRow, RemoveRow, InsertColumn, RemoveColumn };
+        static constexpr int AllCols = INT_MAX;
+        Kind kind = Cells;
+        int col = 0; // the cells' first column, or the column inserted or removed
+        int row = 0; // the cells' first row, or the row inserted or removed
+        int lastCol = 0;
+        int lastRow = 0;
+        quint64 revision = 0; // the table's revision after this step
+    };
+    // Identifies the history: a table copied or assigned starts a new one.
+    quint64 history() const { return m_log.id; }
+    // Appends the steps after `revision` of history `history`, oldest first;
+    // false when they are no longer known (another history, or too long ago).
+    // Counts, widths, the row height and the current cell are not steps: a view
+    // compares them. Steps already handed out are never extended.
+    bool changesSince(quint64 history, quint64 revision, std::vector<Change>& out) const;
 
 private:
     using RowCells = std::vector<QString>;
@@ -74,6 +97,26 @@ private:
     void copyColumnTrimmed(int from, int to);
     void clearColumn(int col);
     void touch() { ++m_revision; }
+    // A rectangle of cells written; a row or column inserted or removed.
+    void noteCells(int col, int row, int lastCol, int lastRow);
+    void noteStep(Change::Kind kind, int col, int row);
+
+    // The recent steps; a copy or an assignment starts an empty history of its own.
+    struct ChangeLog {
+        ChangeLog() : id(nextId()) {}
+        ChangeLog(const ChangeLog&) : id(nextId()) {}
+        ChangeLog& operator=(const ChangeLog&) {
+            restart();
+            return *this;
+        }
+        void restart();
+        static quint64 nextId();
+
+        quint64 id;
+        quint64 knownAfter = 0;      // every step after this revision is in `steps`
+        std::vector<Change> steps;   // by revision
+        mutable bool sealed = false; // the last step was handed out: the next one starts anew
+    };
 
     std::vector<RowCells> m_rows;             // ragged: a row is as long as its last written cell
     std::vector<int> m_widths;
@@ -85,4 +128,5 @@ private:
     int m_row = 0;
     int m_rowHeight = 24;
     quint64 m_revision = 0;
+    ChangeLog m_log;
 };

@@ -8,20 +8,69 @@
 #include <QPainter>
 #include <QProxyStyle>
 
+namespace {
+// Cells to redraw, in table coordinates; kept in place while rows and columns
+// move under it.
+struct DirtyCells {
+    static constexpr int All = CellTable::Change::AllCols;
+    bool any = false;
+    int col = 0, row = 0, lastCol = -1, lastRow = -1;
+
+    void add(int c0, int r0, int c1, int r1) {
+        if (!any) {
+            any = true;
+            col = c0, row = r0, lastCol = c1, lastRow = r1;
+            return;
+        }
+        col = std::min(col, c0);
+        row = std::min(row, r0);
+        lastCol = std::max(lastCol, c1);
+        lastRow = std::max(lastRow, r1);
+    }
+    static void inserted(int at, int& first, int& last) {
+        if (first >= at) {
+            ++first;
+            if (last < All) ++last;
+        } else if (last >= at && last < All) {
+            ++last;
+        }
+    }
+    static void removed(int at, int& first, int& last) {
+        if (first > at) {
+            --first;
+            if (last < All) --last;
+        } else if (last >= at && last < All) {
+            --last;
+        }
+    }
+    void rowInserted(int at) {
+        if (any) inserted(at, row, lastRow);
+    }
+    void rowRemoved(int at) {
+        if (any) removed(at, row, lastRow);
+        any = any && row <= lastRow;
+    }
+    void columnInserted(int at) {
+        if (any) inserted(at, col, lastCol);
+    }
+    void columnRemoved(int at) {
+        if (any) removed(at, col, lastCol);
+        any = any && col <= lastCol;
+    }
+};
+} // namespace
+
 CellTableModel::CellTableModel(CellTable* table, QObject* parent) : QAbstractTableModel(parent), m_table(table) {
-    m_rows = rowCount();
-    m_cols = columnCount();
+    m_fixed = table->fixedRows();
+    m_rows = std::max(0, table->RowCount() - m_fixed);
+    m_cols = table->ColCount();
+    m_history = table->history();
+    m_seen = table->revision();
 }
 
-int CellTableModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid()) return 0;
-    return std::max(0, m_table->RowCount() - m_table->fixedRows());
-}
+int CellTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
 
-int CellTableModel::columnCount(const QModelIndex& parent) const {
-    if (parent.isValid()) return 0;
-    return m_table->ColCount();
-}
+int CellTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_cols; }
 
 QVariant CellTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
@@ -31,7 +80,7 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant CellTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role == Qt::DisplayRole) {
-        if (orientation == Qt::Horizontal && m_table->fixedRows() > 0) return m_table->cell(section, 0);
+        if (orientation == Qt::Horizontal && m_fixed > 0) return m_table->cell(section, 0);
         if (orientation == Qt::Vertical) return QString();
     }
     if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal)
@@ -44,9 +93,17 @@ Qt::ItemFlags CellTableModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-void CellTableModel::sync() {
-    const int rows = rowCount();
-    const int cols = columnCount();
+void CellTableModel::reset() {
+    beginResetModel();
+    m_fixed = m_table->fixedRows();
+    m_rows = std::max(0, m_table->RowCount() - m_fixed);
+    m_cols = m_table->ColCount();
+    m_history = m_table->history();
+    m_seen = m_table->revision();
+    endResetModel();
+}
+
+void CellTableModel::resizeRows(int rows) {
     if (rows > m_rows) {
         beginInsertRows({}, m_rows, rows - 1);
         m_rows = rows;
@@ -56,6 +113,9 @@ void CellTableModel::sync() {
         m_rows = rows;
         endRemoveRows();
     }
+}
+
+void CellTableModel::resizeColumns(int cols) {
     if (cols > m_cols) {
         beginInsertColumns({}, m_cols, cols - 1);
         m_cols = cols;
@@ -65,21 +125,96 @@ void CellTableModel::sync() {
         m_cols = cols;
         endRemoveColumns();
     }
-    if (m_rows > 0 && m_cols > 0) emit dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::DisplayRole});
-    if (m_cols > 0) emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
 }
 
-void CellTableModel::cellChanged(int col, int tableRow) {
-    if (rowCount() != m_rows || columnCount() != m_cols) {
-        sync();
+void CellTableModel::sync() {
+    const CellTable& t = *m_table;
+    if (t.fixedRows() != m_fixed) {
+        reset(); // every row maps to another one
         return;
     }
-    if (tableRow < m_table->fixedRows()) {
-        if (col >= 0 && col < m_cols) emit headerDataChanged(Qt::Horizontal, col, col);
-        return;
+    if (t.history() == m_history && t.revision() == m_seen) return;
+    m_steps.clear();
+    bool everything = !t.changesSince(m_history, m_seen, m_steps);
+    DirtyCells dirty;
+    using Change = CellTable::Change;
+    for (const Change& c : m_steps) {
+        if (everything) break;
+        switch (c.kind) {
+        case Change::Cells: dirty.add(c.col, c.row, c.lastCol, c.lastRow); break;
+        case Change::InsertRow: {
+            const int at = modelRow(c.row);
+            if (at < 0) {
+                everything = true;
+                break;
+            }
+            if (at <= m_rows) {
+                beginInsertRows({}, at, at);
+                ++m_rows;
+                endInsertRows();
+            }
+            dirty.rowInserted(c.row);
+            break;
+        }
+        case Change::RemoveRow: {
+            const int at = modelRow(c.row);
+            if (at < 0) {
+                everything = true;
+                break;
+            }
+            if (at < m_rows) {
+                beginRemoveRows({}, at, at);
+                --m_rows;
+                endRemoveRows();
+            }
+            dirty.rowRemoved(c.row);
+            break;
+        }
+        case Change::InsertColumn:
+            if (c.col < 0) {
+                everything = true;
+                break;
+            }
+            if (c.col <= m_cols) {
+                beginInsertColumns({}, c.col, c.col);
+                ++m_cols;
+                endInsertColumns();
+            }
+            dirty.columnInserted(c.col);
+            break;
+        case Change::RemoveColumn:
+            if (c.col < 0) {
+                everything = true;
+                break;
+            }
+            if (c.col < m_cols) {
+                beginRemoveColumns({}, c.col, c.col);
+                --m_cols;
+                endRemoveColumns();
+            }
+            dirty.columnRemoved(c.col);
+            break;
+        }
     }
-    const QModelIndex i = index(modelRow(tableRow), col);
-    if (i.isValid()) emit dataChanged(i, i, {Qt::DisplayRole});
+    // Rows and columns beyond the counts come and go at the end.
+    resizeRows(std::max(0, t.RowCount() - m_fixed));
+    resizeColumns(t.ColCount());
+    m_history = t.history();
+    m_seen = t.revision();
+    if (everything) {
+        dirty = DirtyCells();
+        dirty.add(0, 0, m_cols - 1, m_fixed + m_rows - 1);
+    }
+    if (!dirty.any || m_cols == 0) return;
+    const int c0 = std::max(0, dirty.col);
+    const int c1 = std::min(m_cols - 1, dirty.lastCol);
+    if (c0 > c1) return;
+    if (dirty.row < m_fixed) emit headerDataChanged(Qt::Horizontal, c0, c1);
+    const int r0 = std::max(0, modelRow(dirty.row));
+    const int r1 = std::min(m_rows - 1, modelRow(dirty.lastRow));
+    if (r0 > r1) return;
+    const bool wholeRows = m_lookCol >= c0 && m_lookCol <= c1;
+    emit dataChanged(index(r0, wholeRows ? 0 : c0), index(r1, wholeRows ? m_cols - 1 : c1), {Qt::DisplayRole});
 }
 
 CellTableDelegate::CellTableDelegate(CellTable* table, CellLookFn look, QObject* parent)
@@ -169,6 +304,17 @@ CellGrid::CellGrid(CellTable* table, QWidget* parent) : QTableView(parent), m_mo
     style->setParent(this);
     setStyle(style);
     setModel(m_model);
+    QHeaderView* header = horizontalHeader();
+    // A header text changes neither the sections nor the layout of this grid,
+    // but the grid and both header views would lay themselves out again and
+    // repaint everything: only the changed sections are repainted instead.
+    const char* textChanged = SIGNAL(headerDataChanged(Qt::Orientation, int, int));
+    disconnect(m_model, textChanged, header, SLOT(headerDataChanged(Qt::Orientation, int, int)));
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(this), static_cast<QAbstractItemView*>(header),
+                                    static_cast<QAbstractItemView*>(verticalHeader())})
+        if (view->metaObject()->indexOfSlot("_q_headerDataChanged()") >= 0)
+            disconnect(m_model, textChanged, view, SLOT(_q_headerDataChanged()));
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, &CellGrid::headerTextChanged);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -176,46 +322,61 @@ CellGrid::CellGrid(CellTable* table, QWidget* parent) : QTableView(parent), m_mo
     setWordWrap(false);
     setCornerButtonEnabled(false);
     verticalHeader()->hide();
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    horizontalHeader()->setMinimumSectionSize(0);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setMinimumSectionSize(0);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
     setItemDelegate(new CellTableDelegate(table, nullptr, this));
 }
 
-void CellGrid::setCellLook(CellLookFn look) {
+void CellGrid::setCellLook(CellLookFn look, int rowLookColumn) {
     QAbstractItemDelegate* old = itemDelegate();
     setItemDelegate(new CellTableDelegate(table(), std::move(look), this));
     delete old;
+    m_model->setRowLookColumn(rowLookColumn);
+    viewport()->update();
+}
+
+void CellGrid::headerTextChanged(Qt::Orientation orientation, int first, int last) {
+    if (orientation != Qt::Horizontal) return;
+    QHeaderView* header = horizontalHeader();
+    QWidget* port = header->viewport();
+    if (first < 0 || last < first || last >= header->count()) {
+        port->update();
+        return;
+    }
+    const int left = header->sectionViewportPosition(first);
+    const int right = header->sectionViewportPosition(last) + header->sectionSize(last);
+    port->update(QRect(left, 0, right - left, port->height()));
 }
 
 void CellGrid::sync() {
     m_syncing = true;
-    CellTable* t = table();
+    const CellTable* t = table();
     m_model->sync();
-    verticalHeader()->setDefaultSectionSize(t->defaultRowHeight());
-    horizontalHeader()->setFixedHeight(t->defaultRowHeight());
-    for (int c = 0; c < t->ColCount(); ++c) setColumnWidth(c, t->columnWidth(c));
+    const int h = t->defaultRowHeight();
+    if (verticalHeader()->defaultSectionSize() != h) verticalHeader()->setDefaultSectionSize(h);
+    QHeaderView* header = horizontalHeader();
+    if (header->minimumHeight() != h || header->maximumHeight() != h) header->setFixedHeight(h);
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (columnWidth(c) != t->columnWidth(c)) setColumnWidth(c, t->columnWidth(c));
     const int mr = m_model->modelRow(t->Row());
-    if (mr >= 0 && mr < m_model->rowCount() && t->Col() >= 0 && t->Col() < t->ColCount()) {
+    if (mr >= 0 && mr < m_model->rowCount() && t->Col() >= 0 && t->Col() < m_model->columnCount()) {
         const QModelIndex idx = m_model->index(mr, t->Col());
         if (currentIndex() != idx) setCurrentIndex(idx);
     }
-    viewport()->update();
     m_syncing = false;
 }
 
-void CellGrid::syncCell(int col, int row) { m_model->cellChanged(col, row); }
-
 void CellGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (!current.isValid()) return;
-    CellTable* t = table();
-    t->setCurrent(current.column(), m_model->tableRow(current.row()));
-    if (!m_syncing) emit cellClicked();
+    // While the grid follows the table, the table's current cell stands.
+    if (!current.isValid() || m_syncing) return;
+    table()->setCurrent(current.column(), m_model->tableRow(current.row()));
+    emit cellClicked();
 }
 
 void CellGrid::keyPressEvent(QKeyEvent* event) {

@@ -9,11 +9,13 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
+#include <vector>
 
 class CellTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit CellTableModel(CellTable* table, QObject* parent = nullptr);
+    // The counts as last announced (sync() brings them in line with the table).
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -21,17 +23,32 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     CellTable* table() const { return m_table; }
-    // Brings the model in line with the table after the table changed.
+    // Brings the model in line with the table after the table changed: rows
+    // and columns inserted or removed are announced as such, and only the cells
+    // and headers written since the last sync are reported changed. When the
+    // table cannot tell what changed, everything is.
     void sync();
-    // One cell changed and nothing else: only that cell is redrawn.
-    void cellChanged(int col, int tableRow);
-    int tableRow(int modelRow) const { return modelRow + m_table->fixedRows(); }
-    int modelRow(int tableRow) const { return tableRow - m_table->fixedRows(); }
+    // The look of a row depends on this column (-1: none): a change in it
+    // reports the whole row changed.
+    void setRowLookColumn(int col) { m_lookCol = col; }
+    int tableRow(int modelRow) const { return modelRow + m_fixed; }
+    int modelRow(int tableRow) const { return tableRow - m_fixed; }
+
+    // Shows the table anew, every row and column as new (a model reset).
+    void reset();
 
 private:
+    void resizeRows(int rows);
+    void resizeColumns(int cols);
+
     CellTable* m_table;
     int m_rows = 0;
     int m_cols = 0;
+    int m_fixed = 0;
+    int m_lookCol = -1;
+    quint64 m_history = 0;
+    quint64 m_seen = 0;
+    std::vector<CellTable::Change> m_steps;
 };
 
 // How one cell is painted: background and text colours, or invalid colours for
@@ -66,11 +83,11 @@ public:
     explicit CellGrid(CellTable* table, QWidget* parent = nullptr);
     CellTable* table() const { return m_model->table(); }
     CellTableModel* cellModel() const { return m_model; }
-    void setCellLook(CellLookFn look);
-    // Shows the table's counts, texts, widths and current cell.
+    // `rowLookColumn`: a change in this column redraws its whole row (-1: none).
+    void setCellLook(CellLookFn look, int rowLookColumn = -1);
+    // Shows the table's counts, texts, widths and current cell, redrawing only
+    // what changed since the last sync.
     void sync();
-    // Shows a change of one cell's text (a full sync when the counts changed).
-    void syncCell(int col, int row);
 
 signals:
     // The current cell changed (by mouse or keyboard).
@@ -86,6 +103,10 @@ protected:
     void keyboardSearch(const QString&) override {}
 
 private:
+    // The header's height is fixed and its sections sized by the table: a
+    // changed header text needs only a repaint of its sections.
+    void headerTextChanged(Qt::Orientation orientation, int first, int last);
+
     CellTableModel* m_model;
     bool m_syncing = false;
 };
