@@ -4,9 +4,13 @@
 #include "common/appdirs.h"
 #include "common/clock.h"
 #include "common/safekeeping.h"
+#include "conference/classdocument.h"
+#include "conference/conferencetab.h"
+#include "conference/gradecountstab.h"
 #include "fakeplatform.h"
 #include "options/optionsdialog.h"
 #include "options/programoptions.h"
+#include "reports/reportcommands.h"
 #include "sheet/sheetview.h"
 
 #include "testsupport.h"
@@ -48,6 +52,11 @@ private slots:
     void menusInOrder();
     void tabChangesWriteAndRevealConferenceTab();
     void emptySheetDoesNotRevealConferenceTab();
+    void tabsShowTheSheetAsItIsNow();
+    void exitFromSheetTabRewritesConferenceForm();
+    void reportsFromMenuAndButtons_data();
+    void reportsFromMenuAndButtons();
+    void failedReportIsNamedAndNotOpened();
     void exitAnsweredNoKeepsRunning();
     void exitAnsweredYesSaves();
     void openAnotherStartsNewInstance();
@@ -205,8 +214,9 @@ void TestMainWindow::menusInOrder() {
     QCOMPARE(menuTexts(w->mm2_LiczbaGodzin), QStringList({"&Otwórz...", "-", "Opcj&e...", "-", "&Wyjście..."}));
     QCOMPARE(menuTexts(w->mm3_zwk),
              QStringList({"&Otwórz...", "-", "Eksportuj dane do &HTML", "Eksportuj do pliku &tekstowego...",
-                          "Eksportuj zestawienie ocen do &MS Excel", "-", "&Drukowanie karteczek...", "-",
-                          "Opcj&e...", "-", "&Wyjście..."}));
+                          "Eksportuj zestawienie ocen do &MS Excel", "-", "&Drukowanie karteczek...",
+                          "Zapisz karteczki jako PDF...", "-", "Zestawienie &szkoły...", "-", "Opcj&e...", "-",
+                          "&Wyjście..."}));
     QCOMPARE(w->MainMenu1->actions().first()->text(), QStringLiteral("&Zestawienie ocen"));
     QCOMPARE(w->MainMenu2->actions().first()->text(), QStringLiteral("&Liczba godzin"));
     QCOMPARE(w->MainMenu3->actions().first()->text(), QStringLiteral("&Zestawienie wyników klasyfikacji"));
@@ -245,6 +255,106 @@ void TestMainWindow::emptySheetDoesNotRevealConferenceTab() {
     w->PageControl1->setCurrentIndex(1);
     QVERIFY(!w->PageControl1->isTabVisible(2));
     QVERIFY(readFile(path).contains("3,1#\r\n"));
+}
+
+void TestMainWindow::tabsShowTheSheetAsItIsNow() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->PageControl1->setCurrentIndex(1);
+    const GradeCounts before = w->countsTab->counts();
+    // Back on the sheet, a grade becomes "n": both tabs follow at the next visit.
+    w->PageControl1->setCurrentIndex(0);
+    w->sheet().setCell(3, 1, QStringLiteral("n"));
+    w->PageControl1->setCurrentIndex(1);
+    const GradeCounts now = ComputeGradeCounts(w->sheet());
+    QVERIFY(cellTexts(now.StringGridLiczbaOcen1) != cellTexts(before.StringGridLiczbaOcen1));
+    QCOMPARE(cellTexts(w->countsTab->counts().StringGridLiczbaOcen1), cellTexts(now.StringGridLiczbaOcen1));
+    QCOMPARE(cellTexts(w->countsTab->counts().StringGridLiczbaOcen2), cellTexts(now.StringGridLiczbaOcen2));
+    w->PageControl1->setCurrentIndex(2);
+    const ClassificationSummary expected = ComputeClassificationSummary(w->sheet(), Options());
+    QCOMPARE(w->TabSheet3->summary().MaskEditIloscUczniowNiesklasyfikowanych,
+             expected.MaskEditIloscUczniowNiesklasyfikowanych);
+    QCOMPARE(cellTexts(w->TabSheet3->summary().StringGridIloscUczniowNieklasyfikowanych),
+             cellTexts(expected.StringGridIloscUczniowNieklasyfikowanych));
+    // Entering the tab wrote the form beside the sheet.
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("3b.mrw"))), ConferenceFileBytes(w->TabSheet3->form()));
+}
+
+void TestMainWindow::exitFromSheetTabRewritesConferenceForm() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    const QString mrw = m_dir->filePath(QStringLiteral("3b.mrw"));
+    writeFile(path, fixture("sheet_example.txt"));
+    writeFile(mrw, fixture("conference_full.mrw"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->sheet().setCell(3, 1, QStringLiteral("1")); // a new failing grade: a new justification row
+    m_fake->answers.enqueue(QMessageBox::Yes);
+    w->mm1_ZestawienieOcenWyjscie->trigger();
+    QCOMPARE(m_ended->count(), 1);
+    // The typed entries were read back and the computed keys taken from the sheet as saved.
+    ClassDocument doc;
+    QVERIFY(LoadClassDocument(path, Options(), doc).ok());
+    QCOMPARE(readFile(mrw), ConferenceFileBytes(doc.form));
+    QVERIFY(readFile(mrw).contains("Klasa=3b\r\n"));
+}
+
+void TestMainWindow::reportsFromMenuAndButtons_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QString>("file");
+    for (bool button : {false, true}) {
+        const char* via = button ? "button" : "menu";
+        QTest::addRow("text, %s", via) << int(ReportKind::Text) << button << QStringLiteral("Raport.TXT");
+        QTest::addRow("HTML, %s", via) << int(ReportKind::Html) << button << QStringLiteral("dane.htm");
+        QTest::addRow("spreadsheet, %s", via) << int(ReportKind::Spreadsheet) << button << QStringLiteral("dane.csv");
+    }
+}
+
+void TestMainWindow::reportsFromMenuAndButtons() {
+    QFETCH(int, kind);
+    QFETCH(bool, button);
+    QFETCH(QString, file);
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("report_class.txt"));
+    writeFile(m_dir->filePath(QStringLiteral("3b.mrw")), fixture("report_class.mrw"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->PageControl1->setCurrentIndex(1);
+    w->PageControl1->setCurrentIndex(2);
+    const QString target = m_dir->filePath(file); // ProgramDir is the test's folder
+    if (ReportKind(kind) == ReportKind::Text) m_fake->fileNames.enqueue(target);
+    const QHash<int, std::pair<QAction*, QPushButton*>> commands = {
+        {int(ReportKind::Text), {w->mm3_zwkEksportujDoPlikuTekstowego, w->TabSheet3->BitBtnEksportujDoPlikuTekstowego}},
+        {int(ReportKind::Html), {w->mm3_zwkEksportujDaneDoHTML, w->TabSheet3->BitBtnEksportujHML}},
+        {int(ReportKind::Spreadsheet), {w->mm3_zwkEksportujDoMSExcel, w->TabSheet3->BitBtnEksportujDoMSExcel}},
+    };
+    if (button)
+        QTest::mouseClick(commands[kind].second, Qt::LeftButton);
+    else
+        commands[kind].first->trigger();
+    QVERIFY2(m_fake->messages.isEmpty(), m_fake->messages.isEmpty() ? "" : qPrintable(m_fake->messages[0].text));
+    QCOMPARE(m_fake->openedDocuments, QStringList{target});
+    // The same bytes as the command line makes from the two files alone.
+    ClassDocument doc;
+    QVERIFY(LoadClassDocument(path, Options(), doc).ok());
+    QCOMPARE(readFile(target), ReportBytes(ReportKind(kind), doc, Options(), Clock::today()));
+}
+
+void TestMainWindow::failedReportIsNamedAndNotOpened() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("report_class.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->PageControl1->setCurrentIndex(1);
+    w->PageControl1->setCurrentIndex(2);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("dane.htm")));
+    w->mm3_zwkEksportujDaneDoHTML->trigger();
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
+    QVERIFY(m_fake->messages[0].text.contains(m_dir->filePath(QStringLiteral("dane.htm"))));
+    QVERIFY(m_fake->openedDocuments.isEmpty());
 }
 
 void TestMainWindow::exitAnsweredNoKeepsRunning() {
@@ -341,11 +451,12 @@ void TestMainWindow::failedSaveOnTheWayOutAsks() {
         m_fake->answers.enqueue(QMessageBox::No);                    // not ending without the grades
         leave();
     }
-    // One question for the failure, no warning box before it.
+    // One question for both files that failed, no warning box before it.
     QCOMPARE(m_fake->messages.size(), openAnother ? 1 : 2);
     const ShownMessage& asked = m_fake->messages.last();
     QCOMPARE(asked.icon, QMessageBox::Warning);
-    QVERIFY(asked.text.startsWith(QStringLiteral("Nie udało się zapisać pliku:\n") + path));
+    QVERIFY2(asked.text.startsWith(QStringLiteral("Nie udało się zapisać plików:\n") + path), qPrintable(asked.text));
+    QVERIFY(asked.text.contains(QStringLiteral("\n\n") + m_dir->filePath(QStringLiteral("3b.mrw")) + QStringLiteral("\n\n")));
     QVERIFY(asked.text.endsWith(QStringLiteral("Czy mimo to zakończyć program?")));
     QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(asked.defaultButton, QMessageBox::No);

@@ -1,6 +1,7 @@
 #pragma once
 // File helpers the test suites share.
 #include "common/files.h"
+#include "sheet/celltable.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -79,3 +80,11 @@ private:
     sighandler_t m_handler = nullptr;
     bool m_active = false;
 };
+
+// Every cell's text within the counts, row by row, for comparing tables.
+inline QStringList cellTexts(const CellTable& t) {
+    QStringList out{QString::number(t.ColCount()) + QLatin1Char('x') + QString::number(t.RowCount())};
+    for (int r = 0; r < t.RowCount(); ++r)
+        for (int c = 0; c < t.ColCount(); ++c) out << t.cell(c, r);
+    return out;
+}

@@ -6,13 +6,22 @@
 #include "common/messages.h"
 #include "common/platform.h"
 #include "common/text.h"
+#include "conference/conferencetab.h"
+#include "conference/gradechart.h"
+#include "conference/gradecountstab.h"
+#include "conference/statisticsdialog.h"
+#include "options/highlight.h"
 #include "options/optionsdialog.h"
+#include "options/pickerdialog.h"
+#include "options/remarkdialogs.h"
+#include "reports/cardprinting.h"
 #include "options/programoptions.h"
 #include "sheet/sheetfile.h"
 #include "sheet/sheetrecovery.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,6 +55,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // The dialogs exist before the window is first shown; creating the options
     // dialog reads mrw.ini. The sheet tab creates its own dialogs after it.
     frmOpcje = new TfrmOpcje(this);
+    frmListaWyboru = new TfrmListaWyboru(this);
+    frmUwagiUczacego = new TfrmUwagiUczacego(frmListaWyboru, this);
+    frmStatystykaKlas = new TfrmStatystykaKlas(this);
+    frmUwagiZachowanie = new TfrmUwagiZachowanie(frmListaWyboru, this);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -53,7 +66,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     TabSheet1->setSaveSheet([this] { return SaveSheet(); });
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    TabSheet3 = new QWidget;
+    countsTab = new GradeCountsTab;
+    chartPanel = new GradeChartPanel;
+    chartPanel->follow(countsTab);
+    auto* countsLayout = new QHBoxLayout(TabSheet2);
+    countsLayout->setContentsMargins(0, 0, 0, 0);
+    countsLayout->setSpacing(0);
+    countsLayout->addWidget(countsTab, 1);
+    countsLayout->addWidget(chartPanel, 0);
+    countsHighlight = new ActiveFieldHighlight(this, {countsTab->StringGridLiczbaOcen1, countsTab->StringGridLiczbaOcen2});
+    TabSheet3 = new ConferenceTab(Options(), frmUwagiUczacego, frmUwagiZachowanie);
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     PageControl1->addTab(TabSheet1, QStringLiteral("Zestawienie ocen"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Liczba ocen"));
@@ -157,6 +179,9 @@ void TForm1::buildMenus() {
         addItem(mm3_zwk, "mm3_zwkEksportujDoMSExcel", QStringLiteral("Eksportuj zestawienie ocen do &MS Excel"));
     mm3_zwk->addSeparator();
     mm3_zwkDrukowanieKarteczek = addItem(mm3_zwk, "mm3_zwkDrukowanieKarteczek", QStringLiteral("&Drukowanie karteczek..."));
+    mm3_zwkZapiszKarteczkiPdf = addItem(mm3_zwk, "mm3_zwkZapiszKarteczkiPdf", SaveCardsPdfCaption());
+    mm3_zwk->addSeparator();
+    mm3_zwkZestawienieSzkoly = addItem(mm3_zwk, "mm3_zwkZestawienieSzkoly", QStringLiteral("Zestawienie &szkoły..."));
     mm3_zwk->addSeparator();
     mm3_zwkOpcje = addItem(mm3_zwk, "mm3_zwkOpcje", QStringLiteral("Opcj&e..."));
     mm3_zwk->addSeparator();
@@ -171,6 +196,7 @@ void TForm1::buildMenus() {
         connect(a, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenOpcjeClick);
     for (QAction* a : {mm1_ZestawienieOcenWyjscie, mm2_LiczbaGodzinWyjscie, mm3_zwkWyjscie})
         connect(a, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenWyjscieClick);
+    buildConferenceCommands();
 }
 
 QMenuBar* TForm1::currentMenu() const { return qobject_cast<QMenuBar*>(menuStack->currentWidget()); }
@@ -202,6 +228,7 @@ void TForm1::FormShow() {
     m_sheet.setCurrent(SheetLayout::NameCol, 1);
     TabSheet1->syncGrid();
     PageControl1->setTabVisible(2, false);
+    TabSheet3->ResetTypedFields();
 
     QString chosen = Trim(m_startupSheet);
     if (!chosen.isEmpty()) {
@@ -349,19 +376,29 @@ QList<FileResult> TForm1::SaveAll(bool quiet) {
     const SheetWrite sheet = writeSheet();
     if (!quiet) showSheetFailure(sheet);
     if (!sheet.result.ok) failures << sheet.result;
-    // The conference form is brought up to date and written here once it exists.
+    // The conference form brought up to date from the sheet and its file, then
+    // written. Its failures are reported by the tab unless the caller does.
+    if (PageControl1->currentWidget() != TabSheet3) TabSheet3->RefreshConferenceForm(m_sheet, m_conferencePath, quiet);
+    const FileResult form = TabSheet3->SaveConferenceForm();
+    if (!form.ok) {
+        failures << form;
+        if (!quiet) ShowMessageBox(MessageWarning, QString(),
+                                   QStringLiteral("Nie można zapisać pliku:\n%1\n\n%2").arg(form.path, form.error));
+    }
     return failures;
 }
 
 bool TForm1::saveAllBeforeEnding() {
-    for (const FileResult& f : SaveAll(true)) {
-        if (!AskWarningYesNo(QString(), QStringLiteral("Nie udało się zapisać pliku:\n%1\n\n%2\n\n"
-                                                       "Zmiany, które nie zostały zapisane, zostaną utracone. "
-                                                       "Czy mimo to zakończyć program?")
-                                            .arg(f.path, f.error)))
-            return false;
-    }
-    return true;
+    const QList<FileResult> failures = SaveAll(true);
+    if (failures.isEmpty()) return true;
+    // One question names every file that could not be written.
+    QStringList files;
+    for (const FileResult& f : failures) files << f.path + QStringLiteral("\n\n") + f.error;
+    return AskWarningYesNo(QString(), (failures.size() == 1 ? QStringLiteral("Nie udało się zapisać pliku:\n")
+                                                            : QStringLiteral("Nie udało się zapisać plików:\n")) +
+                                          files.join(QStringLiteral("\n\n")) +
+                                          QStringLiteral("\n\nZmiany, które nie zostały zapisane, zostaną utracone. "
+                                                         "Czy mimo to zakończyć program?"));
 }
 
 void TForm1::PageControl1Change() {
@@ -376,10 +413,12 @@ void TForm1::PageControl1Change() {
         menuStack->setCurrentWidget(MainMenu2);
         if (!m_sheet.isCellBlank(SheetLayout::NameCol, 1) && !m_sheet.isCellBlank(SheetLayout::FirstSubjectCol, 1))
             PageControl1->setTabVisible(2, true);
-        // RefreshGradeCounts comes with the grade counts tab.
+        countsTab->RefreshGradeCounts(m_sheet);
+        chartPanel->refresh();
     } else if (page == TabSheet3) {
         menuStack->setCurrentWidget(MainMenu3);
-        // RefreshConferenceForm comes with the conference form.
+        TabSheet3->RefreshConferenceForm(m_sheet, m_conferencePath);
+        frmStatystykaKlas->setStatistics(TabSheet3->summary().ClassStatisticsTable);
     }
 }
 
@@ -425,7 +464,7 @@ void TForm1::mm1_ZestawienieOcenOpcjeClick() {
         TabSheet1->RefreshSheetState();
         takeFocusBack();
     } else {
-        // The conference form's typed fields are refilled here once it exists.
+        TabSheet3->ResetTypedFields();
         PageControl1Change();
     }
 }

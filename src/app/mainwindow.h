@@ -12,7 +12,15 @@ class QMenu;
 class QMenuBar;
 class QStackedWidget;
 class QTabWidget;
+class ActiveFieldHighlight;
+class ConferenceTab;
+class GradeChartPanel;
+class GradeCountsTab;
+class TfrmListaWyboru;
 class TfrmOpcje;
+class TfrmStatystykaKlas;
+class TfrmUwagiUczacego;
+class TfrmUwagiZachowanie;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -38,12 +46,15 @@ public:
     // tells the user about them itself.
     QList<FileResult> SaveAll(bool quiet = false);
 
-    // Controls, named as their objectName. The sheet tab is its own widget
-    // with its controls and commands.
+    // Controls, named as their objectName. Each tab is its own widget with
+    // its controls; "Liczba ocen" holds the counts and the chart beside them.
     QTabWidget* PageControl1 = nullptr;
     SheetTab* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
-    QWidget* TabSheet3 = nullptr;
+    GradeCountsTab* countsTab = nullptr;
+    GradeChartPanel* chartPanel = nullptr;
+    ConferenceTab* TabSheet3 = nullptr;
+    ActiveFieldHighlight* countsHighlight = nullptr;
 
     QStackedWidget* menuStack = nullptr;
     QMenuBar* MainMenu1 = nullptr;
@@ -52,6 +63,10 @@ public:
 
     // Created once with the window and reused.
     TfrmOpcje* frmOpcje = nullptr;
+    TfrmUwagiUczacego* frmUwagiUczacego = nullptr;
+    TfrmListaWyboru* frmListaWyboru = nullptr;
+    TfrmStatystykaKlas* frmStatystykaKlas = nullptr;
+    TfrmUwagiZachowanie* frmUwagiZachowanie = nullptr;
 
     // MainMenu1 shows the sheet tab's commands between these.
     QMenu* mm1_ZestawienieOcen = nullptr;
@@ -70,6 +85,8 @@ public:
     QAction* mm3_zwkEksportujDoPlikuTekstowego = nullptr;
     QAction* mm3_zwkEksportujDoMSExcel = nullptr;
     QAction* mm3_zwkDrukowanieKarteczek = nullptr;
+    QAction* mm3_zwkZapiszKarteczkiPdf = nullptr;
+    QAction* mm3_zwkZestawienieSzkoly = nullptr;
     QAction* mm3_zwkOpcje = nullptr;
     QAction* mm3_zwkWyjscie = nullptr;
 
@@ -87,6 +104,15 @@ public slots:
     void mm1_ZestawienieOcenOtworzClick();
     void mm1_ZestawienieOcenOpcjeClick();
     void mm1_ZestawienieOcenWyjscieClick();
+    // The conference tab's commands (its buttons and MainMenu3).
+    void mm3_zwkEksportujDoPlikuTekstowegoClick();
+    void mm3_zwkEksportujDaneDoHTMLClick();
+    void mm3_zwkEksportujDoMSExcelClick();
+    void mm3_zwkDrukowanieKarteczekClick();
+    void mm3_zwkZapiszKarteczkiPdfClick();
+    void mm3_zwkZestawienieSzkolyClick();
+    // "Szczegółowa": the class statistics of the summary shown.
+    void ButtonSredniaKlasySzczegolowaClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -94,6 +120,9 @@ protected:
 
 private:
     void buildMenus();
+    void buildConferenceCommands();
+    // A report written: shown by the shell, or its failure named.
+    void handOutReport(const FileResult& written);
     void takeFocusBack();
     bool FormCloseQuery();
     // SaveAll on the way out; after a failure the user decides whether to end anyway.

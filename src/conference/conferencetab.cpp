@@ -1,5 +1,7 @@
 #include "conference/conferencetab.h"
 
+#include "conference/classdocument.h"
+
 #include "common/messages.h"
 #include "common/text.h"
 #include "common/textinput.h"
@@ -579,7 +581,7 @@ void ConferenceTab::syncGrids() {
 
 // ---- Refresh -------------------------------------------------------------------
 
-void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString& conferencePath) {
+void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString& conferencePath, bool quietFiles) {
     readControls();
     endLeaverCorrection();
     m_path = conferencePath;
@@ -596,12 +598,7 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     ButtonZachowanieUzasadnienieNaganne->setText(Trim(ButtonZachowanieUzasadnienieWzorowe->text()));
     ButtonUzasadnienieOcenyNiedostatecznejU->setEnabled(false);
 
-    ComputedKeys keys;
-    keys.failingSubjects = KeyColumn(m_summary.StringGridUzasadnienieOcenyNiedostatecznej);
-    keys.exemplary = KeyColumn(m_summary.sbUczenZachowanieWzorowe);
-    keys.unsuitable = KeyColumn(m_summary.sbUczenZachowanieNieodpowiednie);
-    keys.reprehensible = KeyColumn(m_summary.sbUczenZachowanieNaganne);
-    const RefreshResult r = ::RefreshConferenceForm(m_form, m_path, keys, m_summary.MaskEditDataStanKlasyDziewczat2,
+    const RefreshResult r = ::RefreshConferenceForm(m_form, m_path, ComputedKeysOf(m_summary), m_summary.MaskEditDataStanKlasyDziewczat2,
                                                     m_summary.MaskEditDataStanKlasyChlopcow2);
     for (CellTable* t : {&m_form.StringGridKtoPrzerwalNaukePowod, &m_form.StringGridUzasadnienieOcenyNiedostatecznej,
                          &m_form.sbUczenZachowanieWzorowe, &m_form.sbUczenZachowanieNieodpowiednie,
@@ -616,7 +613,7 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
 
     // What leaving a field does, on the values just read.
     highlight->HighlightActiveField();
-    if (!r.load.ok) {
+    if (!r.load.ok && !quietFiles) {
         warnOfUnreadFile(r.load);
         // The refused save that follows is this same failure: not shown again.
         m_lastSaveWarning = failureKey(r.save);
@@ -624,7 +621,7 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     m_inExit = true;
     showWarnings(r.warnings);
     m_inExit = false;
-    if (r.load.ok) reportSave(r.save);
+    if (r.load.ok && !quietFiles) reportSave(r.save);
 
     UpdateListButtons();
     ConferenceFieldChange();

@@ -43,7 +43,9 @@ public:
     // back, then everything shown. A correction of a who-left entry under way
     // ends here (its pending edit is dropped). An unreadable file is warned of
     // and kept: the form shows the defaults and is not written over it.
-    void RefreshConferenceForm(const GradeSheet& sheet, const QString& conferencePath);
+    // quietFiles: neither that nor a failed save is shown (the caller asks
+    // about the failures of its own save that follows).
+    void RefreshConferenceForm(const GradeSheet& sheet, const QString& conferencePath, bool quietFiles = false);
     // Class, tutor and the who-left entry fields emptied with their lists
     // reloaded from the dictionaries, the first date set to the start of the
     // school year with its "(?)" marker (start-up and the options' OK).

@@ -1,0 +1,86 @@
+// The main window's commands of the conference tab: the three reports, the
+// grade cards, the school summary and the class statistics.
+#include "app/mainwindow.h"
+
+#include "common/clock.h"
+#include "common/messages.h"
+#include "common/platform.h"
+#include "conference/conferencetab.h"
+#include "conference/gradecounts.h"
+#include "conference/statisticsdialog.h"
+#include "options/programoptions.h"
+#include "reports/cardprinting.h"
+#include "reports/reportcommands.h"
+#include "reports/schoolcommand.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+void TForm1::buildConferenceCommands() {
+    connect(mm3_zwkEksportujDaneDoHTML, &QAction::triggered, this, &TForm1::mm3_zwkEksportujDaneDoHTMLClick);
+    connect(mm3_zwkEksportujDoPlikuTekstowego, &QAction::triggered, this,
+            &TForm1::mm3_zwkEksportujDoPlikuTekstowegoClick);
+    connect(mm3_zwkEksportujDoMSExcel, &QAction::triggered, this, &TForm1::mm3_zwkEksportujDoMSExcelClick);
+    connect(mm3_zwkDrukowanieKarteczek, &QAction::triggered, this, &TForm1::mm3_zwkDrukowanieKarteczekClick);
+    connect(mm3_zwkZapiszKarteczkiPdf, &QAction::triggered, this, &TForm1::mm3_zwkZapiszKarteczkiPdfClick);
+    connect(mm3_zwkZestawienieSzkoly, &QAction::triggered, this, &TForm1::mm3_zwkZestawienieSzkolyClick);
+
+    connect(TabSheet3, &ConferenceTab::exportHtmlRequested, this, &TForm1::mm3_zwkEksportujDaneDoHTMLClick);
+    connect(TabSheet3, &ConferenceTab::exportTextRequested, this, &TForm1::mm3_zwkEksportujDoPlikuTekstowegoClick);
+    connect(TabSheet3, &ConferenceTab::exportSpreadsheetRequested, this, &TForm1::mm3_zwkEksportujDoMSExcelClick);
+    connect(TabSheet3, &ConferenceTab::printCardsRequested, this, &TForm1::mm3_zwkDrukowanieKarteczekClick);
+    connect(TabSheet3, &ConferenceTab::detailedStatisticsRequested, this, &TForm1::ButtonSredniaKlasySzczegolowaClick);
+    connect(TabSheet3, &ConferenceTab::sheetSaveRequested, this, [this] { SaveSheet(); });
+}
+
+void TForm1::handOutReport(const FileResult& written) {
+    if (MayOpenReport(written)) {
+        Platform::instance().openDocument(written.path);
+        return;
+    }
+    if (!written.ok)
+        ShowMessageBox(MessageError, QString(),
+                       QStringLiteral("Nie można zapisać pliku:\n%1\n\n%2\n\nPoprzednia wersja pliku pozostaje bez zmian.")
+                           .arg(written.path, written.error));
+}
+
+void TForm1::mm3_zwkEksportujDoPlikuTekstowegoClick() {
+    FileDialogRequest request;
+    request.title = QStringLiteral("Eksportuj dane do pliku tekstowego");
+    request.fileName = QStringLiteral("dane");
+    request.filter = QStringLiteral("Plik tekstowy (*.txt)");
+    request.defaultSuffix = QStringLiteral("txt");
+    const QString chosen = Platform::instance().saveFileName(this, request);
+    if (TextReportTarget(chosen).isEmpty()) return;
+    // The form is saved first; a failure is named and the report still written.
+    const FileResult form = TabSheet3->SaveConferenceForm();
+    if (!form.ok) handOutReport(form);
+    handOutReport(WriteTextReport(TextReportTarget(chosen), TabSheet3->form(), TabSheet3->summary()));
+}
+
+void TForm1::mm3_zwkEksportujDaneDoHTMLClick() {
+    handOutReport(WriteHtmlReport(HtmlReportPath(), TabSheet3->form(), TabSheet3->summary(), Clock::today()));
+}
+
+void TForm1::mm3_zwkEksportujDoMSExcelClick() {
+    handOutReport(WriteSpreadsheet(SpreadsheetPath(), m_sheet, ComputeGradeCounts(m_sheet), TabSheet3->summary(),
+                                   Options()));
+}
+
+void TForm1::mm3_zwkDrukowanieKarteczekClick() {
+    PrintGradeCards(this, m_sheet, TabSheet3->form(), Options(), m_sheetPath);
+}
+
+void TForm1::mm3_zwkZapiszKarteczkiPdfClick() {
+    SaveGradeCardsPdf(this, m_sheet, TabSheet3->form(), Options(), m_sheetPath);
+}
+
+void TForm1::mm3_zwkZestawienieSzkolyClick() {
+    ShowSchoolSummary(this, m_sheetPath.isEmpty() ? QString() : QFileInfo(m_sheetPath).absolutePath(), Options());
+}
+
+void TForm1::ButtonSredniaKlasySzczegolowaClick() {
+    frmStatystykaKlas->setStatistics(TabSheet3->summary().ClassStatisticsTable);
+    frmStatystykaKlas->exec();
+}
