@@ -14,7 +14,9 @@
 #include "sheet/subjectdialog.h"
 #include "windowbench.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <cstdlib>
 #include <functional>
 
@@ -176,6 +178,30 @@ private:
     Figures m_subjectInsertDelete;
 };
 
+// What a command's time is made of, each part alone: the repaints it may ask
+// for and the save that ends it.
+void parts(TForm1& w, int runs) {
+    CellGrid* g = w.TabSheet1->StringGrid1;
+    settle();
+    std::printf("\nparts, each alone, %d runs\n", runs);
+    Print("repaint of the visible cells", Measure(runs, [&](int) { g->viewport()->repaint(); }));
+    Print("repaint of the header", Measure(runs, [&](int) { g->horizontalHeader()->viewport()->repaint(); }));
+    Print("repaint of both scroll bars", Measure(runs, [&](int) {
+              g->verticalScrollBar()->repaint();
+              g->horizontalScrollBar()->repaint();
+          }));
+    GradeSheet& sheet = w.sheet();
+    const QString kept = sheet.cell(3, 1);
+    Print("save of the sheet after one grade changed", Measure(runs, [&](int i) {
+              sheet.setCell(3, 1, i % 2 ? QStringLiteral(" 1") : QStringLiteral(" 2"));
+              w.SaveSheet();
+          }));
+    sheet.setCell(3, 1, kept);
+    w.SaveSheet();
+    g->sync();
+    settle();
+}
+
 const char* modeName(bool everyCell, bool rebuild) {
     if (rebuild) return "each followed by a model reset (the grid rebuilt) and a repaint of every visible cell";
     return everyCell ? "the repaint it asks for, then every visible cell repainted" : "with the repaint it asks for";
@@ -208,6 +234,7 @@ int main(int argc, char** argv) {
         if (!StartWindow(w, platform, sheetPath)) return 1;
         w.setGeometry(QRect(QPoint(2, 2), QSize(1276, 812))); // the program's size on a 1280 x 900 screen
         settle();
+        if (c.students == 40) parts(w, c.runs);
         Big figures{c.subjects, {}, {}};
         for (const auto& [everyCell, rebuild] : {std::pair{false, false}, {true, false}, {true, true}}) {
             if (rebuild && c.students == 40) continue;
