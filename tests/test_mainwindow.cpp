@@ -355,6 +355,14 @@ void TestMainWindow::failedReportIsNamedAndNotOpened() {
     QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
     QVERIFY(m_fake->messages[0].text.contains(m_dir->filePath(QStringLiteral("dane.htm"))));
     QVERIFY(m_fake->openedDocuments.isEmpty());
+
+    // Written, but nothing on this machine opens it: the user learns where it is.
+    QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("dane.htm")));
+    m_fake->openSucceeds = false;
+    w->mm3_zwkEksportujDaneDoHTML->trigger();
+    QCOMPARE(m_fake->messages.size(), 2);
+    QCOMPARE(m_fake->messages[1].icon, QMessageBox::Information);
+    QVERIFY(m_fake->messages[1].text.startsWith(QStringLiteral("Zapisano plik:\n") + m_dir->filePath(QStringLiteral("dane.htm"))));
 }
 
 void TestMainWindow::exitAnsweredNoKeepsRunning() {
