@@ -129,15 +129,17 @@ FileResult LoadOptions(ProgramOptions& options, const QString& path) {
         return result;
     }
 
+    LoadOptionsFromText(options, file.ok ? QStringView(DecodeWin1250(file.data)) : QStringView());
+    return result;
+}
+
+void LoadOptionsFromText(ProgramOptions& options, QStringView text) {
     // Lines trimmed once; blank lines cannot belong to any key.
     QStringList lines;
-    if (file.ok) {
-        const QString text = DecodeWin1250(file.data);
-        ForEachLine(text, [&](QStringView line) {
-            const QStringView t = TrimView(line);
-            if (!t.isEmpty()) lines.append(t.toString());
-        });
-    }
+    ForEachLine(text, [&](QStringView line) {
+        const QStringView t = TrimView(line);
+        if (!t.isEmpty()) lines.append(t.toString());
+    });
 
     ProgramOptions o;
     o.GRAM_NazwiskoImionaDL = ReadYesNoValue(ReadKeyValue(lines, kGram), true);
@@ -174,7 +176,6 @@ FileResult LoadOptions(ProgramOptions& options, const QString& path) {
     o.START_WyswietlOknoWprPrzedmUczniow = ReadYesNoValue(ReadKeyValue(lines, kWyswietl), true);
 
     options = std::move(o);
-    return result;
 }
 
 FileResult LoadOptions() { return LoadOptions(Options(), OptionsFilePath()); }

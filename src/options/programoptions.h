@@ -76,6 +76,9 @@ int ReadColourValue(const QString& value, int def);
 // its default (ok). An existing file that cannot be read leaves `options`
 // as it was and returns ok = false with the system's reason.
 FileResult LoadOptions(ProgramOptions& options, const QString& path);
+// The same from the decoded text of a file: every field from its lines, the
+// missing ones at their defaults.
+void LoadOptionsFromText(ProgramOptions& options, QStringView text);
 // Options() from OptionsFilePath().
 FileResult LoadOptions();
 
