@@ -11,11 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!imported.isSheet) return 0;
     fuzz::requireSheetRoundTrip(sheet, "imported sheet");
 
-    CellTable again;
-    fuzz::resetSheet(again);
-    const ImportResult second = ImportSheetText(again, DecodeWin1250(SheetFileBytes(sheet)));
-    if (!second.isSheet) fuzz::fail("the imported sheet's own file is not a sheet");
-    fuzz::requireSameCells(sheet, again, "import of the imported sheet");
+    if (fuzz::affordable(sheet)) {
+        CellTable again;
+        fuzz::resetSheet(again);
+        const ImportResult second = ImportSheetText(again, DecodeWin1250(SheetFileBytes(sheet)));
+        if (!second.isSheet) fuzz::fail("the imported sheet's own file is not a sheet");
+        fuzz::requireSameCells(sheet, again, "import of the imported sheet");
+    }
 
     // The import's closing steps and its save.
     sheet.RenumberRows();

@@ -67,9 +67,18 @@ inline void requireSameCells(const CellTable& a, const CellTable& b, const char*
         }
 }
 
+// Tables up to this many cells are sent round (a class sheet has about a
+// thousand). A file of a few bytes can ask for 4096 x 256 cells, and the
+// instrumented loader takes seconds over the million lines of their file,
+// which libFuzzer would report as a timeout; a few thousand cells already
+// slow the whole run down. Larger tables are still loaded and normalised.
+constexpr qint64 kRoundTripCells = 4096;
+inline bool affordable(const CellTable& t) { return qint64(t.ColCount()) * t.RowCount() <= kRoundTripCells; }
+
 // The round trip of the sheet file: the bytes of `table` load into a fresh
 // sheet with the same counts and cells, and that sheet saves the same bytes.
 inline void requireSheetRoundTrip(const CellTable& table, const char* what) {
+    if (!affordable(table)) return;
     const QByteArray saved = SheetFileBytes(table);
     CellTable again;
     resetSheet(again);
