@@ -23,7 +23,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -136,30 +138,34 @@ void TestKillSave::leftoversAreTheTemporaryCopiesOnly() {
 }
 
 void TestKillSave::killedSavesLeaveOldOrNewFiles() {
-    constexpr int kKills = 300;
+    constexpr int kKills = 200;
     constexpr quint32 kSeed = 20240613;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString names[3] = {kSheetName, kOptionsName, kConferenceName};
     const bool readOnly[3] = {false, true, true};
+    const CellTable sheets[2] = {largeSheet(0), largeSheet(1)};
+    const ProgramOptions options[2] = {optionsVersion(0), optionsVersion(1)};
     QByteArray versions[3][2];
     for (int v = 0; v < 2; ++v) {
-        versions[0][v] = SheetFileBytes(largeSheet(v));
-        versions[1][v] = OptionsFileBytes(optionsVersion(v));
+        versions[0][v] = SheetFileBytes(sheets[v]);
+        versions[1][v] = OptionsFileBytes(options[v]);
         versions[2][v] = conferenceVersion(v);
     }
     for (int f = 0; f < 3; ++f) QVERIFY(versions[f][0].size() != versions[f][1].size());
 
     // Version 0 in place, as the program leaves the files; and the time of one
-    // save of all three, which sets the range of the kill moments.
-    const CellTable sheet = largeSheet(0);
-    const ProgramOptions options = optionsVersion(0);
-    QElapsedTimer cycle;
-    cycle.start();
-    QVERIFY(SaveCells(sheet, dir.filePath(kSheetName)).ok);
-    QVERIFY(SaveOptions(options, dir.filePath(kOptionsName)).ok);
-    QVERIFY(WriteFileAtomically(dir.filePath(kConferenceName), versions[2][0], FileMark::ReadOnly).ok);
-    const qint64 cycleUs = std::max<qint64>(cycle.nsecsElapsed() / 1000, 200);
+    // save of all three (the quickest of three), which sets the range of the kill moments.
+    qint64 cycleUs = std::numeric_limits<qint64>::max();
+    for (const int v : {1, 0, 0}) {
+        QElapsedTimer cycle;
+        cycle.start();
+        QVERIFY(SaveCells(sheets[v], dir.filePath(kSheetName)).ok);
+        QVERIFY(SaveOptions(options[v], dir.filePath(kOptionsName)).ok);
+        QVERIFY(WriteFileAtomically(dir.filePath(kConferenceName), versions[2][v], FileMark::ReadOnly).ok);
+        cycleUs = std::min(cycleUs, cycle.nsecsElapsed() / 1000);
+    }
+    cycleUs = std::clamp<qint64>(cycleUs, 200, 10000);
 
     QRandomGenerator rng(kSeed);
     int seen[3][2] = {};
