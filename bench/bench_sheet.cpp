@@ -4,6 +4,8 @@
 #include "sheet/gradesheet.h"
 #include "sheet/sheetfile.h"
 
+#include "benchsupport.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -48,18 +50,6 @@ CellTable sortSheet(int rows, int distinct) {
     return t;
 }
 
-template <typename F>
-double medianMs(int runs, F&& f) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
 } // namespace
 
 class BenchSheet : public QObject {

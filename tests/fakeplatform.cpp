@@ -3,7 +3,7 @@
 QMessageBox::StandardButton FakePlatform::messageBox(QWidget*, QMessageBox::Icon icon, const QString& caption,
                                                      const QString& text, QMessageBox::StandardButtons buttons,
                                                      QMessageBox::StandardButton defaultButton) {
-    messages.append({icon, caption, text, buttons});
+    messages.append({icon, caption, text, buttons, defaultButton});
     if (!answers.isEmpty()) return answers.dequeue();
     // Unqueued: an OK box is acknowledged; a question gets its default answer.
     return buttons == QMessageBox::Ok ? QMessageBox::Ok : defaultButton;

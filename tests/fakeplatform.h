@@ -12,6 +12,7 @@ struct ShownMessage {
     QString caption;
     QString text;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton;
 };
 
 class FakePlatform : public Platform {

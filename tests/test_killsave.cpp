@@ -6,6 +6,7 @@
 // mrw.ini and a conference-style file in turn, alternating two versions of
 // each, until the test kills it with SIGKILL at a random moment.
 #include "common/files.h"
+#include "common/safekeeping.h"
 #include "options/programoptions.h"
 #include "sheet/gradesheet.h"
 #include "sheet/sheetfile.h"
@@ -13,12 +14,10 @@
 #include "testsupport.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -103,39 +102,11 @@ int saveLoop(const QString& dir) {
 
 } // namespace
 
-// The temporary copies that interrupted saves leave beside `fileName` in
-// `dir`: QSaveFile names them "<name>.XXXXXX" (six letters or digits).
-QStringList SaveLeftovers(const QString& dir, const QString& fileName) {
-    const QRegularExpression pattern(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(fileName)));
-    QStringList found;
-    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : entries)
-        if (pattern.match(name).hasMatch()) found.append(name);
-    return found;
-}
-
 class TestKillSave : public QObject {
     Q_OBJECT
 private slots:
-    void leftoversAreTheTemporaryCopiesOnly();
     void killedSavesLeaveOldOrNewFiles();
 };
-
-void TestKillSave::leftoversAreTheTemporaryCopiesOnly() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QStringList present = {kSheetName,
-                                 kSheetName + QStringLiteral(".aB3xZ9"),
-                                 kSheetName + QStringLiteral(".bak"),
-                                 kSheetName + QStringLiteral(".aB3xZ9q"),
-                                 kSheetName + QStringLiteral("~"),
-                                 kOptionsName + QStringLiteral(".Qw12Er"),
-                                 QStringLiteral("x") + kSheetName + QStringLiteral(".aB3xZ9")};
-    for (const QString& name : present) writeFile(dir.filePath(name), "x");
-    QCOMPARE(SaveLeftovers(dir.path(), kSheetName), QStringList{kSheetName + QStringLiteral(".aB3xZ9")});
-    QCOMPARE(SaveLeftovers(dir.path(), kOptionsName), QStringList{kOptionsName + QStringLiteral(".Qw12Er")});
-    QCOMPARE(SaveLeftovers(dir.path(), kConferenceName), QStringList());
-}
 
 void TestKillSave::killedSavesLeaveOldOrNewFiles() {
     constexpr int kKills = 200;
@@ -201,14 +172,16 @@ void TestKillSave::killedSavesLeaveOldOrNewFiles() {
     }
     const qint64 elapsed = total.elapsed();
 
+    // The copies a start-up would find (and clean up) beside each file.
     QStringList leftovers;
-    for (const QString& name : names) leftovers += SaveLeftovers(dir.path(), name);
+    for (const QString& name : names)
+        for (const QString& copy : SaveLeftovers(dir.filePath(name))) leftovers.append(QFileInfo(copy).fileName());
     qInfo("%d kills (seed %u) in %lld ms, kill moments up to %lld us after the child's start",
           kKills, kSeed, static_cast<long long>(elapsed), static_cast<long long>(4 * cycleUs));
     for (int f = 0; f < 3; ++f)
         qInfo("%s: %d x version 0, %d x version 1, %d x left without its read-only mark, %lld temporary copies left",
               qPrintable(names[f]), seen[f][0], seen[f][1], marksLost[f],
-              static_cast<long long>(SaveLeftovers(dir.path(), names[f]).size()));
+              static_cast<long long>(SaveLeftovers(dir.filePath(names[f])).size()));
     qInfo("%lld temporary copies left in all: %s", static_cast<long long>(leftovers.size()),
           qPrintable(leftovers.join(QStringLiteral(", "))));
 

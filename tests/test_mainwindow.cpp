@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "common/appdirs.h"
 #include "common/clock.h"
+#include "common/safekeeping.h"
 #include "fakeplatform.h"
 #include "options/optionsdialog.h"
 #include "options/programoptions.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
@@ -49,11 +51,24 @@ private slots:
     void exitAnsweredYesSaves();
     void openAnotherStartsNewInstance();
     void failedSaveWarnsAndKeepsOldFile();
+    void failedSaveOnTheWayOutAsks_data();
+    void failedSaveOnTheWayOutAsks();
+    void failedSaveAtStartUpWarnsOnce();
+    void sheetOpenInAnotherWindow_data();
+    void sheetOpenInAnotherWindow();
+    void lockOfDeadProcessTakenOver();
+    void sheetChangedOnDiskAsksBeforeOverwriting();
+    void leftoverCopiesOfInterruptedSave_data();
+    void leftoverCopiesOfInterruptedSave();
+    void ctrlTabSwitchesTabs();
+    void fileSizeLimitDoesNotKillTheProgram();
     void optionsReadAtStartUp();
     void minimumSize();
     void optionsFromEveryMenu_data();
     void optionsFromEveryMenu();
     void realOpenDialogTakesNewName();
+    void startRefusesWhatItCannotHold_data();
+    void startRefusesWhatItCannotHold();
 
 private:
     // Starts the window with the file dialog answering `answer`.
@@ -68,6 +83,7 @@ private:
 void TestMainWindow::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     SetProgramDirPath(m_dir->path());
+    DocumentLock::setFolder(m_dir->filePath(QStringLiteral("locks")));
     Clock::setFixedToday(QDate(2026, 12, 22));
     m_fake = std::make_unique<FakePlatform>();
     // The bulk-entry dialog at start-up is switched off for these tests.
@@ -80,6 +96,7 @@ void TestMainWindow::cleanup() {
     m_fake.reset();
     m_dir.reset();
     SetProgramDirPath(QString());
+    DocumentLock::setFolder(QString());
     Clock::setFixedToday(QDate());
 }
 
@@ -297,6 +314,263 @@ void TestMainWindow::failedSaveWarnsAndKeepsOldFile() {
     QCOMPARE(m_fake->messages.size(), 1);
 }
 
+void TestMainWindow::failedSaveOnTheWayOutAsks_data() {
+    QTest::addColumn<bool>("openAnother");
+    QTest::newRow("Wyjście") << false;
+    QTest::newRow("Otwórz...") << true;
+}
+
+void TestMainWindow::failedSaveOnTheWayOutAsks() {
+    QFETCH(bool, openAnother);
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->sheet().setCell(4, 1, QStringLiteral(" 6"));
+    auto leave = [&] {
+        if (openAnother)
+            w->mm1_ZestawienieOcenOtworz->trigger();
+        else
+            w->mm1_ZestawienieOcenWyjscie->trigger();
+    };
+    {
+        FileSizeLimit limit(100);
+        QVERIFY(limit.active());
+        if (!openAnother) m_fake->answers.enqueue(QMessageBox::Yes); // "Czy chcesz wyjść z programu?"
+        m_fake->answers.enqueue(QMessageBox::No);                    // not ending without the grades
+        leave();
+    }
+    // One question for the failure, no warning box before it.
+    QCOMPARE(m_fake->messages.size(), openAnother ? 1 : 2);
+    const ShownMessage& asked = m_fake->messages.last();
+    QCOMPARE(asked.icon, QMessageBox::Warning);
+    QVERIFY(asked.text.startsWith(QStringLiteral("Nie udało się zapisać pliku:\n") + path));
+    QVERIFY(asked.text.endsWith(QStringLiteral("Czy mimo to zakończyć program?")));
+    QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(asked.defaultButton, QMessageBox::No);
+    QVERIFY(w->isVisible());
+    QVERIFY(m_ended->isEmpty());
+    QCOMPARE(m_fake->instancesStarted, 0);
+    QCOMPARE(w->sheet().cell(4, 1), QStringLiteral(" 6"));
+    QCOMPARE(readFile(path), fixture("sheet_example.txt"));
+
+    // Answered Tak, the program ends without the grades it could not write.
+    {
+        FileSizeLimit limit(100);
+        if (!openAnother) m_fake->answers.enqueue(QMessageBox::Yes);
+        m_fake->answers.enqueue(QMessageBox::Yes);
+        leave();
+    }
+    QCOMPARE(m_ended->count(), 1);
+    QCOMPARE(m_fake->instancesStarted, openAnother ? 1 : 0);
+    QCOMPARE(readFile(path), fixture("sheet_example.txt"));
+}
+
+void TestMainWindow::failedSaveAtStartUpWarnsOnce() {
+    const QString path = m_dir->filePath(QStringLiteral("7b.txt"));
+    TForm1* w = nullptr;
+    {
+        FileSizeLimit limit(20);
+        QVERIFY(limit.active());
+        w = start(path);
+    }
+    QVERIFY(w && w->startedUp());
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(m_fake->messages[0].icon, QMessageBox::Warning);
+    QVERIFY(m_fake->messages[0].text.contains(path));
+    QVERIFY(!QFile::exists(path));
+    w->PageControl1->setCurrentIndex(1); // the next save succeeds
+    QCOMPARE(readFile(path), fixture("sheet_empty.txt"));
+    QCOMPARE(m_fake->messages.size(), 1);
+}
+
+void TestMainWindow::sheetOpenInAnotherWindow_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Nie") << QMessageBox::No;
+    QTest::newRow("Tak") << QMessageBox::Yes;
+}
+
+void TestMainWindow::sheetOpenInAnotherWindow() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    DocumentLock other; // the same sheet open in another window
+    QCOMPARE(other.acquire(path), DocumentLock::Outcome::Taken);
+    m_fake->answers.enqueue(answer);
+    TForm1* w = start(path);
+    QVERIFY(w);
+    QCOMPARE(m_fake->messages.size(), 1);
+    const ShownMessage& asked = m_fake->messages[0];
+    QVERIFY(asked.text.contains(path));
+    QVERIFY(asked.text.contains(QStringLiteral("jest już otwarte w innym oknie")));
+    QCOMPARE(asked.defaultButton, QMessageBox::No);
+    if (answer == QMessageBox::No) {
+        QCOMPARE(m_ended->count(), 1);
+        QVERIFY(!w->startedUp());
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("3b.mrw"))));
+    } else {
+        QVERIFY(w->startedUp());
+        QCOMPARE(w->sheet().cell(1, 2), QStringLiteral("Nowak Ewa"));
+    }
+    QCOMPARE(readFile(path), fixture("sheet_example.txt"));
+}
+
+void TestMainWindow::lockOfDeadProcessTakenOver() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    // A lock left by a process that has ended.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    QVERIFY(ended.waitForFinished());
+    const qint64 deadPid = ended.processId() ? ended.processId() : 999999;
+    QDir().mkpath(DocumentLock::folder());
+    writeFile(DocumentLock::lockFilePath(path),
+              QByteArray::number(deadPid) + "\nmirawen\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QVERIFY(m_fake->messages.isEmpty());
+    // The lock is this window's now: another one is asked.
+    DocumentLock other;
+    QCOMPARE(other.acquire(path), DocumentLock::Outcome::HeldElsewhere);
+}
+
+void TestMainWindow::sheetChangedOnDiskAsksBeforeOverwriting() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->sheet().setCell(4, 1, QStringLiteral(" 6"));
+    // Touched, same bytes: no change, written without a question.
+    QFile touched(path);
+    QVERIFY(touched.open(QIODevice::ReadWrite));
+    QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    touched.close();
+    w->PageControl1->setCurrentIndex(1);
+    QVERIFY(m_fake->messages.isEmpty());
+    QVERIFY(readFile(path).contains("4,1#6\r\n"));
+
+    // Another program writes the file: asked before it is replaced.
+    QByteArray theirs = readFile(path);
+    theirs.replace("1,2#Nowak Ewa\r\n", "1,2#Nowak Ewelina\r\n");
+    writeFile(path, theirs);
+    w->sheet().setCell(4, 2, QStringLiteral(" 2"));
+    m_fake->answers.enqueue(QMessageBox::No);
+    w->PageControl1->setCurrentIndex(0);
+    QCOMPARE(m_fake->messages.size(), 1); // the question only: the kept file is no failure to warn about
+    QVERIFY(m_fake->messages[0].text.contains(path));
+    QCOMPARE(m_fake->messages[0].defaultButton, QMessageBox::No);
+    QCOMPARE(readFile(path), theirs);
+    m_fake->answers.enqueue(QMessageBox::Yes);
+    w->PageControl1->setCurrentIndex(1);
+    QCOMPARE(m_fake->messages.size(), 2);
+    QVERIFY(readFile(path).contains("1,2#Nowak Ewa\r\n"));
+    QVERIFY(readFile(path).contains("4,2#2\r\n"));
+    // Written by this window: the next save asks nothing.
+    w->sheet().setCell(3, 2, QStringLiteral(" 5"));
+    w->PageControl1->setCurrentIndex(0);
+    QCOMPARE(m_fake->messages.size(), 2);
+    QVERIFY(readFile(path).contains("3,2#5\r\n"));
+}
+
+void TestMainWindow::leftoverCopiesOfInterruptedSave_data() {
+    QTest::addColumn<bool>("copyIsNewer");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("recovered");
+    QTest::newRow("newer, recovered") << true << QMessageBox::Yes << true;
+    QTest::newRow("newer, declined") << true << QMessageBox::No << false;
+    QTest::newRow("older, not offered") << false << QMessageBox::NoButton << false;
+}
+
+void TestMainWindow::leftoverCopiesOfInterruptedSave() {
+    QFETCH(bool, copyIsNewer);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, recovered);
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    const QByteArray sheet = fixture("sheet_example.txt");
+    writeFile(path, sheet);
+    QByteArray newer = sheet;
+    newer.replace("4,1#4\r\n", "4,1#6\r\n");
+    QVERIFY(newer != sheet);
+    const QString whole = path + QStringLiteral(".Ab3dE9");
+    const QString torn = path + QStringLiteral(".Zz0000");
+    writeFile(whole, newer);
+    writeFile(torn, newer.left(newer.size() / 2));
+    const QString unrelated = m_dir->filePath(QStringLiteral("3b.txt.bak"));
+    writeFile(unrelated, "x");
+    const QDateTime sheetTime = QDateTime::currentDateTime().addSecs(-100);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(sheetTime, QFileDevice::FileModificationTime));
+    f.close();
+    for (const QString& copy : {whole, torn}) {
+        QFile c(copy);
+        QVERIFY(c.open(QIODevice::ReadWrite));
+        QVERIFY(c.setFileTime(sheetTime.addSecs(copyIsNewer ? 50 : -50), QFileDevice::FileModificationTime));
+    }
+    if (answer != QMessageBox::NoButton) m_fake->answers.enqueue(answer);
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QCOMPARE(m_fake->messages.size(), copyIsNewer ? 1 : 0);
+    if (copyIsNewer) {
+        QVERIFY(m_fake->messages[0].text.contains(whole));
+        QVERIFY(m_fake->messages[0].text.contains(path));
+    }
+    QCOMPARE(readFile(path), recovered ? newer : sheet);
+    QCOMPARE(w->sheet().trimmedCell(4, 1), recovered ? QStringLiteral("6") : QStringLiteral("4"));
+    QVERIFY(!QFile::exists(whole));
+    QVERIFY(!QFile::exists(torn));
+    QVERIFY(QFile::exists(unrelated));
+}
+
+void TestMainWindow::ctrlTabSwitchesTabs() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    CellGrid* g = w->StringGrid1;
+    g->setFocus();
+    const int col = w->sheet().Col();
+    QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(w->PageControl1->currentIndex(), 1);
+    QCOMPARE(w->sheet().Col(), col); // not taken by the grid as a move
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_PageDown,
+                    Qt::ControlModifier);
+    QCOMPARE(w->PageControl1->currentIndex(), 2);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(w->PageControl1->currentIndex(), 0); // round to the first; the conference tab hides again
+    QVERIFY(!w->PageControl1->isTabVisible(2));
+    QTest::keyClick(g, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w->PageControl1->currentIndex(), 1); // back past the hidden tab
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_PageUp,
+                    Qt::ControlModifier);
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+}
+
+void TestMainWindow::fileSizeLimitDoesNotKillTheProgram() {
+    // The real program, on a new sheet it cannot write: it warns (and waits
+    // for the box) instead of being ended by the file-size signal.
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/mirawen");
+    QVERIFY(QFile::exists(program));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir->path());
+    p.setProcessEnvironment(env);
+    p.setChildProcessModifier([] {
+        struct rlimit one = {1, 1};
+        setrlimit(RLIMIT_FSIZE, &one);
+    });
+    p.start(program, {m_dir->filePath(QStringLiteral("7b.txt"))});
+    QVERIFY(p.waitForStarted());
+    const bool ended = p.waitForFinished(3000);
+    if (ended) QFAIL(qPrintable(QStringLiteral("ended with status %1, code %2").arg(p.exitStatus()).arg(p.exitCode())));
+    p.kill();
+    p.waitForFinished();
+}
+
 void TestMainWindow::optionsReadAtStartUp() {
     writeFile(m_dir->filePath(QStringLiteral("mrw.ini")),
               "START_SzerKol=350\r\nSTART_WyswietlOknoWprPrzedmUczniow=N\r\n");
@@ -382,6 +656,66 @@ void TestMainWindow::realOpenDialogTakesNewName() {
     const QString chosen = Platform::instance().openFileName(nullptr, r);
     QVERIFY(typed);
     QCOMPARE(chosen, m_dir->filePath(QStringLiteral("7b.txt")));
+}
+
+void TestMainWindow::startRefusesWhatItCannotHold_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refusal"); // "", "not a sheet" or "too large"
+    QTest::addColumn<QString>("reachCol");
+    QTest::addColumn<QString>("reachRow");
+    const QString notSheet = QStringLiteral("not a sheet");
+    const QString tooLarge = QStringLiteral("too large");
+    QTest::newRow("no bytes: a new sheet") << QByteArray("") << QString() << QString() << QString();
+    QTest::newRow("blanks") << QByteArray("  \r\n\t \r\n") << notSheet << QString() << QString();
+    QTest::newRow("NUL bytes") << QByteArray(64, '\0') << notSheet << QString() << QString();
+    QTest::newRow("control bytes") << QByteArray("\x01\x02\x1b\r\n\x1f\r\n") << notSheet << QString() << QString();
+    QTest::newRow("CSV with one sheet line")
+        << QByteArray("Nazwisko;Imi\xEA;Ocena\r\nKowalski;Piotr;5\r\nNowak;Ewa;4\r\n1,5#X\r\n") << notSheet << QString()
+        << QString();
+    QByteArray big = "0,0#Nr\r\n1,0#Nazwisko i imi\xEA\r\n2,0#Zachowanie\r\n3,0#JP - J\xEAzyk polski\r\n4,0#\r\n";
+    for (int r = 1; r <= 5000; ++r)
+        big += "0," + QByteArray::number(r) + '#' + QByteArray::number(r) + "\r\n1," + QByteArray::number(r) +
+               "#Ucze\xF1 " + QByteArray::number(r) + " Jan\r\n3," + QByteArray::number(r) + "#5\r\n";
+    QTest::newRow("5000 students") << big << tooLarge << QStringLiteral("4") << QStringLiteral("5001");
+    QTest::newRow("subject beyond the columns")
+        << fixture("sheet_example.txt") + "300,0#FIZ - Fizyka\r\n301,7000#5\r\n" << tooLarge << QStringLiteral("301")
+        << QStringLiteral("7001");
+    QTest::newRow("one damaged row number") << fixture("sheet_example.txt") + "1,2147483647#Kowalski Piotr\r\n"
+                                            << tooLarge << QStringLiteral("5") << QStringLiteral("2147483648");
+}
+
+void TestMainWindow::startRefusesWhatItCannotHold() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+    QFETCH(QString, reachCol);
+    QFETCH(QString, reachRow);
+    // Named as a user may name it.
+    const QString path = m_dir->filePath(QStringLiteral("3b %1.txt"));
+    writeFile(path, file);
+    TForm1* w = start(path);
+    QVERIFY(w);
+    if (refusal.isEmpty()) {
+        QVERIFY(w->startedUp());
+        QVERIFY(m_fake->messages.isEmpty());
+        QCOMPARE(readFile(path), fixture("sheet_empty.txt"));
+        return;
+    }
+    const QString message =
+        refusal == QLatin1String("not a sheet")
+            ? QStringLiteral("Wybrany plik nie jest zestawieniem ocen:\n%1\n\n"
+                             "Plik pozostaje bez zmian, a program zostanie zamknięty.")
+                  .arg(path)
+            : QStringLiteral("Zestawienie ocen w pliku:\n%1\n\nsięga kolumny %2 i wiersza %3, a program mieści "
+                             "najwyżej 255 kolumn i 4095 wierszy (razem z wierszem nagłówków).\n\n"
+                             "Plik pozostaje bez zmian, a program zostanie zamknięty.")
+                  .arg(path, reachCol, reachRow);
+    QCOMPARE(m_ended->count(), 1);
+    QVERIFY(!w->startedUp());
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(m_fake->messages[0].text, message);
+    QCOMPARE(readFile(path), file);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"3b %1.txt", "mrw.ini"}));
 }
 
 QTEST_MAIN(TestMainWindow)

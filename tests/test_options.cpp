@@ -20,13 +20,6 @@
 
 namespace {
 
-// Windows-1250 bytes of UTF-8 source text, through Qt's own codec.
-QByteArray cp1250(const QString& text) {
-    QStringEncoder enc("windows-1250");
-    return enc(text);
-}
-QByteArray cp1250(const char* utf8) { return cp1250(QString::fromUtf8(utf8)); }
-
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -36,14 +29,6 @@ void writeBytes(const QString& path, const QByteArray& data) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
         qFatal("cannot write %s", qPrintable(path));
-}
-
-QList<QByteArray> fileLines(const QByteArray& data) {
-    QList<QByteArray> lines = data.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (QByteArray& l : lines)
-        if (l.endsWith('\r')) l.chop(1);
-    return lines;
 }
 
 #define OPTION_FIELDS(X)                                                                                               \
@@ -151,10 +136,7 @@ private slots:
         QVERIFY(m_dir->isValid());
     }
     void cleanup() {
-        // Restore write access so that the folder can be removed.
-        for (const QFileInfo& fi : QDir(m_dir->path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            QFile::setPermissions(fi.filePath(), fi.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner |
-                                                     QFileDevice::ExeOwner);
+        makeEntriesWritable(m_dir->path());
         delete m_dir;
         m_dir = nullptr;
     }

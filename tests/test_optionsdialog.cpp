@@ -34,11 +34,6 @@
 
 namespace {
 
-QByteArray cp1250(const QString& text) {
-    QStringEncoder enc("windows-1250");
-    return enc(text);
-}
-
 // Entry lines of a file that sets the given dictionaries, in no layout in particular.
 QByteArray dictionaryFile(const QString& key, const QStringList& items) {
     QByteArray out;

@@ -126,6 +126,7 @@ private slots:
 
     void importFromLastYearsSheet();
     void importUnreadableFile();
+    void importOtherDocument_data();
     void importOtherDocument();
 
     void fieldsRefuseTextOutsideWin1250_data();
@@ -137,6 +138,15 @@ private:
     void selectCell(int col, int row);
     QString sheetPath() const { return m_dir->filePath(QStringLiteral("3b.txt")); }
     QByteArray onDisk() const { return readFile(sheetPath()); }
+    // Dates the sheet file an hour back, so that a later write shows in its time.
+    void ageSheetFile() {
+        QFile f(sheetPath());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    bool writtenSinceAged() const {
+        return QFileInfo(sheetPath()).lastModified() > QDateTime::currentDateTime().addSecs(-600);
+    }
     QList<ShownMessage>& messages() { return m_fake->messages; }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -240,6 +250,8 @@ void TestSheetCommands::keysThroughTheGrid() {
 void TestSheetCommands::typingOnSpareRowOrColumnOpensDialogs() {
     TForm1* w = start(fixture("sheet_example.txt"));
     QVERIFY(w);
+    ageSheetFile();
+    QVERIFY(!writtenSinceAged());
     CellGrid* g = w->StringGrid1;
     selectCell(3, 3);
     // x on the spare row changes nothing and opens nothing.
@@ -273,7 +285,8 @@ void TestSheetCommands::typingOnSpareRowOrColumnOpensDialogs() {
     // A digit in a student's name column opens nothing.
     selectCell(1, 2);
     QVERIFY(!withDialog<QDialog>([&] { QTest::keyClick(g, Qt::Key_7); }, [](QDialog*) {}));
-    // The commands ended by writing the sheet.
+    // The commands ended by writing the sheet, which they left as it was.
+    QVERIFY(writtenSinceAged());
     QCOMPARE(onDisk(), fixture("sheet_example.txt"));
 }
 
@@ -872,17 +885,27 @@ void TestSheetCommands::importUnreadableFile() {
     QVERIFY(onDisk().contains(line(1, 1, "") + line(2, 1, "Wzorowe")));
 }
 
+void TestSheetCommands::importOtherDocument_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::newRow("letter") << QByteArray("Szanowni Pa\xF1stwo,\r\nw za\xB3\xB9" "czeniu oceny: 1,1#nie.\r\n");
+    QTest::newRow("CSV with one sheet line")
+        << QByteArray("Nazwisko;Imi\xEA;Ocena\r\nKowalski;Piotr;5\r\nNowak;Ewa;4\r\n1,5#Zaj\xB9" "c Adam\r\n");
+    QTest::newRow("blanks and NUL bytes") << QByteArray("  \r\n\0\0\0\r\n", 9);
+}
+
 void TestSheetCommands::importOtherDocument() {
+    QFETCH(QByteArray, document);
     TForm1* w = start(QByteArray());
     QVERIFY(w);
-    const QString letter = m_dir->filePath(QStringLiteral("list.txt"));
-    writeFile(letter, "Szanowni Pa\xF1stwo,\r\nw za\xB3\xB9" "czeniu oceny: 1,1#nie.\r\n");
-    m_fake->fileNames.enqueue(letter);
+    const QString other = m_dir->filePath(QStringLiteral("list.txt"));
+    writeFile(other, document);
+    m_fake->fileNames.enqueue(other);
     w->mm1_ZestawienieOcenImportuj->trigger();
     QCOMPARE(messages().size(), 1);
     QCOMPARE(messages()[0].icon, QMessageBox::Critical);
-    QVERIFY(messages()[0].text.contains(letter));
+    QVERIFY(messages()[0].text.contains(other));
     QCOMPARE(onDisk(), fixture("sheet_empty.txt"));
+    QCOMPARE(w->sheet().RowCount(), 2);
     QVERIFY(w->mm1_ZestawienieOcenImportuj->isVisible());
 }
 

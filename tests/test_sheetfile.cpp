@@ -1,5 +1,6 @@
 // The sheet file: exact bytes, round trips and damaged input.
 #include "common/codec.h"
+#include "sheet/gradeentry.h"
 #include "sheet/gradesheet.h"
 #include "sheet/sheetfile.h"
 
@@ -31,6 +32,26 @@ void normaliseAsAtStartUp(CellTable& t) {
     t.PadHeaders();
     NormaliseSheet(t, QStringLiteral("299"));
 }
+
+QByteArray sheetText(const QStringList& lines) { return EncodeWin1250(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")); }
+
+// The class of three as started up, with Delete pressed on the name and then
+// on the number of one student.
+CellTable classOfThreeEmptying(int row) {
+    CellTable t = loaded(fixture("sheet_class3.txt"));
+    normaliseAsAtStartUp(t);
+    t.setCurrent(1, row);
+    DeleteCurrentCell(t);
+    t.setCurrent(0, row);
+    DeleteCurrentCell(t);
+    return t;
+}
+
+// The fixed headers and the subject Język polski.
+QStringList headersAndJP() {
+    return {QStringLiteral("0,0#Nr"), QStringLiteral("1,0#Nazwisko i imię"), QStringLiteral("2,0#Zachowanie"),
+            QStringLiteral("3,0#JP - Język polski")};
+}
 } // namespace
 
 class TestSheetFile : public QObject {
@@ -39,16 +60,22 @@ private slots:
     void emptySheetIsEightLines();
     void exampleRoundTripIsByteIdentical();
     void widthsAfterNormalising();
+    void insertPushingGradesIntoTheSpareGetsANewSpare();
     void textsWithSeparatorsSurvive();
     void cellsOutsideCountsAreDropped();
+    void emptiedMiddleStudentSurvivesRestart();
+    void countsReachTheFurthestFilledCell_data();
+    void countsReachTheFurthestFilledCell();
     void columnMajorOrderLoadsTheSameTable();
     void malformedLines_data();
     void malformedLines();
     void lineEndings();
     void emptyAndNulInput();
     void hugeDamagedFileStaysBounded();
-    void sheetLineDetection_data();
-    void sheetLineDetection();
+    void sheetTextDetection_data();
+    void sheetTextDetection();
+    void reportHowFarTheTextGoes_data();
+    void reportHowFarTheTextGoes();
     void fileLevelLoadAndSave();
 };
 
@@ -87,6 +114,35 @@ void TestSheetFile::widthsAfterNormalising() {
     QCOMPARE(t.columnWidth(1), 0);
 }
 
+void TestSheetFile::insertPushingGradesIntoTheSpareGetsANewSpare() {
+    // The third student loses name and number; a student inserted above
+    // shifts that row, grades and all, into the spare row.
+    CellTable t = classOfThreeEmptying(3);
+    t.setCurrent(1, 2);
+    QCOMPARE(AddStudentToSheet(t, EditInsert, QStringLiteral("Adamska Ola")), AddOutcome::Added);
+    NormaliseSheet(t, QStringLiteral("299"));
+    QCOMPARE(t.RowCount(), 6);
+    QCOMPARE(t.cell(3, 4), QStringLiteral("3"));
+    QVERIFY(IsGradeCell(t, 3, 4));
+    CellTable back = loaded(SheetFileBytes(t));
+    QCOMPARE(back.RowCount(), 6);
+    QCOMPARE(back.ColCount(), 6);
+
+    // A column without header, with a grade, shifted into the spare column.
+    CellTable c = loaded(sheetText(headersAndJP() + QStringList{"4,0#", "5,0#", "1,1#Kowalski Piotr", "4,1#5"}));
+    normaliseAsAtStartUp(c);
+    QCOMPARE(c.ColCount(), 6);
+    c.setCurrent(3, 1);
+    QCOMPARE(AddSubjectToSheet(c, EditInsert, QStringLiteral("Fizyka")), AddOutcome::Added);
+    NormaliseSheet(c, QStringLiteral("299"));
+    QCOMPARE(c.ColCount(), 7);
+    QCOMPARE(c.cell(5, 1), QStringLiteral("5"));
+    QVERIFY(IsGradeCell(c, 5, 1));
+    QCOMPARE(c.columnWidth(5), 85);
+    QCOMPARE(c.columnWidth(6), 5);
+    QCOMPARE(loaded(SheetFileBytes(c)).ColCount(), 7);
+}
+
 void TestSheetFile::textsWithSeparatorsSurvive() {
     CellTable t = loaded(fixture("sheet_example.txt"));
     t.setCell(1, 1, QStringLiteral(" Nowak#Kowalska, Anna = Maria# "));
@@ -105,6 +161,72 @@ void TestSheetFile::cellsOutsideCountsAreDropped() {
     QCOMPARE(t.ColCount(), 6);
     QCOMPARE(t.cell(7, 2), QStringLiteral("X")); // stored, not shown
     QCOMPARE(SheetFileBytes(t), original);
+}
+
+void TestSheetFile::emptiedMiddleStudentSurvivesRestart() {
+    CellTable t = classOfThreeEmptying(2);
+    NormaliseSheet(t, QStringLiteral("299"));
+    const QByteArray saved = SheetFileBytes(t);
+    CellTable back = loaded(saved);
+    QCOMPARE(back.ColCount(), 6);
+    QCOMPARE(back.RowCount(), 5);
+    QVERIFY(back.isCellBlank(0, 2));
+    QVERIFY(back.isCellBlank(1, 2));
+    QCOMPARE(back.cell(2, 2), QStringLiteral("Dobre"));
+    QCOMPARE(back.cell(3, 2), QStringLiteral("n"));
+    QCOMPARE(back.cell(1, 3), QStringLiteral("Zając Adam"));
+    QCOMPARE(back.cell(4, 3), QStringLiteral("2"));
+    // The next start-up numbers the third student 2 and changes nothing else.
+    normaliseAsAtStartUp(back);
+    QByteArray expected = saved;
+    expected.replace("0,3#3\r\n", "0,3#2\r\n");
+    QCOMPARE(SheetFileBytes(back), expected);
+}
+
+void TestSheetFile::countsReachTheFurthestFilledCell_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("probeCol");
+    QTest::addColumn<int>("probeRow");
+    QTest::addColumn<QString>("probe");
+    const QStringList h = headersAndJP();
+    QTest::newRow("first row without name") << sheetText(h + QStringList{"0,1#", "1,1#", "3,1#5", "0,2#1", "1,2#Nowak Ewa"})
+                                            << 5 << 4 << 1 << 2 << QStringLiteral("Nowak Ewa");
+    QTest::newRow("gap in the headers")
+        << sheetText(h + QStringList{"4,0#", "5,0#FIZ - Fizyka", "6,0#", "1,1#Kowalski Piotr", "5,1#4"}) << 7 << 3 << 5
+        << 1 << QStringLiteral("4");
+    QTest::newRow("last row holds grades only") << sheetText(h + QStringList{"1,1#Kowalski Piotr", "2,2#Dobre", "3,2#5"})
+                                                << 5 << 4 << 3 << 2 << QStringLiteral("5");
+    QTest::newRow("listed column without header keeps its grades")
+        << sheetText(h + QStringList{"4,0#", "5,0#", "1,1#Kowalski Piotr", "4,1#5", "5,1#"}) << 6 << 3 << 4 << 1
+        << QStringLiteral("5");
+    QTest::newRow("stray cells beyond the headers of five columns")
+        << sheetText(h + QStringList{"4,0#", "1,1#Kowalski Piotr", "7,2#X", "7,40#X", "4,0#"}) << 5 << 3 << 1 << 1
+        << QStringLiteral("Kowalski Piotr");
+    QTest::newRow("empty rows at the end")
+        << sheetText(h + QStringList{"4,0#", "1,1#Kowalski Piotr", "0,2#", "1,2#", "3,2#", "0,3#", "1,3#", "4,3#"}) << 5
+        << 3 << 1 << 1 << QStringLiteral("Kowalski Piotr");
+    QTest::newRow("column-major order") << sheetText(h.mid(0, 1) + QStringList{"0,1#1", "0,2#", "0,3#3"} + h.mid(1, 1) +
+                                                     QStringList{"1,1#Kowalski Piotr", "1,2#", "1,3#Zając Adam"} + h.mid(2))
+                                        << 5 << 5 << 1 << 3 << QStringLiteral("Zając Adam");
+}
+
+void TestSheetFile::countsReachTheFurthestFilledCell() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    QFETCH(int, probeCol);
+    QFETCH(int, probeRow);
+    QFETCH(QString, probe);
+    const CellTable t = loaded(file);
+    QCOMPARE(t.ColCount(), cols);
+    QCOMPARE(t.RowCount(), rows);
+    QCOMPARE(t.cell(probeCol, probeRow), probe);
+    // Saved and loaded again: the same table.
+    const QByteArray saved = SheetFileBytes(t);
+    QVERIFY(!saved.contains("#X"));
+    QCOMPARE(SheetFileBytes(loaded(saved)), saved);
 }
 
 void TestSheetFile::columnMajorOrderLoadsTheSameTable() {
@@ -181,22 +303,67 @@ void TestSheetFile::hugeDamagedFileStaysBounded() {
     QCOMPARE(t.cell(0, 5), QStringLiteral("r"));
 }
 
-void TestSheetFile::sheetLineDetection_data() {
+void TestSheetFile::sheetTextDetection_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isSheet");
     QTest::newRow("sheet") << QStringLiteral("0,0#Nr\r\n") << true;
-    QTest::newRow("one sheet line among others") << QStringLiteral("notes\r\n 12 , 3 #x\r\n") << true;
+    QTest::newRow("half the lines") << QStringLiteral("notes\r\n 12 , 3 #x\r\n") << true;
+    QTest::newRow("one line in three") << QStringLiteral("notes\r\nmore notes\r\n1,5#x\r\n") << false;
+    QTest::newRow("blank lines do not count") << QStringLiteral("\r\n  \r\n\t\r\nnotes\r\n1,1#A\r\n") << true;
     QTest::newRow("empty text after hash") << QStringLiteral("3,1#") << true;
     QTest::newRow("a letter") << QStringLiteral("Drogi Panie,\r\nzałączam oceny.\r\n") << false;
     QTest::newRow("no hash") << QStringLiteral("1,2\r\n") << false;
     QTest::newRow("no comma") << QStringLiteral("12#x\r\n") << false;
     QTest::newRow("signed") << QStringLiteral("-1,2#x\r\n") << false;
+    QTest::newRow("nothing") << QString() << false;
+    QTest::newRow("blanks") << QStringLiteral("  \r\n\t\r\n") << false;
+    QTest::newRow("NUL and control characters") << QString::fromLatin1("\0\0\x01\x1b\r\n\x1f", 7) << false;
 }
 
-void TestSheetFile::sheetLineDetection() {
+void TestSheetFile::sheetTextDetection() {
     QFETCH(QString, text);
     QFETCH(bool, isSheet);
-    QCOMPARE(HasSheetLine(text), isSheet);
+    QCOMPARE(IsSheetText(text), isSheet);
+    CellTable t = freshSheet();
+    QCOMPARE(LoadCellsFromText(t, text).isSheet, isSheet);
+}
+
+void TestSheetFile::reportHowFarTheTextGoes_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("lastCol");
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    const QByteArray example = fixture("sheet_example.txt");
+    QTest::newRow("example") << example << 4 << 2 << true << 6 << 4;
+    QTest::newRow("as far as the table goes with its spares")
+        << QByteArray("0,0#Nr\r\n254,0#X\r\n1,4094#A\r\n") << 254 << 4094 << true << 256 << 4096;
+    QTest::newRow("a column too far") << QByteArray("0,0#Nr\r\n255,0#X\r\n") << 255 << 0 << false << 256 << 2;
+    QTest::newRow("a row too far") << QByteArray("0,0#Nr\r\n1,4095#A\r\n") << 0 << 4095 << false << 4 << 4096;
+    QTest::newRow("far stray cells") << example + "9000,5#x\r\n7,9000#x\r\n9000,9000#x\r\n" << 4 << 2 << true << 6 << 4;
+    QTest::newRow("far header and cells under it") << example + "300,0#FIZ\r\n301,7000#5\r\n302,8000#5\r\n" << 300
+                                                   << 7000 << false << 256 << 4096;
+    QTest::newRow("largest row number") << QByteArray("1,2147483647#A\r\n") << -1 << 2147483647 << false << 4 << 4096;
+    QTest::newRow("emptied by a later line") << QByteArray("3,0#JP\r\n1,1#A\r\n3,0#\r\n1,1#\r\n") << -1 << -1 << true
+                                             << 4 << 2;
+}
+
+void TestSheetFile::reportHowFarTheTextGoes() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, lastCol);
+    QFETCH(int, lastRow);
+    QFETCH(bool, fits);
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    CellTable t = freshSheet();
+    const SheetTextReport r = LoadCellsFromText(t, DecodeWin1250(file));
+    QVERIFY(r.isSheet);
+    QCOMPARE(r.lastCol, lastCol);
+    QCOMPARE(r.lastRow, lastRow);
+    QCOMPARE(r.fits(), fits);
+    QCOMPARE(t.ColCount(), cols);
+    QCOMPARE(t.RowCount(), rows);
 }
 
 void TestSheetFile::fileLevelLoadAndSave() {

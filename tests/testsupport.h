@@ -3,14 +3,41 @@
 #include "common/files.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QString>
+#include <QStringEncoder>
 #include <signal.h>
 #include <sys/resource.h>
 
 inline QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Windows-1250 bytes of UTF-8 source text, through Qt's own codec.
+inline QByteArray cp1250(const QString& text) {
+    QStringEncoder enc("windows-1250");
+    return enc(text);
+}
+inline QByteArray cp1250(const char* utf8) { return cp1250(QString::fromUtf8(utf8)); }
+
+// The lines of a file's bytes, without their CR LF (or LF) ends.
+inline QList<QByteArray> fileLines(const QByteArray& data) {
+    QList<QByteArray> lines = data.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QByteArray& l : lines)
+        if (l.endsWith('\r')) l.chop(1);
+    return lines;
+}
+
+// Restores access to everything in a folder, so that it can be removed.
+inline void makeEntriesWritable(const QString& folder) {
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        QFile::setPermissions(fi.filePath(), fi.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner |
+                                                 QFileDevice::ExeOwner);
 }
 
 // A file of tests/data; a missing one stops the suite.

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QProxyStyle>
 #include <QTranslator>
+#include <csignal>
 
 namespace {
 // Tooltips appear after 100 ms.
@@ -21,6 +22,9 @@ public:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A write past the file-size limit fails with an error the program reports,
+    // instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirawen"));
     QApplication::setOrganizationName(QStringLiteral("Mirawen"));
@@ -33,6 +37,9 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtPolish);
 
     TForm1 form;
+    // "mirawen 3b.txt" opens that sheet directly.
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1) form.setStartupSheet(args.at(1));
     QObject::connect(&form, &TForm1::terminateRequested, &app, &QApplication::quit, Qt::QueuedConnection);
     form.show();
     return app.exec();

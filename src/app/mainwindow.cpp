@@ -13,6 +13,7 @@
 #include "sheet/gradeentry.h"
 #include "sheet/sheetfile.h"
 #include "sheet/sheetimport.h"
+#include "sheet/sheetrecovery.h"
 #include "sheet/sheetview.h"
 #include "sheet/studentdialog.h"
 #include "sheet/subjectdialog.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -90,6 +92,30 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (m_startedUp) PageControl1Change();
     });
+    // The tabs follow Ctrl+Tab and Ctrl+PgDown (back: Ctrl+Shift+Tab, Ctrl+PgUp) from any control.
+    const std::pair<QKeySequence, int> tabKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [keys, step] : tabKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { switchTab(step); });
+    }
+}
+
+void TForm1::switchTab(int step) {
+    if (!m_startedUp) return;
+    const int n = PageControl1->count();
+    for (int i = 1; i < n; ++i) {
+        const int tab = ((PageControl1->currentIndex() + step * i) % n + n) % n;
+        if (PageControl1->isTabVisible(tab)) {
+            PageControl1->setCurrentIndex(tab);
+            return;
+        }
+    }
 }
 
 TForm1::~TForm1() {
@@ -298,13 +324,18 @@ void TForm1::FormShow() {
     StringGrid1->sync();
     PageControl1->setTabVisible(2, false);
 
-    FileDialogRequest request;
-    request.directory = ProgramDir();
-    request.fileName = SchoolYearText() + LowerCase(Trim(QStringLiteral("_SymbolKlasy")));
-    request.filter = QStringLiteral("Plik tekstowy (*.txt)");
-    request.defaultSuffix = QStringLiteral("txt");
-    request.mayCreate = true;
-    const QString chosen = Trim(Platform::instance().openFileName(this, request));
+    QString chosen = Trim(m_startupSheet);
+    if (!chosen.isEmpty()) {
+        chosen = QFileInfo(chosen).absoluteFilePath();
+    } else {
+        FileDialogRequest request;
+        request.directory = ProgramDir();
+        request.fileName = SchoolYearText() + LowerCase(Trim(QStringLiteral("_SymbolKlasy")));
+        request.filter = QStringLiteral("Plik tekstowy (*.txt)");
+        request.defaultSuffix = QStringLiteral("txt");
+        request.mayCreate = true;
+        chosen = Trim(Platform::instance().openFileName(this, request));
+    }
     if (chosen.isEmpty() || !openSheetFile(chosen)) {
         endProgram();
         return;
@@ -315,6 +346,34 @@ void TForm1::FormShow() {
     activateWindow();
 }
 
+bool TForm1::takeSheet(const QString& path, QByteArray& bytes) {
+    const bool elsewhere = m_sheetLock.acquire(path) == DocumentLock::Outcome::HeldElsewhere;
+    if (elsewhere &&
+        !AskWarningYesNo(QString(), QStringLiteral("Zestawienie ocen:\n%1\n\njest już otwarte w innym oknie programu. "
+                                                   "Zmiany zapisane w jednym oknie zastąpią zmiany z drugiego.\n\n"
+                                                   "Czy mimo to je otworzyć?")
+                                        .arg(path)))
+        return false;
+    if (elsewhere) return true; // the other window may be saving: its copies are left alone
+    // Copies left by an interrupted save: a whole one that is newer and differs is
+    // offered back; every copy is then removed.
+    const QStringList leftovers = SaveLeftovers(path);
+    const QDateTime sheetTime = QFileInfo(path).lastModified();
+    for (const QString& copy : leftovers) {
+        const ReadResult c = ReadWholeFile(copy);
+        if (!c.ok || c.data == bytes || !IsCompleteSheetFile(c.data)) continue;
+        if (QFileInfo::exists(path) && QFileInfo(copy).lastModified() <= sheetTime) continue;
+        if (AskYesNo(QString(), QStringLiteral("Znaleziono kopię zestawienia ocen, której zapisywanie zostało przerwane:\n%1\n\n"
+                                               "Jest nowsza niż plik:\n%2\n\nCzy odtworzyć zestawienie z tej kopii? "
+                                               "(Nie: kopia zostanie usunięta.)")
+                                    .arg(copy, path)))
+            bytes = c.data;
+        break; // only the newest such copy is offered
+    }
+    for (const QString& copy : leftovers) RemoveFile(copy);
+    return true;
+}
+
 bool TForm1::openSheetFile(const QString& path) {
     const ReadResult file = ReadWholeFile(path);
     if (file.exists && !file.ok) {
@@ -322,17 +381,35 @@ bool TForm1::openSheetFile(const QString& path) {
                        QStringLiteral("Nie można odczytać pliku:\n%1\n\n%2").arg(path, file.error));
         return false;
     }
-    const QString text = file.ok ? DecodeWin1250(file.data) : QString();
-    if (!IsBlankText(text) && !HasSheetLine(text)) {
+    QByteArray bytes = file.data;
+    if (!takeSheet(path, bytes)) return false;
+    // One reading loads the text and tells what it holds; the sheet takes it
+    // only when it is kept.
+    CellTable loaded = m_sheet;
+    const SheetTextReport report = LoadCellsFromText(loaded, DecodeWin1250(bytes));
+    if (!bytes.isEmpty() && !report.isSheet) {
+        m_sheetLock.release();
         ShowMessageBox(MessageError, QString(),
                        QStringLiteral("Wybrany plik nie jest zestawieniem ocen:\n%1\n\nPlik pozostaje bez zmian, "
                                       "a program zostanie zamknięty.")
                            .arg(path));
         return false;
     }
+    if (!report.fits()) {
+        m_sheetLock.release();
+        ShowMessageBox(MessageError, QString(),
+                       QStringLiteral("Zestawienie ocen w pliku:\n%1\n\nsięga kolumny %2 i wiersza %3, a program mieści "
+                                      "najwyżej %4 kolumn i %5 wierszy (razem z wierszem nagłówków).\n\n"
+                                      "Plik pozostaje bez zmian, a program zostanie zamknięty.")
+                           .arg(path, QString::number(qint64(report.lastCol) + 1),
+                                QString::number(qint64(report.lastRow) + 1), QString::number(CellTable::MaxCols - 1),
+                                QString::number(CellTable::MaxRows - 1)));
+        return false;
+    }
+    m_sheet = std::move(loaded);
     m_sheetPath = path;
     m_conferencePath = ConferencePathFor(path);
-    LoadCellsFromText(m_sheet, text);
+    m_sheetOnDisk.remember(path, file.data);
     m_sheet.RenumberRows();
     setWindowTitle(windowTitle() + QStringLiteral(" - [") + LowerCase(QFileInfo(path).fileName()) +
                    QStringLiteral("]"));
@@ -341,23 +418,68 @@ bool TForm1::openSheetFile(const QString& path) {
     return true;
 }
 
-bool TForm1::SaveSheet() {
+TForm1::SheetWrite TForm1::writeSheet() {
     NormaliseSheet(m_sheet, Options().START_SzerKol);
     StringGrid1->sync();
-    if (Trim(m_sheetPath).isEmpty()) return true;
-    const FileResult r = SaveCells(m_sheet, m_sheetPath);
-    if (!r.ok) {
+    SheetWrite w;
+    w.result.path = m_sheetPath;
+    if (Trim(m_sheetPath).isEmpty()) return w;
+    const QByteArray bytes = SheetFileBytes(m_sheet);
+    if (m_sheetOnDisk.wouldWriteSame(bytes)) return w;
+    if (m_sheetOnDisk.changedOnDisk()) {
+        if (!AskWarningYesNo(QString(), QStringLiteral("Plik:\n%1\n\nzmienił się od ostatniego odczytu lub zapisu "
+                                                       "(zapisał go inny program lub inne okno).\n\n"
+                                                       "Czy zastąpić go zestawieniem z tego okna?")
+                                            .arg(m_sheetPath))) {
+            w.declined = true;
+            w.result.ok = false;
+            w.result.error = QStringLiteral("Plik zmieniony przez inny program pozostawiono bez zmian.");
+            return w;
+        }
+    }
+    w.result = WriteFileAtomically(m_sheetPath, bytes, FileMark::Plain);
+    if (w.result.ok) m_sheetOnDisk.remember(m_sheetPath, bytes);
+    return w;
+}
+
+bool TForm1::SaveSheet() { return showSheetFailure(writeSheet()); }
+
+bool TForm1::showSheetFailure(const SheetWrite& w) {
+    if (w.result.ok) {
+        m_lastSheetWarning.clear();
+        return true;
+    }
+    // The same failure of the same content is shown once.
+    const QString failure = w.result.path + QLatin1Char('\n') + w.result.error + QLatin1Char('\n') +
+                            QString::number(qHash(SheetFileBytes(m_sheet)));
+    if (!w.declined && failure != m_lastSheetWarning) {
+        m_lastSheetWarning = failure;
         ShowMessageBox(MessageWarning, QString(),
                        QStringLiteral("Nie można zapisać zestawienia ocen do pliku:\n%1\n\n%2\n\n"
                                       "Oceny pozostają w programie; zapis zostanie powtórzony przy następnej okazji.")
-                           .arg(r.path, r.error));
+                           .arg(w.result.path, w.result.error));
     }
-    return r.ok;
+    return false;
 }
 
-void TForm1::SaveAll() {
-    SaveSheet();
+QList<FileResult> TForm1::SaveAll(bool quiet) {
+    QList<FileResult> failures;
+    const SheetWrite sheet = writeSheet();
+    if (!quiet) showSheetFailure(sheet);
+    if (!sheet.result.ok) failures << sheet.result;
     // The conference form is brought up to date and written here once it exists.
+    return failures;
+}
+
+bool TForm1::saveAllBeforeEnding() {
+    for (const FileResult& f : SaveAll(true)) {
+        if (!AskWarningYesNo(QString(), QStringLiteral("Nie udało się zapisać pliku:\n%1\n\n%2\n\n"
+                                                       "Zmiany, które nie zostały zapisane, zostaną utracone. "
+                                                       "Czy mimo to zakończyć program?")
+                                            .arg(f.path, f.error)))
+            return false;
+    }
+    return true;
 }
 
 void TForm1::PageControl1Change() {
@@ -446,6 +568,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         if (!m_ending) {
             m_ending = true;
+            m_sheetLock.release();
             emit terminateRequested();
         }
     } else {
@@ -455,18 +578,21 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 bool TForm1::FormCloseQuery() {
     if (AskQuestion(0, QString(), QStringLiteral("Czy chcesz wyjść z programu?")) != 1) return false;
-    SaveAll();
-    return true;
+    return saveAllBeforeEnding();
 }
 
 void TForm1::endProgram() {
     m_ending = true;
+    m_sheetLock.release();
     close();
     emit terminateRequested();
 }
 
 void TForm1::mm1_ZestawienieOcenOtworzClick() {
-    SaveAll();
+    if (!saveAllBeforeEnding()) {
+        takeFocusBack();
+        return;
+    }
     Platform::instance().startNewInstance();
     endProgram();
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The main window: three tabs, three menu bars, the open sheet and its saving.
+#include "common/files.h"
+#include "common/safekeeping.h"
 #include "sheet/gradesheet.h"
 #include "sheet/sheetview.h"
 
@@ -33,10 +35,15 @@ public:
     static QString MainCaption();
 
     GradeSheet& sheet() { return m_sheet; }
+    // A sheet named on the command line: start-up opens it without asking.
+    void setStartupSheet(const QString& path) { m_startupSheet = path; }
 
-    // Writes the sheet with its fixed headers and widths; a failure is shown.
+    // Writes the sheet with its fixed headers and widths; a failure is shown
+    // (once for the same failure of the same content).
     bool SaveSheet();
-    void SaveAll();
+    // Saves every file of the class; returns the failures. Quiet: the caller
+    // tells the user about them itself.
+    QList<FileResult> SaveAll(bool quiet = false);
     void RefreshSheetState();
     void UpdateInfoPanel();
     // Grade mode (false) or behaviour mode (true) of the nine grade buttons.
@@ -144,6 +151,20 @@ private:
     void FormResize();
     void takeFocusBack();
     bool FormCloseQuery();
+    // SaveAll on the way out; after a failure the user decides whether to end anyway.
+    bool saveAllBeforeEnding();
+    // The sheet's write: declined when the user kept a file someone else changed.
+    struct SheetWrite {
+        FileResult result;
+        bool declined = false;
+    };
+    SheetWrite writeSheet();
+    // Shows a failed write (not one the user declined); true when it succeeded.
+    bool showSheetFailure(const SheetWrite& w);
+    // Before the sheet is read: the lock, and what an interrupted save left behind.
+    // False when start-up must end.
+    bool takeSheet(const QString& path, QByteArray& bytes);
+    void switchTab(int step);
     // Ends the program without the exit question.
     void endProgram();
     // Start-up's reading of the chosen file; false when start-up must end.
@@ -158,6 +179,10 @@ private:
     GradeSheet m_sheet;
     QString m_sheetPath;
     QString m_conferencePath;
+    QString m_startupSheet;
+    DocumentLock m_sheetLock;
+    FileSnapshot m_sheetOnDisk;
+    QString m_lastSheetWarning; // path, reason and content of the failure last shown
     bool m_shownOnce = false;
     bool m_startedUp = false;
     bool m_ending = false;

@@ -47,6 +47,13 @@ bool AskYesNo(const QString& caption, const QString& text) {
                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool AskWarningYesNo(const QString& caption, const QString& text) {
+    QString c = Trim(caption);
+    if (c.isEmpty()) c = QStringLiteral("Ostrzeżenie");
+    return Platform::instance().messageBox(parentWidget(), QMessageBox::Warning, c, Trim(text),
+                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 int AskQuestion(int mode, const QString& caption, const QString& text) {
     if (mode != 0 && mode != 1) return 0;
     const QString c = IsBlankText(caption) ? QStringLiteral("Pytanie") : caption;

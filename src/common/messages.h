@@ -11,5 +11,7 @@ void SetMessageParent(QWidget* parent);
 
 void ShowMessageBox(int kind, const QString& caption, const QString& text);
 bool AskYesNo(const QString& caption, const QString& text);
+// A warning that asks: Yes/No with No as the default; true for Yes.
+bool AskWarningYesNo(const QString& caption, const QString& text);
 // Mode 0: Yes/No; mode 1: Yes/No/Cancel. Result 1 Yes, 2 No, 3 Cancel, 0 otherwise.
 int AskQuestion(int mode, const QString& caption, const QString& text);

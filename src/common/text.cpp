@@ -92,6 +92,20 @@ bool StartsWithCI(QStringView text, QStringView prefix) {
     return prefix.size() <= text.size() && SameTextCI(text.left(prefix.size()), prefix);
 }
 
+QStringView KeyLineValue(QStringView line, QStringView key) {
+    const QStringView t = TrimView(line);
+    if (!StartsWithCI(t, key)) return {};
+    const QStringView v = TrimView(t.mid(key.size()));
+    return v.isNull() ? QStringView(u"") : v;
+}
+
+QString OneLineText(const QString& text) {
+    QString v = text;
+    for (QChar& c : v)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+    return Trim(v);
+}
+
 QString ChangeCase(const QString& text, QChar separator, int mode, bool apply) {
     const QString t = Trim(text);
     if (t.isEmpty() || !apply) return t;

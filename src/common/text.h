@@ -19,6 +19,14 @@ QString LowerCase(const QString& s);
 bool SameTextCI(QStringView a, QStringView b);
 bool StartsWithCI(QStringView text, QStringView prefix);
 
+// A line of a "key=value" file belongs to `key` (which includes its "=") when,
+// trimmed, it begins with the key, letters compared without regard to case;
+// the result is then the rest of the trimmed line, trimmed (empty, not null),
+// and a null view otherwise.
+QStringView KeyLineValue(QStringView line, QStringView key);
+// A value written on one line of such a file: line breaks become blanks, ends trimmed.
+QString OneLineText(const QString& text);
+
 
 enum CaseMode { CaseLower = 0, CaseLower1 = 1, CaseUpper = 2, CaseTitle = 3 };
 QString ChangeCase(const QString& text, QChar separator, int mode, bool apply);

@@ -31,26 +31,9 @@ const QString kNajLG = QStringLiteral("START_UczniowNajLG=");
 const QString kSeparator = QStringLiteral("START_SeparatorTekstu=");
 const QString kWyswietl = QStringLiteral("START_WyswietlOknoWprPrzedmUczniow=");
 
-// The value of a line that belongs to key, or a null view.
-QStringView matchLine(QStringView line, QStringView key) {
-    const QStringView t = TrimView(line);
-    if (!StartsWithCI(t, key)) return {};
-    const QStringView v = TrimView(t.mid(key.size()));
-    return v.isNull() ? QStringView(u"") : v;
-}
-
 QString readText(const QStringList& lines, const QString& key, const QString& def) {
     const QString v = ReadKeyValue(lines, key);
     return v.isEmpty() ? def : v;
-}
-
-// A written value stays on its line: a line break inside it would end the
-// entry line early and start a line of its own.
-QString writtenValue(const QString& value) {
-    QString v = value;
-    for (QChar& c : v)
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
-    return Trim(v);
 }
 
 class Layout {
@@ -59,11 +42,11 @@ public:
         AppendWin1250(m_out, text);
         m_out.append("\r\n", 2);
     }
-    void entry(const QString& key, const QString& value) { line(QString(key + writtenValue(value))); }
+    void entry(const QString& key, const QString& value) { line(QString(key + OneLineText(value))); }
     void yesNo(const QString& key, bool value) { entry(key, value ? QStringLiteral("T") : QStringLiteral("N")); }
     void dictionary(const QString& key, const QStringList& items) {
         for (const QString& item : items) {
-            const QString v = writtenValue(item);
+            const QString v = OneLineText(item);
             if (!v.isEmpty()) line(QString(key + v));
         }
     }
@@ -90,7 +73,7 @@ QString OptionsFilePath() { return ProgramDirPath() + QStringLiteral("mrw.ini");
 
 QString ReadKeyValue(const QStringList& lines, const QString& key) {
     for (const QString& line : lines) {
-        const QStringView v = matchLine(line, key);
+        const QStringView v = KeyLineValue(line, key);
         if (!v.isNull()) return v.toString();
     }
     return QString();
@@ -99,7 +82,7 @@ QString ReadKeyValue(const QStringList& lines, const QString& key) {
 QStringList ReadKeyValues(const QStringList& lines, const QString& key) {
     QStringList values;
     for (const QString& line : lines) {
-        const QStringView v = matchLine(line, key);
+        const QStringView v = KeyLineValue(line, key);
         if (!v.isEmpty()) values.append(v.toString());
     }
     return values;

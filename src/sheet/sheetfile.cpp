@@ -4,7 +4,9 @@
 #include "common/text.h"
 #include "sheet/gradesheet.h"
 
+#include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 
 namespace {
@@ -48,6 +50,68 @@ bool takeNumber(QStringView s, qsizetype& i, int& value) {
     value = int(v);
     return i > start;
 }
+
+int loaderNumber(QStringView part) { return ToIntDef(TrimView(part), 0); }
+
+// A trimmed, non-empty line read as the loader reads it; true when it has the sheet form.
+bool readLine(QStringView line, SheetLine& cell) {
+    // The form every save writes, digits "," digits "#" text, read directly.
+    qsizetype i = 0;
+    if (takeNumber(line, i, cell.col) && i < line.size() && line[i] == QLatin1Char(',') &&
+        takeNumber(line, ++i, cell.row) && i < line.size() && line[i] == QLatin1Char('#')) {
+        cell.text = TrimView(line.mid(i + 1));
+        return true;
+    }
+    cell = SplitSheetLine(line, loaderNumber);
+    return IsSheetFormLine(line);
+}
+
+// Calls f(cell, form) for every non-blank line of the text.
+template <typename F>
+void forEachSheetLine(QStringView text, F&& f) {
+    ForEachLine(text, [&](QStringView raw) {
+        const QStringView line = TrimView(raw);
+        if (line.isEmpty()) return;
+        SheetLine cell;
+        const bool form = readLine(line, cell);
+        f(cell, form);
+    });
+}
+
+// Lines of the sheet form among the non-blank lines.
+struct FormTally {
+    qsizetype sheet = 0;
+    qsizetype other = 0;
+    void add(bool form) { ++(form ? sheet : other); }
+    bool isSheet() const { return sheet > 0 && sheet >= other; }
+};
+
+constexpr int kMaxCols = CellTable::MaxCols;
+constexpr int kMaxRows = CellTable::MaxRows;
+
+// Whether column `col` holds a filled cell below row 0, up to row `upTo`.
+bool columnHolds(const CellTable& table, int col, int upTo) {
+    if (upTo >= kMaxRows) return true; // filled beyond the stored rows
+    for (int r = upTo; r > 0; --r)
+        if (!table.isCellBlank(col, r)) return true;
+    return false;
+}
+
+bool rowBlank(const CellTable& table, int row, qint64 lastCol) {
+    for (int c = 0; c < kMaxCols && c <= lastCol; ++c)
+        if (!table.isCellBlank(c, row)) return false;
+    return true;
+}
+
+// The furthest row below row 0 with a filled cell beyond the table's columns, up to column `lastCol`.
+int furthestRowBeyondColumns(QStringView text, qint64 lastCol) {
+    int row = -1;
+    forEachSheetLine(text, [&](const SheetLine& cell, bool) {
+        if (cell.col >= kMaxCols && cell.col <= lastCol && cell.row > 0 && !cell.text.isEmpty())
+            row = std::max(row, cell.row);
+    });
+    return row;
+}
 } // namespace
 
 QByteArray SheetFileBytes(const CellTable& table) {
@@ -79,26 +143,57 @@ FileResult SaveCells(const CellTable& table, const QString& path) {
     return WriteFileAtomically(p, SheetFileBytes(table), FileMark::Plain);
 }
 
-void LoadCellsFromText(CellTable& table, QStringView text) {
-    table.EnsureSpareRow();
-    table.EnsureSpareColumn();
-    ForEachLine(text, [&](QStringView raw) {
-        const QStringView line = TrimView(raw);
-        if (line.isEmpty()) return;
-        SheetLine cell;
-        // The form every save writes, digits "," digits "#" text, read directly.
-        qsizetype i = 0;
-        if (takeNumber(line, i, cell.col) && i < line.size() && line[i] == QLatin1Char(',') &&
-            takeNumber(line, ++i, cell.row) && i < line.size() && line[i] == QLatin1Char('#'))
-            cell.text = TrimView(line.mid(i + 1));
-        else
-            cell = SplitSheetLine(line, [](QStringView part) { return ToIntDef(TrimView(part), 0); });
-        table.setCell(cell.col, cell.row, cellText(cell.text)); // out of bounds: skipped
-        table.EnsureSpareRow();
-        table.EnsureSpareColumn();
+SheetTextReport LoadCellsFromText(CellTable& table, QStringView text) {
+    std::array<int, kMaxCols> furthest; // per column: the furthest row of a filled cell
+    furthest.fill(-1);
+    std::bitset<kMaxCols> listed; // columns with a line in row 0
+    int farHeader = -1;           // the furthest filled header beyond the table's columns
+    bool farCells = false;        // filled cells below row 0 beyond the table's columns
+    FormTally tally;
+    forEachSheetLine(text, [&](const SheetLine& cell, bool form) {
+        tally.add(form);
+        if (cell.col < 0 || cell.row < 0) return;
+        const bool filled = !cell.text.isEmpty();
+        if (cell.col < kMaxCols) {
+            if (cell.row == 0) listed.set(size_t(cell.col));
+            if (filled) furthest[size_t(cell.col)] = std::max(furthest[size_t(cell.col)], cell.row);
+            if (cell.row < kMaxRows) table.setCell(cell.col, cell.row, cellText(cell.text));
+        } else if (filled) {
+            if (cell.row == 0)
+                farHeader = std::max(farHeader, cell.col);
+            else
+                farCells = true;
+        }
     });
+
+    SheetTextReport report;
+    report.isSheet = tally.isSheet();
+    // A later line may have emptied a cell: the table has the last word on
+    // what is filled. Beyond the table's columns only filled headers count; no
+    // save lists such columns.
+    report.lastCol = farHeader;
+    for (int c = kMaxCols - 1; c >= 0 && report.lastCol < 0; --c) {
+        const int upTo = furthest[size_t(c)];
+        if (upTo >= 0 && (!table.isCellBlank(c, 0) || (listed[size_t(c)] && columnHolds(table, c, upTo))))
+            report.lastCol = c;
+    }
+    // The counted columns, the spare one included.
+    const qint64 lastCountedCol = std::max<qint64>(table.ColCount() - 1, qint64(report.lastCol) + 1);
+    int lastRow = -1;
+    for (int c = 0; c < kMaxCols && c <= lastCountedCol; ++c) lastRow = std::max(lastRow, furthest[size_t(c)]);
+    while (lastRow >= 0 && lastRow < kMaxRows && rowBlank(table, lastRow, lastCountedCol)) --lastRow;
+    // Only a file that already goes beyond the columns is read a second time.
+    if (farCells && lastCountedCol >= kMaxCols)
+        lastRow = std::max(lastRow, furthestRowBeyondColumns(text, lastCountedCol));
+    report.lastRow = lastRow;
+
+    if (report.lastCol >= 0)
+        table.setColCount(int(std::clamp<qint64>(qint64(report.lastCol) + 2, table.ColCount(), kMaxCols)));
+    if (report.lastRow >= 0)
+        table.setRowCount(int(std::clamp<qint64>(qint64(report.lastRow) + 2, table.RowCount(), kMaxRows)));
     table.EnsureSpareRow();
     table.EnsureSpareColumn();
+    return report;
 }
 
 SheetLine SplitSheetLine(QStringView line, int (*number)(QStringView part)) {
@@ -134,36 +229,43 @@ LoadResult LoadCells(CellTable& table, const QString& path) {
     return r;
 }
 
-bool HasSheetLine(QStringView text) {
-    bool found = false;
+bool IsSheetFormLine(QStringView line) {
+    qsizetype i = 0;
+    auto digits = [&] {
+        const qsizetype s = i;
+        while (i < line.size() && line[i].unicode() >= '0' && line[i].unicode() <= '9') ++i;
+        return i > s;
+    };
+    auto blanks = [&] {
+        while (i < line.size() && line[i] == QLatin1Char(' ')) ++i;
+    };
+    if (!digits()) return false;
+    blanks();
+    if (i >= line.size() || line[i] != QLatin1Char(',')) return false;
+    ++i;
+    blanks();
+    if (!digits()) return false;
+    blanks();
+    return i < line.size() && line[i] == QLatin1Char('#');
+}
+
+bool IsSheetText(QStringView text) {
+    FormTally tally;
     ForEachLine(text, [&](QStringView raw) {
-        if (found) return;
         const QStringView line = TrimView(raw);
-        qsizetype i = 0;
-        auto digits = [&] {
-            const qsizetype s = i;
-            while (i < line.size() && line[i].isDigit() && line[i].unicode() < 128) ++i;
-            return i > s;
-        };
-        auto blanks = [&] {
-            while (i < line.size() && line[i] == QLatin1Char(' ')) ++i;
-        };
-        if (!digits()) return;
-        blanks();
-        if (i >= line.size() || line[i] != QLatin1Char(',')) return;
-        ++i;
-        blanks();
-        if (!digits()) return;
-        blanks();
-        found = i < line.size() && line[i] == QLatin1Char('#');
+        if (!line.isEmpty()) tally.add(IsSheetFormLine(line));
     });
-    return found;
+    return tally.isSheet();
 }
 
 void NormaliseSheet(CellTable& sheet, const QString& nameWidthOption) {
     using namespace SheetLayout;
     sheet.EnsureSpareRow();
     sheet.EnsureSpareColumn();
+    // An insert can shift a row without name and number, or a column without
+    // header, into the spare place; with anything in it, the spare follows it.
+    if (!rowBlank(sheet, sheet.RowCount() - 1, sheet.ColCount() - 1)) sheet.setRowCount(sheet.RowCount() + 1);
+    if (columnHolds(sheet, sheet.ColCount() - 1, sheet.RowCount() - 1)) sheet.setColCount(sheet.ColCount() + 1);
     sheet.SetColumnWidths(SubjectWidth, SpareWidth);
     sheet.setCell(NumberCol, 0, QStringLiteral(" Nr"));
     sheet.setColumnWidth(NumberCol, NumberWidth);

@@ -11,8 +11,26 @@ QByteArray SheetFileBytes(const CellTable& table);
 // An empty (trimmed) path writes nothing and succeeds.
 FileResult SaveCells(const CellTable& table, const QString& path);
 
-// Adds the cells of a sheet file's text to the table, growing the counts.
-void LoadCellsFromText(CellTable& table, QStringView text);
+// What the text of a sheet file holds, found while it is loaded.
+struct SheetTextReport {
+    bool isSheet = false; // as IsSheetText
+    // The furthest column the counts reach (the last filled header, or the
+    // last column listed in row 0 that holds a filled cell) and the furthest
+    // row with a filled cell within the counted columns; -1 for none. Both
+    // as far as the text goes, beyond the table's bounds too.
+    int lastCol = -1;
+    int lastRow = -1;
+    // The table holds them with its spare row and column after them.
+    bool fits() const { return lastCol <= CellTable::MaxCols - 2 && lastRow <= CellTable::MaxRows - 2; }
+};
+
+// Adds the cells of a sheet file's text to the table. The counts then reach
+// the furthest filled row and column (see SheetTextReport), within the
+// table's bounds, and the spare row and column after them; a cell beyond
+// them stays outside the counts. Cells beyond the bounds are counted, never
+// stored. The text is read once, and a second time only when its headers
+// already go beyond the table's columns.
+SheetTextReport LoadCellsFromText(CellTable& table, QStringView text);
 // A missing file adds nothing (exists = false, ok = true); an unreadable one
 // adds nothing and reports ok = false with the reason.
 struct LoadResult {
@@ -33,8 +51,11 @@ struct SheetLine {
 };
 SheetLine SplitSheetLine(QStringView line, int (*number)(QStringView part));
 
-// True when the text holds at least one line of the form digits "," digits "#".
-bool HasSheetLine(QStringView text);
+// A trimmed line of the form digits "," digits "#" …, blanks allowed around the numbers.
+bool IsSheetFormLine(QStringView line);
+// A sheet: at least one line of that form, and that form in at least half of
+// the non-blank lines (a text of blanks, NUL and control characters is none).
+bool IsSheetText(QStringView text);
 
 // Fixed headers and widths written before every save of the grade sheet;
 // nameWidthOption is the text of START_SzerKol.

@@ -18,7 +18,7 @@ int numberAfterBlanks(QStringView s) {
 
 ImportResult ImportSheetText(CellTable& sheet, QStringView text) {
     ImportResult result;
-    result.isSheet = HasSheetLine(text);
+    result.isSheet = IsSheetText(text);
     if (!result.isSheet) return result;
     sheet.EnsureSpareColumn();
     sheet.EnsureSpareRow();

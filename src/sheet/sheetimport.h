@@ -6,7 +6,7 @@
 #include <QString>
 
 struct ImportResult {
-    bool isSheet = false; // the text holds sheet lines
+    bool isSheet = false; // IsSheetText
     int names = 0;        // names copied into column 1 (the header of column 1 included)
     int headers = 0;      // headers copied into row 0
 };

@@ -1,0 +1,70 @@
+#pragma once
+// Keeping the files of an open class safe from other writers: a lock per open
+// sheet, a note of what the program last read or wrote, and the temporary
+// copies an interrupted save leaves behind.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QLockFile;
+
+// A lock held while this program has the file open. The lock files live in
+// the per-user runtime (or data) folder, keyed by the file's canonical path,
+// so nothing appears beside the file. A lock left by a dead process is taken over.
+class DocumentLock {
+public:
+    DocumentLock();
+    ~DocumentLock();
+    DocumentLock(const DocumentLock&) = delete;
+    DocumentLock& operator=(const DocumentLock&) = delete;
+
+    enum class Outcome { Taken, HeldElsewhere, Unavailable };
+    // Taken: the lock is ours. HeldElsewhere: a live process holds it.
+    // Unavailable: no lock could be made (the folder cannot be written).
+    Outcome acquire(const QString& path);
+    // The lock file of a document.
+    static QString lockFilePath(const QString& path);
+    void release();
+    bool held() const;
+
+    // The folder of the lock files; tests point it elsewhere (empty: the default).
+    static QString folder();
+    static void setFolder(const QString& dir);
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+// What the program last read from or wrote to a file, so that a change made by
+// someone else since is seen before it is overwritten.
+class FileSnapshot {
+public:
+    // The file now holds these bytes (just read or written).
+    void remember(const QString& path, const QByteArray& bytes);
+    void forget();
+    // True when the file on disk no longer holds what was remembered (another
+    // program or window wrote it). A missing file or nothing remembered is no change.
+    bool changedOnDisk() const;
+    // True when writing these bytes would leave the file as it is.
+    bool wouldWriteSame(const QByteArray& bytes) const;
+
+private:
+    struct Stamp {
+        bool exists = false;
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const QString& path);
+
+    QString m_path;
+    bool m_known = false;
+    QByteArray m_bytes;
+    Stamp m_stamp;
+};
+
+// The temporary copies ("name.XXXXXX") that an interrupted save of the file
+// left beside it, newest first.
+QStringList SaveLeftovers(const QString& path);

@@ -1,0 +1,99 @@
+#include "conference/conferenceentry.h"
+
+#include "common/clock.h"
+#include "common/text.h"
+
+const QString IndividualTeachingWarning =
+    QStringLiteral("Za dużo jest uczniów na lekcjach indywidualnych, w stosunku do ilość osób w klasie!");
+const QString AttendanceWarning = QStringLiteral("Błędny procent!");
+
+namespace {
+int wholeNumber(const QString& field) { return ToIntDef(TrimView(field), 0); }
+} // namespace
+
+QString SchoolYearStart(bool longForm) {
+    const QString today = TodayText(); // YYYY-MM-DD
+    int year = ToIntDef(QStringView(today).left(4), 0);
+    if (ToIntDef(QStringView(today).mid(5, 2), 0) < 9) --year;
+    const QString y = QString::number(year);
+    return longForm ? QStringLiteral("1 września ") + y + QStringLiteral("r.") : QStringLiteral("01-09-") + y;
+}
+
+QString TodayDateText() {
+    const QString today = TodayText();
+    return today.mid(8, 2) + QLatin1Char('-') + today.mid(5, 2) + QLatin1Char('-') + today.left(4);
+}
+
+QString HintMarkerText(const QString& text) {
+    const QString t = Trim(text);
+    return t.isEmpty() ? QStringLiteral("BŁĄD -?Brak opisu!") : t;
+}
+
+QString CheckRefusedCandidate(const QString& tutor) {
+    const QString t = LowerCase(Trim(tutor));
+    if (t.contains(LowerCase(QStringLiteral("Zorbiak"))) && t.contains(LowerCase(QStringLiteral("Ilko"))))
+        return QStringLiteral("Tej kandydatury nie bierze się pod uwagę!");
+    return QString();
+}
+
+bool CheckIndividualTeaching(const QString& girls, const QString& boys, const QString& individual) {
+    return qint64(wholeNumber(individual)) > qint64(wholeNumber(girls)) + wholeNumber(boys);
+}
+
+QString NormaliseAttendance(const QString& attendance) {
+    const QString p = FitToMask(FieldMask::Attendance, attendance);
+    if (TrimView(p).size() < 2) return FitToMask(FieldMask::Attendance, QString());
+    const QString whole = Trim(p.left(3));
+    const QString decimals = Trim(p.mid(4, 2));
+    return Blanks(3 - int(whole.size())) + whole + QLatin1Char(',') + decimals +
+           RepeatChar(2 - int(decimals.size()), QLatin1Char('0'));
+}
+
+bool CheckAttendance(const QString& attendance) {
+    const QString t = FittedFieldText(FieldMask::Attendance, attendance);
+    if (t.size() != 6) return false;
+    // Blanks removed, read as a decimal number: whole part and up to two decimals.
+    const QString v = RemoveBlanks(t);
+    const qsizetype comma = v.indexOf(QLatin1Char(','));
+    const qint64 whole = ToIntDef(QStringView(v).left(comma), 0);
+    const QString decimals = v.mid(comma + 1).leftJustified(2, QLatin1Char('0'));
+    const qint64 hundredths = whole * 100 + ToIntDef(decimals, 0);
+    return hundredths < 100 || hundredths > 10000;
+}
+
+QList<FormWarning> CheckConferenceFields(ConferenceForm& f, const QString& girls2, const QString& boys2) {
+    QList<FormWarning> warnings;
+    if (CheckIndividualTeaching(f.MaskEditDataStanKlasyDziewczat1, f.MaskEditDataStanKlasyChlopcow1,
+                                f.MaskEditDataStanKlasyIndyNaucz1))
+        warnings.append({IndividualTeachingWarning, QStringLiteral("MaskEditDataStanKlasyIndyNaucz1")});
+    if (CheckIndividualTeaching(girls2, boys2, f.MaskEditDataStanKlasyIndyNaucz2))
+        warnings.append({IndividualTeachingWarning, QStringLiteral("MaskEditDataStanKlasyIndyNaucz2")});
+    f.meSredniaFrekwencja = MaskedFieldText(FieldMask::Attendance, NormaliseAttendance(f.meSredniaFrekwencja));
+    if (CheckAttendance(f.meSredniaFrekwencja))
+        warnings.append({AttendanceWarning, QStringLiteral("meSredniaFrekwencja")});
+    return warnings;
+}
+
+ResetNotices ResetTypedFields(ConferenceForm& f) {
+    ResetNotices n;
+    f.CompletingComboBoxKlasa.clear();
+    n.refusedCandidate = CheckRefusedCandidate(f.CompletingComboBoxWychowawca);
+    f.CompletingComboBoxWychowawca.clear();
+    f.MaskEditDataStanKlasy1 = SchoolYearStart(false);
+    n.defaultDateHint = HintMarkerText(QStringLiteral("Domyślną datą jest ") + SchoolYearStart(true));
+    f.CComboBoxPrzerwalNaukeUczenPowod.clear();
+    f.EditPrzerwalNaukeUczen.clear();
+    return n;
+}
+
+RefreshResult RefreshConferenceForm(ConferenceForm& form, const QString& path, const ComputedKeys& keys,
+                                    const QString& girls2, const QString& boys2) {
+    RefreshResult r;
+    form.MaskEditDataStanKlasy2 = TodayDateText();
+    r.notices = ResetTypedFields(form);
+    AttachComputedKeys(form, keys);
+    r.load = LoadConferenceForm(form, path);
+    r.warnings = CheckConferenceFields(form, girls2, boys2);
+    r.save = SaveConferenceForm(form, path);
+    return r;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The typed fields of the conference tab: their defaults at every refresh,
+// the checks made on leaving a field, and the refresh's order of steps.
+// Warnings are returned for the tab to show; nothing here opens a box.
+#include "common/files.h"
+#include "conference/conferenceform.h"
+
+#include <QList>
+#include <QString>
+
+// A warning to show, and the field (object name) that takes the focus after it.
+struct FormWarning {
+    QString text;
+    QString focusField;
+    bool operator==(const FormWarning&) const = default;
+};
+
+// 1 September of the current school year (September to December: this year,
+// January to August: the previous one), from today's date: "01-09-2010", or
+// in the long form "1 września 2010r.".
+QString SchoolYearStart(bool longForm);
+// Today as DD-MM-YYYY.
+QString TodayDateText();
+// The hint of the "(?)" marker: the trimmed text, or "BŁĄD -?Brak opisu!" when it is empty.
+QString HintMarkerText(const QString& text);
+
+// The caption of the label under the tutor field: "Tej kandydatury nie bierze
+// się pod uwagę!" when the tutor text holds both built-in fragments (any case,
+// anywhere), otherwise empty (the label hidden).
+QString CheckRefusedCandidate(const QString& tutor);
+
+// The warning when more students are taught individually than girls and boys
+// together (each field read as a whole number, 0 when it holds none).
+bool CheckIndividualTeaching(const QString& girls, const QString& boys, const QString& individual);
+extern const QString IndividualTeachingWarning;
+
+// The attendance field's six positions after normalising: empty when the field
+// holds fewer than two characters (trimmed), otherwise the whole part trimmed
+// and right-aligned in three places, ",", the decimals trimmed and filled up
+// with "0" to two places: 95 and 5 give " 95,50", a lone 7 "  7,00". The text
+// given is fitted to the mask first.
+QString NormaliseAttendance(const QString& attendance);
+// True when the value is refused: only a text of six characters (a three-digit
+// whole part) is tested; it must lie between 1,00 and 100,00 inclusive.
+bool CheckAttendance(const QString& attendance);
+extern const QString AttendanceWarning;
+
+// The checks made on leaving any field of the tab, in their order: individual
+// teaching on the first date, then on the second (girls2 and boys2 are the
+// computed counts), then the attendance normalised in place and tested. The
+// values stay as they are; each warning names the field to focus.
+QList<FormWarning> CheckConferenceFields(ConferenceForm& form, const QString& girls2, const QString& boys2);
+
+// What the reset of the typed fields gives the tab to show.
+struct ResetNotices {
+    QString refusedCandidate; // Label37's caption, from the tutor text before the reset; empty: hidden
+    QString defaultDateHint;  // Label51's hint
+};
+// Class, tutor and the who-left entry fields emptied, the first date set to the
+// start of the school year.
+ResetNotices ResetTypedFields(ConferenceForm& form);
+
+struct RefreshResult {
+    ResetNotices notices;
+    FileResult load;  // ok = false: the file exists but was not read; the form shows the defaults
+    QList<FormWarning> warnings;
+    FileResult save;  // refused while the file has not been read
+};
+// The model's part of the tab's refresh, in order: the second date := today,
+// ResetTypedFields, AttachComputedKeys, LoadConferenceForm, the checks of
+// leaving a field, SaveConferenceForm.
+RefreshResult RefreshConferenceForm(ConferenceForm& form, const QString& path, const ComputedKeys& keys,
+                                    const QString& girls2, const QString& boys2);

@@ -1,0 +1,360 @@
+#include "conference/conferenceform.h"
+
+#include "common/codec.h"
+#include "common/text.h"
+#include "conference/classificationsummary.h"
+
+#include <QHash>
+#include <QSet>
+#include <array>
+#include <optional>
+
+namespace {
+
+const QString kKlasa = QStringLiteral("Klasa=");
+const QString kWychowawca = QStringLiteral("Wychowawca=");
+const QString kStan1 = QStringLiteral("Stan klasy na 01-01-RRRR=");
+const QString kDziewczat1 = QStringLiteral("Dziewcząt na 01-01-RRRR=");
+const QString kChlopcow1 = QStringLiteral("Chłopców na 01-01-RRRR=");
+const QString kIndyNaucz1 = QStringLiteral("Stan klasy na 01-01-RRRRin=");
+const QString kStan2 = QStringLiteral("Stan klasy na X=");
+const QString kIndyNaucz2 = QStringLiteral("Stan klasy na Xin=");
+const QString kLeaver = QStringLiteral("KtoPrzerwałNaukę=");
+const QString kJustification = QStringLiteral("UzasadnienieOcenyNiedostatecznej=");
+const QString kFrekwencja = QStringLiteral("ŚredniaFrekwencjaKlasy=");
+const QString kWzorowe = QStringLiteral("ZachowanieWzoroweUczen=");
+const QString kNieodpowiednie = QStringLiteral("ZachowanieNieodpowiednieUczen=");
+const QString kNaganne = QStringLiteral("ZachowanieNaganneUczen=");
+
+const QChar kHash = QLatin1Char('#');
+
+bool sameCells(const CellTable& a, const CellTable& b) {
+    if (a.ColCount() != b.ColCount() || a.RowCount() != b.RowCount()) return false;
+    for (int r = 0; r < a.RowCount(); ++r)
+        for (int c = 0; c < a.ColCount(); ++c)
+            if (a.cellView(c, r) != b.cellView(c, r)) return false;
+    return true;
+}
+
+void fillKeys(CellTable& table, const QStringList& keys) {
+    for (const QString& key : keys) {
+        const int last = table.RowCount() - 1;
+        if (!table.isCellBlank(FormColumn::Name, last)) break; // the table is full
+        table.setCell(FormColumn::Name, last, key);
+        table.EnsureSpareRow();
+    }
+    table.RenumberRows();
+}
+
+// Rows by their trimmed, lower-cased key in column 1; the first row wins.
+QHash<QString, int> rowsByKey(const CellTable& table) {
+    QHash<QString, int> rows;
+    for (int r = 1; r < table.RowCount(); ++r) {
+        const QStringView key = TrimView(table.cellView(1, r));
+        if (key.isEmpty()) continue;
+        const QString k = LowerCase(key.toString());
+        if (!rows.contains(k)) rows.insert(k, r);
+    }
+    return rows;
+}
+
+QString pairKey(QStringView name, QStringView reason) {
+    return LowerCase(name.toString()) + kHash + LowerCase(reason.toString());
+}
+
+class Reader {
+public:
+    explicit Reader(ConferenceForm& form)
+        : m_form(form),
+          m_singles{{
+              {&kKlasa, &form.CompletingComboBoxKlasa, std::nullopt},
+              {&kWychowawca, &form.CompletingComboBoxWychowawca, std::nullopt},
+              {&kStan1, &form.MaskEditDataStanKlasy1, FieldMask::Date},
+              {&kDziewczat1, &form.MaskEditDataStanKlasyDziewczat1, FieldMask::TwoDigits},
+              {&kChlopcow1, &form.MaskEditDataStanKlasyChlopcow1, FieldMask::TwoDigits},
+              {&kIndyNaucz1, &form.MaskEditDataStanKlasyIndyNaucz1, FieldMask::TwoDigits},
+              {&kStan2, &form.MaskEditDataStanKlasy2, FieldMask::Date},
+              {&kIndyNaucz2, &form.MaskEditDataStanKlasyIndyNaucz2, FieldMask::TwoDigits},
+              {&kFrekwencja, &form.meSredniaFrekwencja, FieldMask::Attendance},
+          }},
+          m_subjects(rowsByKey(form.StringGridUzasadnienieOcenyNiedostatecznej)),
+          m_behaviour{{
+              {&kWzorowe, &form.sbUczenZachowanieWzorowe, rowsByKey(form.sbUczenZachowanieWzorowe)},
+              {&kNieodpowiednie, &form.sbUczenZachowanieNieodpowiednie,
+               rowsByKey(form.sbUczenZachowanieNieodpowiednie)},
+              {&kNaganne, &form.sbUczenZachowanieNaganne, rowsByKey(form.sbUczenZachowanieNaganne)},
+          }} {
+        const CellTable& leavers = form.StringGridKtoPrzerwalNaukePowod;
+        for (int r = 1; r < leavers.RowCount(); ++r)
+            if (!leavers.isCellBlank(FormColumn::Name, r))
+                m_pairs.insert(pairKey(TrimView(leavers.cellView(FormColumn::Name, r)),
+                                       TrimView(leavers.cellView(FormColumn::Reason, r))));
+    }
+
+    void line(QStringView raw) {
+        const QStringView line = TrimView(raw);
+        if (line.isEmpty() || line[0] == QLatin1Char(';')) return;
+        QStringView v;
+        for (size_t i = 0; i < m_singles.size(); ++i) {
+            if (!(v = KeyLineValue(line, *m_singles[i].key)).isNull()) {
+                if (!m_found[i]) { // the first line counts
+                    m_found[i] = true;
+                    m_values[i] = v.toString();
+                }
+                return;
+            }
+        }
+        if (!(v = KeyLineValue(line, kLeaver)).isNull()) return leaver(v);
+        if (!(v = KeyLineValue(line, kJustification)).isNull()) return justification(v);
+        for (Behaviour& b : m_behaviour)
+            if (!(v = KeyLineValue(line, *b.key)).isNull()) return behaviour(b, v);
+    }
+
+    void finish() {
+        for (size_t i = 0; i < m_singles.size(); ++i) {
+            const Single& s = m_singles[i];
+            const QString value = !m_found[i] ? QStringLiteral("?") : m_values[i];
+            *s.field = s.mask ? FittedFieldText(*s.mask, value) : value;
+        }
+        for (CellTable* t : {&m_form.StringGridKtoPrzerwalNaukePowod, &m_form.StringGridUzasadnienieOcenyNiedostatecznej,
+                             &m_form.sbUczenZachowanieWzorowe, &m_form.sbUczenZachowanieNieodpowiednie,
+                             &m_form.sbUczenZachowanieNaganne}) {
+            t->EnsureSpareRow();
+            t->RenumberRows();
+        }
+    }
+
+private:
+    struct Single {
+        const QString* key;
+        QString* field;
+        std::optional<FieldMask> mask; // a masked field: the value is fitted to it
+    };
+    struct Behaviour {
+        const QString* key;
+        CellTable* table;
+        QHash<QString, int> rows;
+    };
+
+    // A repeated pair is taken once; a value without "#" or without a name is
+    // no entry. Rows come in file order below those already there.
+    void leaver(QStringView value) {
+        const qsizetype p = value.indexOf(kHash);
+        if (p < 0) return;
+        const QStringView name = TrimView(value.left(p));
+        const QStringView reason = TrimView(value.mid(p + 1));
+        if (name.isEmpty()) return;
+        QString key = pairKey(name, reason);
+        if (m_pairs.contains(key)) return;
+        CellTable& t = m_form.StringGridKtoPrzerwalNaukePowod;
+        const int last = t.RowCount() - 1;
+        if (!t.isCellBlank(FormColumn::Name, last)) return; // the table is full
+        t.setCell(FormColumn::Name, last, name.toString());
+        t.setCell(FormColumn::Reason, last, reason.toString());
+        t.EnsureSpareRow();
+        m_pairs.insert(std::move(key));
+    }
+
+    // Subject "#" teacher "#" remarks; a remark ends at a further "#". A later
+    // line for the same subject overrides an earlier one; a subject without a
+    // row (no failing grade any more) is dropped.
+    void justification(QStringView value) {
+        const qsizetype p = value.indexOf(kHash);
+        if (p < 0) return;
+        const int row = m_subjects.value(LowerCase(TrimView(value.left(p)).toString()), -1);
+        if (row < 0) return;
+        QString rest = value.toString();
+        NextField(rest);
+        const bool hasRemarks = TrimView(rest).contains(kHash);
+        const QString teacher = NextField(rest);
+        const QString remarks = hasRemarks ? NextField(rest) : QString();
+        CellTable& t = m_form.StringGridUzasadnienieOcenyNiedostatecznej;
+        t.setCell(FormColumn::Teacher, row, Trim(teacher));
+        t.setCell(FormColumn::Remarks, row, Trim(remarks));
+    }
+
+    // Name "#" justification (the whole rest); the student must have a row.
+    void behaviour(Behaviour& b, QStringView value) {
+        const qsizetype p = value.indexOf(kHash);
+        if (p < 0) return;
+        const int row = b.rows.value(LowerCase(TrimView(value.left(p)).toString()), -1);
+        if (row < 0) return;
+        b.table->setCell(FormColumn::Justification, row, TrimView(value.mid(p + 1)).toString());
+    }
+
+    ConferenceForm& m_form;
+    std::array<Single, 9> m_singles;
+    std::array<bool, 9> m_found{};
+    std::array<QString, 9> m_values;
+    QHash<QString, int> m_subjects;
+    std::array<Behaviour, 3> m_behaviour;
+    QSet<QString> m_pairs;
+};
+
+class Writer {
+public:
+    void line(QStringView text) { m_out.AppendLine(text); }
+    void single(const QString& key, const QString& value) { line(QString(key + OneLineText(value))); }
+    // key + trimmed columns 1 .. last joined by "#", for every row named in column 1.
+    void rows(const QString& key, const CellTable& table, int lastColumn) {
+        for (int r = 1; r < table.RowCount(); ++r) {
+            if (table.isCellBlank(1, r)) continue;
+            QString text = key;
+            for (int c = 1; c <= lastColumn; ++c) {
+                if (c > 1) text += kHash;
+                text += OneLineText(table.cell(c, r));
+            }
+            line(text);
+        }
+    }
+    QByteArray take() { return std::move(m_out.bytes()); }
+
+private:
+    LineFileWriter m_out{QString()};
+};
+
+} // namespace
+
+void PrepareFormList(CellTable& table, FormList kind) {
+    switch (kind) {
+    case FormList::Leavers: PrepareListTable(table, ListTableColumns(u"StringGridKtoPrzerwalNaukePowod")); break;
+    case FormList::Justifications:
+        PrepareListTable(table, ListTableColumns(u"StringGridUzasadnienieOcenyNiedostatecznej"));
+        break;
+    case FormList::Behaviour: PrepareListTable(table, ListTableColumns(u"sbUczenZachowanieWzorowe")); break;
+    }
+}
+
+ConferenceForm::ConferenceForm() {
+    PrepareFormList(StringGridKtoPrzerwalNaukePowod, FormList::Leavers);
+    PrepareFormList(StringGridUzasadnienieOcenyNiedostatecznej, FormList::Justifications);
+    PrepareFormList(sbUczenZachowanieWzorowe, FormList::Behaviour);
+    PrepareFormList(sbUczenZachowanieNieodpowiednie, FormList::Behaviour);
+    PrepareFormList(sbUczenZachowanieNaganne, FormList::Behaviour);
+}
+
+bool operator==(const ConferenceForm& a, const ConferenceForm& b) {
+    return a.CompletingComboBoxKlasa == b.CompletingComboBoxKlasa &&
+           a.CompletingComboBoxWychowawca == b.CompletingComboBoxWychowawca &&
+           a.MaskEditDataStanKlasy1 == b.MaskEditDataStanKlasy1 &&
+           a.MaskEditDataStanKlasyDziewczat1 == b.MaskEditDataStanKlasyDziewczat1 &&
+           a.MaskEditDataStanKlasyChlopcow1 == b.MaskEditDataStanKlasyChlopcow1 &&
+           a.MaskEditDataStanKlasyIndyNaucz1 == b.MaskEditDataStanKlasyIndyNaucz1 &&
+           a.MaskEditDataStanKlasy2 == b.MaskEditDataStanKlasy2 &&
+           a.MaskEditDataStanKlasyIndyNaucz2 == b.MaskEditDataStanKlasyIndyNaucz2 &&
+           a.EditPrzerwalNaukeUczen == b.EditPrzerwalNaukeUczen &&
+           a.CComboBoxPrzerwalNaukeUczenPowod == b.CComboBoxPrzerwalNaukeUczenPowod &&
+           a.meSredniaFrekwencja == b.meSredniaFrekwencja &&
+           sameCells(a.StringGridKtoPrzerwalNaukePowod, b.StringGridKtoPrzerwalNaukePowod) &&
+           sameCells(a.StringGridUzasadnienieOcenyNiedostatecznej, b.StringGridUzasadnienieOcenyNiedostatecznej) &&
+           sameCells(a.sbUczenZachowanieWzorowe, b.sbUczenZachowanieWzorowe) &&
+           sameCells(a.sbUczenZachowanieNieodpowiednie, b.sbUczenZachowanieNieodpowiednie) &&
+           sameCells(a.sbUczenZachowanieNaganne, b.sbUczenZachowanieNaganne);
+}
+
+QStringList KeyColumn(const CellTable& table) {
+    QStringList keys;
+    for (int r = 1; r < table.RowCount(); ++r)
+        if (!table.isCellBlank(1, r)) keys.append(table.cell(1, r));
+    return keys;
+}
+
+void AttachComputedKeys(ConferenceForm& form, const ComputedKeys& keys) {
+    PrepareFormList(form.StringGridKtoPrzerwalNaukePowod, FormList::Leavers);
+    PrepareFormList(form.StringGridUzasadnienieOcenyNiedostatecznej, FormList::Justifications);
+    fillKeys(form.StringGridUzasadnienieOcenyNiedostatecznej, keys.failingSubjects);
+    const std::pair<CellTable*, const QStringList*> behaviour[] = {
+        {&form.sbUczenZachowanieWzorowe, &keys.exemplary},
+        {&form.sbUczenZachowanieNieodpowiednie, &keys.unsuitable},
+        {&form.sbUczenZachowanieNaganne, &keys.reprehensible},
+    };
+    for (const auto& [table, names] : behaviour) {
+        PrepareFormList(*table, FormList::Behaviour);
+        fillKeys(*table, *names);
+    }
+}
+
+QString AttributionLine() { return QStringLiteral(";Formularz rady klasyfikacyjnej zapisany przez program Mirawen"); }
+
+QByteArray ConferenceFileBytes(const ConferenceForm& f) {
+    Writer w;
+    w.line(u";--== Mirawen ==--");
+    w.line(AttributionLine());
+    w.line(u";");
+    w.single(kKlasa, f.CompletingComboBoxKlasa);
+    w.single(kWychowawca, f.CompletingComboBoxWychowawca);
+    w.single(kStan1, f.MaskEditDataStanKlasy1);
+    w.single(kDziewczat1, f.MaskEditDataStanKlasyDziewczat1);
+    w.single(kChlopcow1, f.MaskEditDataStanKlasyChlopcow1);
+    w.single(kIndyNaucz1, f.MaskEditDataStanKlasyIndyNaucz1);
+    w.single(kStan2, f.MaskEditDataStanKlasy2);
+    w.single(kIndyNaucz2, f.MaskEditDataStanKlasyIndyNaucz2);
+    w.rows(kLeaver, f.StringGridKtoPrzerwalNaukePowod, FormColumn::Reason);
+    w.rows(kJustification, f.StringGridUzasadnienieOcenyNiedostatecznej, FormColumn::Remarks);
+    w.single(kFrekwencja, f.meSredniaFrekwencja);
+    w.rows(kWzorowe, f.sbUczenZachowanieWzorowe, FormColumn::Justification);
+    w.rows(kNieodpowiednie, f.sbUczenZachowanieNieodpowiednie, FormColumn::Justification);
+    w.rows(kNaganne, f.sbUczenZachowanieNaganne, FormColumn::Justification);
+    return w.take();
+}
+
+bool MayWriteConferenceFile(const ConferenceForm& form, const QString& path) {
+    return form.unreadPath.isEmpty() || form.unreadPath != Trim(path);
+}
+
+FileResult SaveConferenceForm(const ConferenceForm& form, const QString& path) {
+    const QString p = Trim(path);
+    FileResult r;
+    r.path = p;
+    if (p.isEmpty()) return r;
+    if (!MayWriteConferenceFile(form, p)) {
+        r.ok = false;
+        r.error = QStringLiteral("Plik nie został odczytany (%1), więc nie zostanie zastąpiony.").arg(form.unreadReason);
+        return r;
+    }
+    return WriteFileAtomically(p, ConferenceFileBytes(form), FileMark::ReadOnly);
+}
+
+void ReadConferenceText(ConferenceForm& form, QStringView text) {
+    Reader reader(form);
+    ForEachLine(text, [&](QStringView line) { reader.line(line); });
+    reader.finish();
+}
+
+FileResult LoadConferenceForm(ConferenceForm& form, const QString& path) {
+    FileResult r;
+    r.path = Trim(path);
+    if (r.path.isEmpty()) return r;
+    const ReadResult file = ReadWholeFile(r.path);
+    if (file.exists && !file.ok) {
+        r.ok = false;
+        r.error = file.error;
+        form.unreadPath = r.path;
+        form.unreadReason = file.error;
+        return r;
+    }
+    if (form.unreadPath == r.path) {
+        form.unreadPath.clear();
+        form.unreadReason.clear();
+    }
+    if (file.ok) ReadConferenceText(form, DecodeWin1250(file.data));
+    return r;
+}
+
+QString ReadFormValue(const QString& path, const QString& key, const QString& defaultValue) {
+    const QString k = Trim(key);
+    const ReadResult file = ReadWholeFile(Trim(path));
+    if (!file.ok || k.isEmpty()) return defaultValue;
+    QString result = defaultValue;
+    bool found = false;
+    ForEachLine(DecodeWin1250(file.data), [&](QStringView line) {
+        if (found) return;
+        const QStringView v = KeyLineValue(line, k);
+        if (v.isNull()) return;
+        result = v.toString();
+        found = true;
+    });
+    return result;
+}
+
+QString NextField(QString& text) { return SplitAtFirst(QStringLiteral("#"), text); }
