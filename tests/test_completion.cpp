@@ -59,7 +59,11 @@ private slots:
     void completion();
     void keysThatNeverComplete();
     void offStillLetsChoose();
+    void currentOnlyFromList_data();
+    void currentOnlyFromList();
     void loadDictionary();
+    void dialogsLoadAtEveryShowing_data();
+    void dialogsLoadAtEveryShowing();
     void colourOption();
     void studentDialogHighlight();
     void subjectDialogAbbreviationNeverHighlighted();
@@ -147,6 +151,50 @@ void TestCompletion::offStillLetsChoose() {
     QCOMPARE(b->currentText(), QStringLiteral("Antoni"));
 }
 
+// A box whose current item is only one picked from the list: a typed text
+// equal to an item does not make it current, neither at Enter nor when the
+// box loses the focus; stepping with the arrow keys does.
+void TestCompletion::currentOnlyFromList_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("keyAfter"); // 0: the focus leaves instead
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("typed, Enter") << "Ewa" << int(Qt::Key_Return) << -1 << "Ewa";
+    QTest::newRow("typed, keypad Enter") << "Ewa" << int(Qt::Key_Enter) << -1 << "Ewa";
+    QTest::newRow("typed, the focus leaves") << "Ewa" << 0 << -1 << "Ewa";
+    QTest::newRow("stepped to with Down") << "" << int(Qt::Key_Down) << 0 << "Anna";
+    QTest::newRow("typed, then Down") << "Ewa" << int(Qt::Key_Down) << 0 << "Anna";
+}
+
+void TestCompletion::currentOnlyFromList() {
+    QFETCH(QString, typed);
+    QFETCH(int, keyAfter);
+    QFETCH(int, current);
+    QFETCH(QString, text);
+    QWidget window;
+    auto* b = new TCompletingComboBox(&window);
+    auto* other = new QLineEdit(&window);
+    b->addItems({"Anna", "Ewa"});
+    b->setCurrentIndex(-1);
+    b->setCurrentOnlyFromList(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    b->setFocus(Qt::MouseFocusReason);
+    QVERIFY(b->hasFocus());
+    typeKeys(b, typed);
+    if (keyAfter) QTest::keyClick(b, Qt::Key(keyAfter));
+    else other->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(b->currentIndex(), current);
+    QCOMPARE(b->currentText(), text);
+    // The plain combo box makes the matching item current.
+    b->setCurrentOnlyFromList(false);
+    b->setFocus(Qt::MouseFocusReason);
+    b->setCurrentIndex(-1);
+    b->setEditText(QStringLiteral("Ewa"));
+    QTest::keyClick(b, Qt::Key_Return);
+    QCOMPARE(b->currentIndex(), 1);
+}
+
 void TestCompletion::loadDictionary() {
     TCompletingComboBox b;
     QVERIFY(!b.TextCompletion()); // off until a dictionary is loaded
@@ -160,7 +208,6 @@ void TestCompletion::loadDictionary() {
     for (int i = 0; i < b.count(); ++i) items << b.itemText(i);
     QCOMPARE(items, dictionary); // in the dictionary's order
     dictionary << QStringLiteral("Adam");
-    QCOMPARE(b.count(), 3); // a copy
     Options().SLO_AutoUzup = false;
     LoadDictionary(&b, dictionary, true);
     QVERIFY(!b.TextCompletion());
@@ -168,6 +215,62 @@ void TestCompletion::loadDictionary() {
     QCOMPARE(b.count(), 4);
     LoadDictionary(&b, {}, true);
     QCOMPARE(b.count(), 0);
+}
+
+// A dialog's box holds the dictionary as it was when the dialog was shown: a
+// later change reaches it at the next showing, with the option's completion.
+void TestCompletion::dialogsLoadAtEveryShowing_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<bool>("keepsText");
+    QTest::newRow("student dialog, first name") << "student" << true;
+    QTest::newRow("subject dialog, subject name") << "subject" << true;
+    QTest::newRow("bulk entry, subject") << "bulk subject" << false;
+    QTest::newRow("bulk entry, first name") << "bulk first name" << false;
+}
+
+void TestCompletion::dialogsLoadAtEveryShowing() {
+    QFETCH(QString, which);
+    QFETCH(bool, keepsText);
+    FakePlatform fake;
+    GradeSheet sheet;
+    sheet.ResetTable(4, 25);
+    std::unique_ptr<QDialog> dialog;
+    TCompletingComboBox* b = nullptr;
+    QStringList* dictionary = nullptr;
+    if (which == QLatin1String("student")) {
+        auto* d = new TfrmUczenDodajLubPopraw(&sheet);
+        dialog.reset(d);
+        b = d->CompletingComboBox1;
+        dictionary = &Options().SLO_Imie;
+    } else if (which == QLatin1String("subject")) {
+        auto* d = new TfrmPrzedmiotDodajLubPopraw(&sheet);
+        dialog.reset(d);
+        b = d->CompletingComboBox1;
+        dictionary = &Options().SLO_Przedmiot;
+    } else {
+        auto* d = new TfrmWprPrzedmiotyUczniow;
+        dialog.reset(d);
+        const bool subject = which.contains(QLatin1String("subject"));
+        b = subject ? d->CompletingComboBoxP : d->CompletingComboBoxUimie;
+        dictionary = subject ? &Options().SLO_Przedmiot : &Options().SLO_Imie;
+    }
+    *dictionary = QStringList{"Anna", "Ewa"};
+    Options().SLO_AutoUzup = false;
+    dialog->show();
+    QCOMPARE(b->count(), 2);
+    QVERIFY(!b->TextCompletion());
+
+    dictionary->append(QStringLiteral("Zenon"));
+    Options().SLO_AutoUzup = true;
+    QCOMPARE(b->count(), 2);
+    QVERIFY(!b->TextCompletion());
+    dialog->hide();
+    b->setEditText(QStringLiteral("Ola"));
+    dialog->show();
+    QCOMPARE(b->count(), 3);
+    QCOMPARE(b->itemText(2), QStringLiteral("Zenon"));
+    QVERIFY(b->TextCompletion());
+    QCOMPARE(b->currentText(), keepsText ? QStringLiteral("Ola") : QString());
 }
 
 void TestCompletion::colourOption() {

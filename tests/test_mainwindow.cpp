@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -495,8 +496,13 @@ void TestMainWindow::leftoverCopiesOfInterruptedSave() {
     const QString torn = path + QStringLiteral(".Zz0000");
     writeFile(whole, newer);
     writeFile(torn, newer.left(newer.size() / 2));
-    const QString unrelated = m_dir->filePath(QStringLiteral("3b.txt.bak"));
-    writeFile(unrelated, "x");
+    // A file of the user's own with a like name is no copy of a save.
+    const QString unrelated = m_dir->filePath(QStringLiteral("3b.txt.backup"));
+    writeFile(unrelated, "moje notatki\r\n");
+    // The copies go to a trash inside the test's folder.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", m_dir->filePath(QStringLiteral("share")).toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
     const QDateTime sheetTime = QDateTime::currentDateTime().addSecs(-100);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadWrite));
@@ -520,6 +526,10 @@ void TestMainWindow::leftoverCopiesOfInterruptedSave() {
     QVERIFY(!QFile::exists(whole));
     QVERIFY(!QFile::exists(torn));
     QVERIFY(QFile::exists(unrelated));
+    // Nothing is destroyed: both copies are in the trash.
+    const QDir trash(m_dir->filePath(QStringLiteral("share/Trash/files")));
+    QCOMPARE(trash.entryList(QDir::Files).size(), 2);
+    QVERIFY(trash.entryList(QDir::Files).contains(QStringLiteral("3b.txt.Ab3dE9")));
 }
 
 void TestMainWindow::ctrlTabSwitchesTabs() {

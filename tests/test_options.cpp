@@ -597,35 +597,28 @@ private slots:
     }
 
     void saveFailureKeepsOldFile() {
-        const QString folder = path(QStringLiteral("locked"));
-        QVERIFY(QDir().mkpath(folder));
-        const QString target = folder + QStringLiteral("/mrw.ini");
+        const QString target = path();
         const QByteArray old = fixture("options_full.ini");
         writeBytes(target, old);
         QVERIFY(SetReadOnly(target, true));
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        auto unlock = qScopeGuard([&] {
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        });
+        FileResult r;
         {
-            QFile probe(folder + QStringLiteral("/probe"));
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.remove();
-                QSKIP("folder permissions are not enforced for this user (root): cannot make the save fail here");
-            }
+            // A file-size limit makes the write fail as a full disk does, even for root.
+            FileSizeLimit limit(64);
+            QVERIFY(limit.active());
+            r = SaveOptions(ProgramOptions{}, target);
         }
-        const FileResult r = SaveOptions(ProgramOptions{}, target);
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
         QCOMPARE(fileBytes(target), old);
         QVERIFY(IsReadOnly(target));
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"mrw.ini"});
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"mrw.ini"});
     }
 
     void unreadableFileKeepsRecord_data() {
         QTest::addColumn<bool>("asFolder");
         QTest::newRow("a folder named mrw.ini") << true;
-        QTest::newRow("a file without read permission") << false;
+        QTest::newRow("a file whose reading fails (input/output error)") << false;
     }
     void unreadableFileKeepsRecord() {
         QFETCH(bool, asFolder);
@@ -633,12 +626,12 @@ private slots:
         if (asFolder) {
             QVERIFY(QDir().mkpath(target));
         } else {
-            writeBytes(target, "GRAM_NazwiskoImionaDL=T\r\n");
-            QVERIFY(QFile::setPermissions(target, QFileDevice::WriteOwner));
-            QFile probe(target);
-            if (probe.open(QIODevice::ReadOnly))
-                QSKIP("file permissions are not enforced for this user (root)");
+            // Opens, but reading it fails for every user, root included.
+            QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), target));
         }
+        auto unlink = qScopeGuard([&] {
+            if (!asFolder) QFile::remove(target);
+        });
         ProgramOptions o = changedOptions();
         const FileResult r = LoadOptions(o, target);
         QVERIFY(!r.ok);

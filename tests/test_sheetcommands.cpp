@@ -879,9 +879,11 @@ void TestSheetCommands::importUnreadableFile() {
     QCOMPARE(w->sheet().cell(1, 2), QStringLiteral("Nowak Ewa"));
     QCOMPARE(w->sheet().RowCount(), 4);
     // Cancelled: nothing imported, the sheet written.
+    ageSheetFile();
     m_fake->fileNames.enqueue(QString());
     w->mm1_ZestawienieOcenImportuj->trigger();
     QCOMPARE(messages().size(), 2);
+    QVERIFY(writtenSinceAged());
     QVERIFY(onDisk().contains(line(1, 1, "") + line(2, 1, "Wzorowe")));
 }
 

@@ -1,13 +1,16 @@
 #include "app/mainwindow.h"
 #include "common/messages.h"
 #include "options/programoptions.h"
+#include "reports/exportcommand.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProxyStyle>
 #include <QTranslator>
 #include <csignal>
+#include <cstring>
 
 namespace {
 // Tooltips appear after 100 ms.
@@ -25,6 +28,14 @@ int main(int argc, char* argv[]) {
     // A write past the file-size limit fails with an error the program reports,
     // instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // "mirawen export ..." writes reports without a window.
+    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Mirawen"));
+        QCoreApplication::setOrganizationName(QStringLiteral("Mirawen"));
+        QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+        return RunExportCommand(QCoreApplication::arguments().mid(2));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirawen"));
     QApplication::setOrganizationName(QStringLiteral("Mirawen"));

@@ -127,15 +127,7 @@ QString TForm1::MainCaption() { return QStringLiteral("Mirawen - zestawienie wyn
 
 QString TForm1::ProgramDir() const { return ProgramDirPath(); }
 
-QString TForm1::ConferencePathFor(const QString& sheetPath) {
-    const QString path = Trim(sheetPath);
-    if (path.isEmpty()) return QString();
-    // Drop the last four characters of the file name, never of the folder.
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString folder = path.left(slash + 1);
-    const QString name = path.mid(slash + 1);
-    return folder + name.left(std::max<qsizetype>(0, name.size() - 4)) + QStringLiteral(".mrw");
-}
+QString TForm1::ConferencePathFor(const QString& sheetPath) { return ConferenceFilePath(sheetPath); }
 
 void TForm1::buildSheetTab() {
     auto* layout = new QVBoxLayout(TabSheet1);
@@ -346,18 +338,20 @@ void TForm1::FormShow() {
     activateWindow();
 }
 
-bool TForm1::takeSheet(const QString& path, QByteArray& bytes) {
-    const bool elsewhere = m_sheetLock.acquire(path) == DocumentLock::Outcome::HeldElsewhere;
-    if (elsewhere &&
-        !AskWarningYesNo(QString(), QStringLiteral("Zestawienie ocen:\n%1\n\njest już otwarte w innym oknie programu. "
-                                                   "Zmiany zapisane w jednym oknie zastąpią zmiany z drugiego.\n\n"
-                                                   "Czy mimo to je otworzyć?")
-                                        .arg(path)))
-        return false;
-    if (elsewhere) return true; // the other window may be saving: its copies are left alone
-    // Copies left by an interrupted save: a whole one that is newer and differs is
-    // offered back; every copy is then removed.
+bool TForm1::lockSheet(const QString& path) {
+    m_sheetShared = m_sheetLock.acquire(path) == DocumentLock::Outcome::HeldElsewhere;
+    return !m_sheetShared ||
+           AskWarningYesNo(QString(), QStringLiteral("Zestawienie ocen:\n%1\n\njest już otwarte w innym oknie programu. "
+                                                     "Zmiany zapisane w jednym oknie zastąpią zmiany z drugiego.\n\n"
+                                                     "Czy mimo to je otworzyć?")
+                                          .arg(path));
+}
+
+QStringList TForm1::offerRecovery(const QString& path, QByteArray& bytes) {
+    if (m_sheetShared) return {}; // the other window may be saving: its copies are left alone
     const QStringList leftovers = SaveLeftovers(path);
+    if (!bytes.isEmpty() && !IsSheetText(DecodeWin1250(bytes))) return leftovers;
+    // A whole copy that is newer than the sheet and differs is offered back.
     const QDateTime sheetTime = QFileInfo(path).lastModified();
     for (const QString& copy : leftovers) {
         const ReadResult c = ReadWholeFile(copy);
@@ -365,13 +359,12 @@ bool TForm1::takeSheet(const QString& path, QByteArray& bytes) {
         if (QFileInfo::exists(path) && QFileInfo(copy).lastModified() <= sheetTime) continue;
         if (AskYesNo(QString(), QStringLiteral("Znaleziono kopię zestawienia ocen, której zapisywanie zostało przerwane:\n%1\n\n"
                                                "Jest nowsza niż plik:\n%2\n\nCzy odtworzyć zestawienie z tej kopii? "
-                                               "(Nie: kopia zostanie usunięta.)")
+                                               "(Nie: kopia trafi do kosza.)")
                                     .arg(copy, path)))
             bytes = c.data;
         break; // only the newest such copy is offered
     }
-    for (const QString& copy : leftovers) RemoveFile(copy);
-    return true;
+    return leftovers;
 }
 
 bool TForm1::openSheetFile(const QString& path) {
@@ -382,7 +375,8 @@ bool TForm1::openSheetFile(const QString& path) {
         return false;
     }
     QByteArray bytes = file.data;
-    if (!takeSheet(path, bytes)) return false;
+    if (!lockSheet(path)) return false;
+    const QStringList leftovers = offerRecovery(path, bytes);
     // One reading loads the text and tells what it holds; the sheet takes it
     // only when it is kept.
     CellTable loaded = m_sheet;
@@ -406,6 +400,7 @@ bool TForm1::openSheetFile(const QString& path) {
                                 QString::number(CellTable::MaxRows - 1)));
         return false;
     }
+    DiscardLeftovers(leftovers, &IsSheetFileStart);
     m_sheet = std::move(loaded);
     m_sheetPath = path;
     m_conferencePath = ConferencePathFor(path);

@@ -161,9 +161,11 @@ private:
     SheetWrite writeSheet();
     // Shows a failed write (not one the user declined); true when it succeeded.
     bool showSheetFailure(const SheetWrite& w);
-    // Before the sheet is read: the lock, and what an interrupted save left behind.
-    // False when start-up must end.
-    bool takeSheet(const QString& path, QByteArray& bytes);
+    // The sheet's lock; when another window holds it the user decides. False
+    // when start-up must end.
+    bool lockSheet(const QString& path);
+    // The copies an interrupted save left; a newer whole one may replace the bytes.
+    QStringList offerRecovery(const QString& path, QByteArray& bytes);
     void switchTab(int step);
     // Ends the program without the exit question.
     void endProgram();
@@ -181,6 +183,7 @@ private:
     QString m_conferencePath;
     QString m_startupSheet;
     DocumentLock m_sheetLock;
+    bool m_sheetShared = false; // opened although another window holds the lock
     FileSnapshot m_sheetOnDisk;
     QString m_lastSheetWarning; // path, reason and content of the failure last shown
     bool m_shownOnce = false;

@@ -1,9 +1,12 @@
 #include "common/appdirs.h"
 
+#include "common/text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 QString g_dir;
@@ -29,3 +32,12 @@ QString ProgramDirPath() {
 }
 
 void SetProgramDirPath(const QString& dir) { g_dir = dir.isEmpty() ? QString() : withSlash(dir); }
+
+QString ConferenceFilePath(const QString& sheetPath) {
+    const QString path = Trim(sheetPath);
+    if (path.isEmpty()) return QString();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    return folder + name.left(std::max<qsizetype>(0, name.size() - 4)) + QStringLiteral(".mrw");
+}

@@ -6,3 +6,8 @@
 QString ProgramDirPath();
 // Tests point the program at a folder of their own.
 void SetProgramDirPath(const QString& dir);
+
+// The conference-form file of a sheet: the trimmed sheet path with the last
+// four characters of its file name replaced by ".mrw" (the folder part is
+// never cut); empty for an empty path.
+QString ConferenceFilePath(const QString& sheetPath);

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -108,4 +109,14 @@ QStringList SaveLeftovers(const QString& path) {
     QStringList out;
     for (const QFileInfo& fi : found) out << fi.filePath();
     return out;
+}
+
+void DiscardLeftovers(const QStringList& copies, bool (*written)(const QByteArray& bytes)) {
+    if (copies.isEmpty()) return;
+    // Without the data folder in place Qt does not find the user's trash.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    for (const QString& copy : copies) {
+        const ReadResult c = ReadWholeFile(copy);
+        if (c.ok && written(c.data)) QFile::moveToTrash(copy);
+    }
 }

@@ -68,3 +68,7 @@ private:
 // The temporary copies ("name.XXXXXX") that an interrupted save of the file
 // left beside it, newest first.
 QStringList SaveLeftovers(const QString& path);
+// Moves to the trash each copy whose bytes are what a save of the file writes
+// (judged by `written`), so that a user's own file of a like name stays and
+// nothing is destroyed. Copies the trash does not take stay where they are.
+void DiscardLeftovers(const QStringList& copies, bool (*written)(const QByteArray& bytes));

@@ -5,6 +5,20 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+namespace {
+// Beside a mask of digits: the mask refuses what is not a digit, this refuses
+// every digit but 0-9. It sees the mask's blanks too, so it judges digits only.
+class Digits09Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (QChar c : input)
+            if (c.isDigit() && (c < QLatin1Char('0') || c > QLatin1Char('9'))) return Invalid;
+        return Acceptable;
+    }
+};
+} // namespace
+
 QValidator::State Win1250Validator::validate(QString& input, int&) const {
     for (QChar c : input)
         if (c.unicode() < 0x20 || !IsWin1250Char(c)) return Invalid;
@@ -17,4 +31,11 @@ void RestrictToWin1250(QLineEdit* edit) {
 
 void RestrictToWin1250(QComboBox* box) {
     if (box && box->isEditable()) box->setValidator(new Win1250Validator(box));
+}
+
+void SetDigitMask(QLineEdit* edit, int digits) {
+    if (!edit) return;
+    edit->setInputMask(QString(digits, QLatin1Char('0')) + QStringLiteral(";_"));
+    edit->setMaxLength(digits);
+    edit->setValidator(new Digits09Validator(edit));
 }

@@ -15,3 +15,7 @@ public:
 
 void RestrictToWin1250(QLineEdit* edit);
 void RestrictToWin1250(QComboBox* box);
+
+// A masked field of `digits` optional digits, 0 to 9 only. The mask by itself
+// also takes the digits of other scripts (Arabic-Indic, full-width, ...).
+void SetDigitMask(QLineEdit* edit, int digits);

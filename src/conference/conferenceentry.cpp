@@ -86,14 +86,20 @@ ResetNotices ResetTypedFields(ConferenceForm& f) {
     return n;
 }
 
-RefreshResult RefreshConferenceForm(ConferenceForm& form, const QString& path, const ComputedKeys& keys,
-                                    const QString& girls2, const QString& boys2) {
+RefreshResult ReadConferenceFormForRefresh(ConferenceForm& form, const QString& path, const ComputedKeys& keys,
+                                           const QString& girls2, const QString& boys2) {
     RefreshResult r;
     form.MaskEditDataStanKlasy2 = TodayDateText();
     r.notices = ResetTypedFields(form);
     AttachComputedKeys(form, keys);
     r.load = LoadConferenceForm(form, path);
     r.warnings = CheckConferenceFields(form, girls2, boys2);
+    return r;
+}
+
+RefreshResult RefreshConferenceForm(ConferenceForm& form, const QString& path, const ComputedKeys& keys,
+                                    const QString& girls2, const QString& boys2) {
+    RefreshResult r = ReadConferenceFormForRefresh(form, path, keys, girls2, boys2);
     r.save = SaveConferenceForm(form, path);
     return r;
 }

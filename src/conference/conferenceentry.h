@@ -66,8 +66,12 @@ struct RefreshResult {
     QList<FormWarning> warnings;
     FileResult save;  // refused while the file has not been read
 };
-// The model's part of the tab's refresh, in order: the second date := today,
-// ResetTypedFields, AttachComputedKeys, LoadConferenceForm, the checks of
-// leaving a field, SaveConferenceForm.
+// The refresh without its save: the second date := today, ResetTypedFields,
+// AttachComputedKeys, LoadConferenceForm and the checks of leaving a field
+// (which normalise the attendance). `save` stays untouched.
+RefreshResult ReadConferenceFormForRefresh(ConferenceForm& form, const QString& path, const ComputedKeys& keys,
+                                           const QString& girls2, const QString& boys2);
+// The model's part of the tab's refresh: ReadConferenceFormForRefresh, then
+// SaveConferenceForm.
 RefreshResult RefreshConferenceForm(ConferenceForm& form, const QString& path, const ComputedKeys& keys,
                                     const QString& girls2, const QString& boys2);

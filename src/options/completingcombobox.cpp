@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 TCompletingComboBox::TCompletingComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
@@ -13,6 +14,32 @@ TCompletingComboBox::TCompletingComboBox(QWidget* parent) : QComboBox(parent) {
     setCompleter(nullptr); // the completion is our own
     setMaxVisibleItems(16);
     RestrictToWin1250(this);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (m_currentOnlyFromList && currentIndex() >= 0) setCurrentKeepingText(-1);
+    });
+}
+
+void TCompletingComboBox::setCurrentKeepingText(int index) {
+    QLineEdit* edit = lineEdit();
+    const QString text = edit->text();
+    const int cursor = edit->cursorPosition();
+    const QSignalBlocker block(this);
+    setCurrentIndex(index);
+    edit->setText(text);
+    edit->setCursorPosition(cursor);
+}
+
+void TCompletingComboBox::keyPressEvent(QKeyEvent* event) {
+    const int before = currentIndex();
+    QComboBox::keyPressEvent(event);
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_currentOnlyFromList && enter && currentIndex() != before) setCurrentKeepingText(before);
+}
+
+void TCompletingComboBox::focusOutEvent(QFocusEvent* event) {
+    const int before = currentIndex();
+    QComboBox::focusOutEvent(event);
+    if (m_currentOnlyFromList && currentIndex() != before) setCurrentKeepingText(before);
 }
 
 void TCompletingComboBox::keyReleaseEvent(QKeyEvent* event) {

@@ -15,11 +15,25 @@ public:
     // The completion step, run after the toolkit's own handling of a key release.
     void completeAfterKeyRelease(int key);
 
+    // When on, the current item is one the user picked from the list: chosen
+    // in the drop-down (mouse or keys) or stepped to with the arrow keys or the
+    // wheel. Typing or pasting leaves no item current, even a text equal to an
+    // item, and neither leaving the box (a message box taking the focus, the
+    // drop-down opening) nor Enter makes the item matching the text current,
+    // as the plain combo box does. For boxes without completion.
+    void setCurrentOnlyFromList(bool on) { m_currentOnlyFromList = on; }
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The current item becomes `index`; the typed text and the cursor stay.
+    void setCurrentKeepingText(int index);
+
     bool m_textCompletion = false;
+    bool m_currentOnlyFromList = false;
 };
 
 // Replaces the box's list by a copy of the dictionary, sets TextCompletion from

@@ -210,8 +210,11 @@ TfrmOpcje::TfrmOpcje(QWidget* parent) : QDialog(parent) {
         b->setMinimumWidth(90);
         buttons->addWidget(b);
     }
-    // Enter confirms, except in a dictionary box, where it adds the text.
-    btnOK->setDefault(true);
+    // Not default buttons: Enter closes nothing; in a dictionary box it adds the text.
+    for (QPushButton* b : {btnOK, btnCancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     main->addLayout(buttons);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmOpcje::btnOKClick);
@@ -268,9 +271,11 @@ QGroupBox* TfrmOpcje::buildSlowniki() {
     int row = 0;
     for (const RowSpec& entry : kRows) {
         auto* box = named(new TCompletingComboBox, entry.boxName);
-        // A plain list: no completion, no insertion by the box itself, and a
-        // width that does not follow the longest item.
+        // A plain list: no completion, no insertion by the box itself, an item
+        // current only when picked from the list, and a width that does not
+        // follow the longest item.
         box->setTextCompletion(false);
+        box->setCurrentOnlyFromList(true);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(30);
         box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -283,16 +288,6 @@ QGroupBox* TfrmOpcje::buildSlowniki() {
         this->*entry.remove = remove;
         connect(add, &QToolButton::clicked, this, &TfrmOpcje::sbSLO_ImieDClick);
         connect(remove, &QToolButton::clicked, this, &TfrmOpcje::sbSLO_ImieUClick);
-        // Typing leaves no item picked: "-" removes only an item chosen from the list.
-        connect(box->lineEdit(), &QLineEdit::textEdited, box, [box](const QString& text) {
-            if (box->currentIndex() < 0) return;
-            QLineEdit* edit = box->lineEdit();
-            const int cursor = edit->cursorPosition();
-            const QSignalBlocker block(box);
-            box->setCurrentIndex(-1);
-            edit->setText(text);
-            edit->setCursorPosition(cursor);
-        });
 
         grid->addWidget(fieldLabel(QString::fromUtf8(entry.label), box), row, 0);
         grid->addWidget(box, row, 1);
@@ -340,11 +335,9 @@ QGroupBox* TfrmOpcje::buildStart() {
 
     // Masks of optional digits, as many as the field holds.
     meSTART_SzerKol = named(new QLineEdit, "meSTART_SzerKol");
-    meSTART_SzerKol->setInputMask(QStringLiteral("000;_"));
-    meSTART_SzerKol->setMaxLength(kSzerKolLength);
+    SetDigitMask(meSTART_SzerKol, kSzerKolLength);
     meSTART_UczniowNajLG = named(new QLineEdit, "meSTART_UczniowNajLG");
-    meSTART_UczniowNajLG->setInputMask(QStringLiteral("00;_"));
-    meSTART_UczniowNajLG->setMaxLength(kUczniowNajLGLength);
+    SetDigitMask(meSTART_UczniowNajLG, kUczniowNajLGLength);
     for (QLineEdit* e : {meSTART_SzerKol, meSTART_UczniowNajLG}) e->setFixedWidth(60);
 
     cbSTART_SeparatorTekstu = named(new QComboBox, "cbSTART_SeparatorTekstu");
@@ -573,8 +566,8 @@ bool TfrmOpcje::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* box = qobject_cast<TCompletingComboBox*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (box && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && cbSLO_ImieKeyDown(box, key->key()))
-            return true;
+        // Enter counts whatever modifier keys are held.
+        if (box && cbSLO_ImieKeyDown(box, key->key())) return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -67,8 +67,11 @@ public:
     // reprehensible-behaviour list) unless it is empty or there already;
     // empties the box and gives it the focus.
     void AddToDictionary(QComboBox* box);
-    // Removes the item picked in the box's list, if its text is not empty;
-    // empties the box and gives it the focus.
+    // Removes the item picked from the box's list, if its text is not empty;
+    // empties the box and gives it the focus. Picked means chosen in the
+    // drop-down or stepped to with the arrow keys or the wheel and not typed
+    // over since; a typed text never picks an item, even one it equals in
+    // every letter, and the question box taking the focus does not either.
     void RemoveFromDictionary(QComboBox* box);
     // True when some item equals the box's text, trimmed, in any letter case.
     bool ContainsText(QComboBox* box) const;
@@ -145,7 +148,8 @@ public slots:
     void sbSLO_ImieDClick();
     // Every "-" button: asks, then removes from the focused dictionary box.
     void sbSLO_ImieUClick();
-    // Enter in a dictionary box does what "+" does. True when the key was used.
+    // Enter in a dictionary box, whatever modifier keys are held, does what
+    // "+" does. True when the key was used.
     bool cbSLO_ImieKeyDown(TCompletingComboBox* box, int key);
     void pSTART_KolorPEdycyjaClick();
 

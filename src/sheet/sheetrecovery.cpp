@@ -20,3 +20,5 @@ bool IsCompleteSheetFile(const QByteArray& bytes) {
     if (row < 0 || i + 3 != bytes.size() || bytes[i] != '#') return false;
     return bytes.count("\r\n") == (col + 1) * (row + 1);
 }
+
+bool IsSheetFileStart(const QByteArray& bytes) { return bytes.isEmpty() || bytes.startsWith("0,0#"); }

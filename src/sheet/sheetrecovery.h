@@ -6,3 +6,6 @@
 // every line ends with CR LF, and the last one is the empty last cell "C,R#"
 // of a file of (C + 1) × (R + 1) lines.
 bool IsCompleteSheetFile(const QByteArray& bytes);
+// True when the bytes begin as every sheet file does (or are empty): what an
+// interrupted save of a sheet leaves.
+bool IsSheetFileStart(const QByteArray& bytes);

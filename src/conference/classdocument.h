@@ -1,0 +1,61 @@
+#pragma once
+// One class as the conference tab shows it: the grade sheet read from its
+// file, the grade counts, the classification summary and the conference form
+// read from the sheet's .mrw file by the steps of the tab's refresh. Loading
+// writes nothing, neither the sheet nor the .mrw. Qt Core only.
+#include "conference/classificationsummary.h"
+#include "conference/conferenceentry.h"
+#include "conference/conferenceform.h"
+#include "conference/gradecounts.h"
+#include "options/programoptions.h"
+#include "sheet/gradesheet.h"
+#include "sheet/sheetfile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+struct ClassDocument {
+    QString sheetPath;      // trimmed, as given
+    QString conferencePath; // ConferenceFilePath(sheetPath)
+    GradeSheet sheet;
+    GradeCounts counts;
+    ClassificationSummary summary;
+    ConferenceForm form;
+    QList<FormWarning> warnings; // the checks of the refresh (the form's values stay)
+};
+
+enum class ClassDocumentFault {
+    None,
+    SheetMissing,         // no file at the sheet path
+    SheetUnreadable,      // the sheet file exists but cannot be read
+    NotASheet,            // the file holds text, but it is not a sheet (IsSheetText)
+    SheetTooLarge,        // the sheet goes beyond the table, as start-up refuses it
+    ConferenceUnreadable, // the .mrw file exists but cannot be read
+};
+
+struct ClassDocumentLoad {
+    ClassDocumentFault fault = ClassDocumentFault::None;
+    QString path;  // the file at fault
+    QString error; // the system's reason, where there is one
+    bool ok() const { return fault == ClassDocumentFault::None; }
+};
+
+// The sheet as the window holds it after opening the file and saving it once:
+// cells read, rows renumbered, headers padded, fixed headers and widths set
+// (nameWidthOption is START_SzerKol). `report` tells what the text held.
+GradeSheet SheetFromText(QStringView text, const QString& nameWidthOption, SheetTextReport* report = nullptr);
+
+// The keys the summary gives the form's lists.
+ComputedKeys ComputedKeysOf(const ClassificationSummary& summary);
+
+// The form as the refresh of the conference tab leaves it, without its save:
+// the second date today, ResetTypedFields, the summary's keys attached, the
+// file read (a missing file keeps the defaults) and the checks of leaving a
+// field (which normalise the attendance). The warnings go to `warnings`.
+FileResult ReadConferenceFormAsShown(ConferenceForm& form, const QString& path,
+                                     const ClassificationSummary& summary, QList<FormWarning>* warnings = nullptr);
+
+// Reads the sheet at `sheetPath` and its .mrw, and computes the rest. On a
+// fault `doc` holds what was read before it.
+ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptions& options, ClassDocument& doc);
