@@ -347,6 +347,16 @@ void TestSheetFile::reportHowFarTheTextGoes_data() {
     QTest::newRow("largest row number") << QByteArray("1,2147483647#A\r\n") << -1 << 2147483647 << false << 4 << 4096;
     QTest::newRow("emptied by a later line") << QByteArray("3,0#JP\r\n1,1#A\r\n3,0#\r\n1,1#\r\n") << -1 << -1 << true
                                              << 4 << 2;
+    // Longer than the pieces a file is read in, lines of every length and ending.
+    QByteArray big;
+    for (int c = 0; c <= 5; ++c) big += QByteArray::number(c) + ",0#Przedmiot " + QByteArray::number(c) + "\r\n";
+    for (int r = 1; r <= 1500; ++r)
+        for (int c = 0; c <= 5; ++c) {
+            big += QByteArray::number(c) + ',' + QByteArray::number(r) + '#' +
+                   cp1250("ł").repeated(1 + (r * 7 + c * 13) % 300);
+            big += (r + c) % 5 == 0 ? "\n" : (r + c) % 7 == 0 ? "\r" : "\r\n";
+        }
+    QTest::newRow("longer than a read piece") << big << 5 << 1500 << true << 7 << 1502;
 }
 
 void TestSheetFile::reportHowFarTheTextGoes() {
@@ -356,14 +366,34 @@ void TestSheetFile::reportHowFarTheTextGoes() {
     QFETCH(bool, fits);
     QFETCH(int, cols);
     QFETCH(int, rows);
-    CellTable t = freshSheet();
-    const SheetTextReport r = LoadCellsFromText(t, DecodeWin1250(file));
-    QVERIFY(r.isSheet);
-    QCOMPARE(r.lastCol, lastCol);
-    QCOMPARE(r.lastRow, lastRow);
-    QCOMPARE(r.fits(), fits);
-    QCOMPARE(t.ColCount(), cols);
-    QCOMPARE(t.RowCount(), rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.txt"));
+    writeFile(path, file);
+    // The text, the bytes and the file give the same report and the same cells.
+    QByteArray first;
+    for (const char* way : {"text", "bytes", "file"}) {
+        CellTable t = freshSheet();
+        SheetTextReport r;
+        if (qstrcmp(way, "text") == 0) {
+            r = LoadCellsFromText(t, DecodeWin1250(file));
+        } else if (qstrcmp(way, "bytes") == 0) {
+            r = LoadCellsFromBytes(t, file);
+        } else {
+            const LoadResult loadedFile = LoadCells(t, path);
+            QVERIFY(loadedFile.exists && loadedFile.ok);
+            r = loadedFile.report;
+        }
+        const QByteArray context = QByteArray("loaded from the ") + way;
+        QVERIFY2(r.isSheet, context);
+        QCOMPARE(r.lastCol, lastCol);
+        QCOMPARE(r.lastRow, lastRow);
+        QCOMPARE(r.fits(), fits);
+        QCOMPARE(t.ColCount(), cols);
+        QCOMPARE(t.RowCount(), rows);
+        const QByteArray saved = SheetFileBytes(t);
+        if (first.isNull()) first = saved;
+        QVERIFY2(saved == first, context);
+    }
 }
 
 void TestSheetFile::fileLevelLoadAndSave() {
