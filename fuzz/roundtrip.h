@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,28 @@ inline void requireSameCells(const CellTable& a, const CellTable& b, const char*
         }
 }
 
+// The cells the table shows: inside its counts, trimmed; outside them blank.
+inline QStringView shownCell(const CellTable& t, int c, int r) {
+    return c < t.ColCount() && r < t.RowCount() ? TrimView(t.cellView(c, r)) : QStringView();
+}
+
+// The same text in every cell that either table shows; the counts may differ.
+inline void requireSameShownCells(const CellTable& a, const CellTable& b, const char* what) {
+    const int cols = std::max(a.ColCount(), b.ColCount());
+    const int rows = std::max(a.RowCount(), b.RowCount());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const QStringView x = shownCell(a, c, r);
+            const QStringView y = shownCell(b, c, r);
+            if (x != y) {
+                std::fprintf(stderr, "%s: cell %d,%d \"%s\" became \"%s\" (counts %d x %d, then %d x %d)\n", what, c, r,
+                             escaped(x).c_str(), escaped(y).c_str(), a.ColCount(), a.RowCount(), b.ColCount(),
+                             b.RowCount());
+                fail(what);
+            }
+        }
+}
+
 // Tables up to this many cells are sent round (a class sheet has about a
 // thousand). A file of a few bytes can ask for 4096 x 256 cells, and the
 // instrumented loader takes seconds over the million lines of their file,
@@ -75,16 +98,28 @@ inline void requireSameCells(const CellTable& a, const CellTable& b, const char*
 constexpr qint64 kRoundTripCells = 4096;
 inline bool affordable(const CellTable& t) { return qint64(t.ColCount()) * t.RowCount() <= kRoundTripCells; }
 
+// The bytes of `table` loaded into a fresh sheet.
+inline CellTable reloaded(const CellTable& table) {
+    CellTable again;
+    resetSheet(again);
+    LoadCellsFromText(again, DecodeWin1250(SheetFileBytes(table)));
+    return again;
+}
+
+// The file of any table keeps what it shows. (A table that holds cells in
+// its spare column or row, as a hand-made file can give, comes back with
+// counts that take them in; every save normalises such a table first.)
+inline void requireSheetKeepsCells(const CellTable& table, const char* what) {
+    if (affordable(table)) requireSameShownCells(table, reloaded(table), what);
+}
+
 // The round trip of the sheet file: the bytes of `table` load into a fresh
 // sheet with the same counts and cells, and that sheet saves the same bytes.
 inline void requireSheetRoundTrip(const CellTable& table, const char* what) {
     if (!affordable(table)) return;
-    const QByteArray saved = SheetFileBytes(table);
-    CellTable again;
-    resetSheet(again);
-    LoadCellsFromText(again, DecodeWin1250(saved));
+    const CellTable again = reloaded(table);
     requireSameCells(table, again, what);
-    if (SheetFileBytes(again) != saved) fail(what);
+    if (SheetFileBytes(again) != SheetFileBytes(table)) fail(what);
 }
 
 } // namespace fuzz
