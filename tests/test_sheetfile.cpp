@@ -61,6 +61,8 @@ private slots:
     void exampleRoundTripIsByteIdentical();
     void widthsAfterNormalising();
     void insertPushingGradesIntoTheSpareGetsANewSpare();
+    void newSpareReachingStoredCellsGetsAnother_data();
+    void newSpareReachingStoredCellsGetsAnother();
     void textsWithSeparatorsSurvive();
     void cellsOutsideCountsAreDropped();
     void emptiedMiddleStudentSurvivesRestart();
@@ -141,6 +143,37 @@ void TestSheetFile::insertPushingGradesIntoTheSpareGetsANewSpare() {
     QCOMPARE(c.columnWidth(5), 85);
     QCOMPARE(c.columnWidth(6), 5);
     QCOMPARE(loaded(SheetFileBytes(c)).ColCount(), 7);
+}
+
+void TestSheetFile::newSpareReachingStoredCellsGetsAnother_data() {
+    // Lines after the headers and Kowalski Piotr; column 4 has no line in
+    // row 0, so the loaded sheet ends with it as the spare, holding a grade.
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("a grade beyond the spare column") << QStringList{"4,1#5", "5,1#4"} << 7 << 3;
+    QTest::newRow("and beyond the spare row") << QStringList{"4,1#5", "5,2#4"} << 7 << 4;
+    QTest::newRow("a row of stored cells") << QStringList{"4,1#5", "5,1#4", "6,1#3", "7,1#2"} << 9 << 3;
+}
+
+void TestSheetFile::newSpareReachingStoredCellsGetsAnother() {
+    QFETCH(QStringList, lines);
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    CellTable t = loaded(sheetText(headersAndJP() + QStringList{"1,1#Kowalski Piotr"} + lines));
+    normaliseAsAtStartUp(t);
+    QCOMPARE(t.ColCount(), cols);
+    QCOMPARE(t.RowCount(), rows);
+    QVERIFY(t.isCellBlank(cols - 1, 0));
+    for (int r = 1; r < rows; ++r) QVERIFY(t.isCellBlank(cols - 1, r));
+    for (int c = 0; c < cols; ++c) QVERIFY(t.isCellBlank(c, rows - 1));
+    // The program's file comes back as it was written.
+    const QByteArray saved = SheetFileBytes(t);
+    CellTable back = loaded(saved);
+    QCOMPARE(back.ColCount(), cols);
+    QCOMPARE(back.RowCount(), rows);
+    normaliseAsAtStartUp(back);
+    QCOMPARE(SheetFileBytes(back), saved);
 }
 
 void TestSheetFile::textsWithSeparatorsSurvive() {

@@ -316,12 +316,18 @@ bool IsSheetText(QStringView text) {
 
 void NormaliseSheet(CellTable& sheet, const QString& nameWidthOption) {
     using namespace SheetLayout;
-    sheet.EnsureSpareRow();
-    sheet.EnsureSpareColumn();
     // An insert can shift a row without name and number, or a column without
     // header, into the spare place; with anything in it, the spare follows it.
-    if (!rowBlank(sheet, sheet.RowCount() - 1, sheet.ColCount() - 1)) sheet.setRowCount(sheet.RowCount() + 1);
-    if (columnHolds(sheet, sheet.ColCount() - 1, sheet.RowCount() - 1)) sheet.setColCount(sheet.ColCount() + 1);
+    // The new spare can reach cells stored beyond the counts: again until the
+    // spares are empty (or the table is full).
+    for (int cols = 0, rows = 0; cols != sheet.ColCount() || rows != sheet.RowCount();) {
+        cols = sheet.ColCount();
+        rows = sheet.RowCount();
+        sheet.EnsureSpareRow();
+        sheet.EnsureSpareColumn();
+        if (!rowBlank(sheet, sheet.RowCount() - 1, sheet.ColCount() - 1)) sheet.setRowCount(sheet.RowCount() + 1);
+        if (columnHolds(sheet, sheet.ColCount() - 1, sheet.RowCount() - 1)) sheet.setColCount(sheet.ColCount() + 1);
+    }
     sheet.SetColumnWidths(SubjectWidth, SpareWidth);
     sheet.setCell(NumberCol, 0, QStringLiteral(" Nr"));
     sheet.setColumnWidth(NumberCol, NumberWidth);
