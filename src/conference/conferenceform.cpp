@@ -29,6 +29,7 @@ const QString kNieodpowiednie = QStringLiteral("ZachowanieNieodpowiednieUczen=")
 const QString kNaganne = QStringLiteral("ZachowanieNaganneUczen=");
 
 const QChar kHash = QLatin1Char('#');
+const char kFirstLine[] = ";--== Mirawen ==--";
 
 bool sameCells(const CellTable& a, const CellTable& b) {
     if (a.ColCount() != b.ColCount() || a.RowCount() != b.RowCount()) return false;
@@ -292,11 +293,13 @@ void AttachComputedKeys(ConferenceForm& form, const ComputedKeys& keys) {
     }
 }
 
+bool IsConferenceFileStart(const QByteArray& bytes) { return bytes.isEmpty() || bytes.startsWith(kFirstLine); }
+
 QString AttributionLine() { return QStringLiteral(";Formularz rady klasyfikacyjnej zapisany przez program Mirawen"); }
 
 QByteArray ConferenceFileBytes(const ConferenceForm& f) {
     Writer w;
-    w.line(u";--== Mirawen ==--");
+    w.line(QString::fromLatin1(kFirstLine));
     w.line(AttributionLine());
     w.line(u";");
     w.single(kKlasa, f.CompletingComboBoxKlasa);

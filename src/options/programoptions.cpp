@@ -168,9 +168,15 @@ QString SectionHeaderLine(const QString& name) {
     return QStringLiteral("--- ") + name + QLatin1Char(' ') + QString(hyphens, QLatin1Char('-'));
 }
 
+namespace {
+const char kFirstLine[] = ";--== Plik konfiguracyjny ==--";
+} // namespace
+
+bool IsOptionsFileStart(const QByteArray& bytes) { return bytes.isEmpty() || bytes.startsWith(kFirstLine); }
+
 QByteArray OptionsFileBytes(const ProgramOptions& o) {
     Layout f;
-    f.line(u";--== Plik konfiguracyjny ==--");
+    f.line(QString::fromLatin1(kFirstLine));
     f.line(u"");
     f.line(SectionHeaderLine(QStringLiteral("Gramatyka")));
     f.yesNo(kGram, o.GRAM_NazwiskoImionaDL);
