@@ -10,9 +10,8 @@
 #include "sheet/celltable.h"
 #include "sheet/sheetfile.h"
 
-#include "benchsupport.h"
-
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -52,6 +51,8 @@ int measure(const char* how, const QString& path) {
     (void)DecodeWin1250(QByteArray("0,0#\r\n"));
     const qint64 peakBefore = peakResidentBytes();
     const qint64 heldBefore = residentBytes();
+    QElapsedTimer timer;
+    timer.start();
     if (std::strcmp(how, "file") == 0) {
         if (!LoadCells(table, path).ok) return 2;
     } else if (std::strcmp(how, "bytes") == 0) {
@@ -63,10 +64,11 @@ int measure(const char* how, const QString& path) {
         if (!file.ok) return 2;
         LoadCellsFromText(table, DecodeWin1250(file.data));
     }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
     const qint64 peak = peakResidentBytes() - peakBefore;
     const qint64 held = residentBytes() - heldBefore;
-    std::printf("%lld %lld %d %d\n", static_cast<long long>(peak), static_cast<long long>(held), table.ColCount(),
-                table.RowCount());
+    std::printf("%lld %lld %d %d %.0f\n", static_cast<long long>(peak), static_cast<long long>(held), table.ColCount(),
+                table.RowCount(), ms);
     return 0;
 }
 
@@ -127,13 +129,15 @@ int main(int argc, char** argv) {
             }
             long long peak = 0, held = 0;
             int cols = 0, rowCount = 0;
-            std::sscanf(child.readAllStandardOutput().constData(), "%lld %lld %d %d", &peak, &held, &cols, &rowCount);
-            std::printf("  %-52s peak %7.1f MB = %.2f x the file; the table keeps %7.1f MB (%.2f x); "
-                        "peak less the table %.2f x (%d x %d)\n",
-                        label, double(peak) / kMiB, double(peak) / size, double(held) / kMiB, double(held) / size,
-                        double(peak - held) / size, cols, rowCount);
+            double ms = 0;
+            std::sscanf(child.readAllStandardOutput().constData(), "%lld %lld %d %d %lf", &peak, &held, &cols, &rowCount,
+                        &ms);
+            std::printf("  %s (%d x %d cells, %.0f ms):\n    peak %.1f MB = %.2f x the file; the table keeps %.1f MB "
+                        "(%.2f x); the peak less the table %.2f x\n",
+                        label, cols, rowCount, ms, double(peak) / kMiB, double(peak) / size, double(held) / kMiB,
+                        double(held) / size, double(peak - held) / size);
         }
     }
-    std::printf("target: peak at most 2 x the file plus a constant\n");
+    std::printf("target: the peak of LoadCells at most 2 x the file plus a constant\n");
     return 0;
 }
