@@ -5,7 +5,6 @@
 #include "roundtrip.h"
 
 #include <QStringList>
-#include <algorithm>
 
 namespace {
 // The lines of the bytes given to the line reader in pieces of `piece` bytes
@@ -14,11 +13,7 @@ void requireSameLines(const QByteArray& bytes, const QString& text, qsizetype pi
     QStringList expected;
     ForEachLine(text, [&](QStringView line) { expected.append(line.toString()); });
     QStringList got;
-    const auto add = [&](QStringView line) { got.append(line.toString()); };
-    Win1250LineReader reader;
-    for (qsizetype at = 0; at < bytes.size(); at += piece)
-        reader.feed(bytes.constData() + at, std::min(piece, bytes.size() - at), add);
-    reader.finish(add);
+    ForEachWin1250Line(bytes, [&](QStringView line) { got.append(line.toString()); }, piece);
     if (got != expected) {
         std::fprintf(stderr, "%lld lines read in pieces of %lld, %lld in the text\n", static_cast<long long>(got.size()),
                      static_cast<long long>(piece), static_cast<long long>(expected.size()));

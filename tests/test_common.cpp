@@ -207,18 +207,11 @@ void TestCommon::win1250LinesInPieces() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QCOMPARE(SplitLines(DecodeWin1250(bytes)), lines);
-    for (qsizetype piece = 1; piece <= bytes.size() + 1; ++piece) {
+    for (qsizetype piece = 0; piece <= bytes.size() + 1; ++piece) { // 0: all at once
         QStringList got;
-        const auto add = [&](QStringView line) { got.append(line.toString()); };
-        Win1250LineReader reader;
-        for (qsizetype at = 0; at < bytes.size(); at += piece)
-            reader.feed(bytes.constData() + at, std::min(piece, bytes.size() - at), add);
-        reader.finish(add);
+        ForEachWin1250Line(bytes, [&](QStringView line) { got.append(line.toString()); }, piece);
         QVERIFY2(got == lines, qPrintable(QStringLiteral("pieces of %1: ").arg(piece) + got.join(u'|')));
     }
-    QStringList whole;
-    ForEachWin1250Line(bytes, [&](QStringView line) { whole.append(line.toString()); });
-    QCOMPARE(whole, lines);
 }
 
 void TestCommon::dates_data() {

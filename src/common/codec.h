@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 QString DecodeWin1250(const QByteArray& bytes);
 // Decodes n bytes at src into dst (room for n characters).
 void DecodeWin1250To(QChar* dst, const char* src, qsizetype n);
@@ -79,10 +81,13 @@ private:
 };
 
 // Calls f(QStringView line) for every line of the bytes, split as SplitLines
-// splits DecodeWin1250(bytes), without decoding them all at once.
+// splits DecodeWin1250(bytes), without decoding them all at once; the bytes
+// go to a Win1250LineReader in pieces of `piece` bytes (all at once for 0).
 template <typename F>
-void ForEachWin1250Line(const QByteArray& bytes, F&& f) {
+void ForEachWin1250Line(const QByteArray& bytes, F&& f, qsizetype piece = 0) {
+    if (piece <= 0) piece = bytes.size();
     Win1250LineReader reader;
-    reader.feed(bytes.constData(), bytes.size(), f);
+    for (qsizetype at = 0; at < bytes.size(); at += piece)
+        reader.feed(bytes.constData() + at, std::min(piece, bytes.size() - at), f);
     reader.finish(f);
 }
