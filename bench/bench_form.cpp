@@ -6,6 +6,7 @@
 #include "conference/conferencelists.h"
 
 #include "benchsupport.h"
+#include "fullform.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,26 +31,7 @@ ComputedKeys classKeys() {
 ConferenceForm fullForm(const ComputedKeys& keys) {
     ConferenceForm f;
     AttachComputedKeys(f, keys);
-    f.CompletingComboBoxKlasa = QStringLiteral("3b");
-    f.CompletingComboBoxWychowawca = QStringLiteral("Józef Żółć");
-    f.MaskEditDataStanKlasy1 = QStringLiteral("01-09-2010");
-    f.MaskEditDataStanKlasyDziewczat1 = QStringLiteral("21");
-    f.MaskEditDataStanKlasyChlopcow1 = QStringLiteral("19");
-    f.MaskEditDataStanKlasyIndyNaucz1 = QStringLiteral("2");
-    f.MaskEditDataStanKlasy2 = QStringLiteral("15-06-2011");
-    f.MaskEditDataStanKlasyIndyNaucz2 = QStringLiteral("1");
-    f.meSredniaFrekwencja = QStringLiteral("95,50");
-    for (int i = 1; i <= 6; ++i)
-        AddLeaver(f.StringGridKtoPrzerwalNaukePowod, QStringLiteral("Uczeń Odchodzący %1").arg(i),
-                  QStringLiteral("zmiana miejsca zamieszkania i przeniesienie do innej szkoły"), true);
-    CellTable& j = f.StringGridUzasadnienieOcenyNiedostatecznej;
-    for (int r = 1; r < j.RowCount() - 1; ++r)
-        SetTeacherRemarks(j, r, QStringLiteral("Anna Kowalska-Wiśniewska"),
-                          {QStringLiteral("brak zadań domowych,"), QStringLiteral("liczne nieobecności nieusprawiedliwione,"),
-                           QStringLiteral("nie pracuje na lekcjach")});
-    for (CellTable* t : {&f.sbUczenZachowanieWzorowe, &f.sbUczenZachowanieNieodpowiednie, &f.sbUczenZachowanieNaganne})
-        for (int r = 1; r < t->RowCount() - 1; ++r)
-            SetBehaviourJustification(*t, r, {QStringLiteral("pomoc koleżeńska,"), QStringLiteral("udział w konkursach")});
+    FillTypedTexts(f);
     return f;
 }
 

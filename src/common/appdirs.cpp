@@ -17,11 +17,20 @@ QString withSlash(QString d) {
 }
 } // namespace
 
+bool IsInstalledProgramDir(const QString& exeDir) {
+#ifdef MIRAWEN_INSTALL_MARKER
+    return !exeDir.isEmpty() && QFileInfo::exists(withSlash(exeDir) + QStringLiteral(MIRAWEN_INSTALL_MARKER));
+#else
+    Q_UNUSED(exeDir);
+    return false;
+#endif
+}
+
 QString ProgramDirPath() {
     if (!g_dir.isEmpty()) return g_dir;
     const QString exeDir = QCoreApplication::applicationDirPath();
     const QFileInfo fi(exeDir);
-    if (!exeDir.isEmpty() && fi.isDir() && fi.isWritable()) {
+    if (!exeDir.isEmpty() && fi.isDir() && fi.isWritable() && !IsInstalledProgramDir(exeDir)) {
         g_dir = withSlash(exeDir);
     } else {
         const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

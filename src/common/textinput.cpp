@@ -35,7 +35,12 @@ void RestrictToWin1250(QComboBox* box) {
 
 void SetDigitMask(QLineEdit* edit, int digits) {
     if (!edit) return;
-    edit->setInputMask(QString(digits, QLatin1Char('0')) + QStringLiteral(";_"));
+    SetDigitMask(edit, QString(digits, QLatin1Char('0')) + QStringLiteral(";_"));
     edit->setMaxLength(digits);
-    edit->setValidator(new Digits09Validator(edit));
+}
+
+void SetDigitMask(QLineEdit* edit, const QString& inputMask) {
+    if (!edit) return;
+    edit->setInputMask(inputMask);
+    if (!dynamic_cast<const Digits09Validator*>(edit->validator())) edit->setValidator(new Digits09Validator(edit));
 }

@@ -19,3 +19,5 @@ void RestrictToWin1250(QComboBox* box);
 // A masked field of `digits` optional digits, 0 to 9 only. The mask by itself
 // also takes the digits of other scripts (Arabic-Indic, full-width, ...).
 void SetDigitMask(QLineEdit* edit, int digits);
+// The same for a Qt input mask with literals ("00-00-0000;_").
+void SetDigitMask(QLineEdit* edit, const QString& inputMask);

@@ -1,0 +1,964 @@
+#include "conference/conferencetab.h"
+
+#include "common/messages.h"
+#include "common/text.h"
+#include "common/textinput.h"
+#include "conference/conferenceentry.h"
+#include "conference/conferencelists.h"
+#include "conference/maskedit.h"
+#include "options/completingcombobox.h"
+#include "options/highlight.h"
+#include "options/pickerdialog.h"
+#include "options/remarkdialogs.h"
+#include "sheet/sheetview.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+const QColor kTeal(0x00, 0x80, 0x80);
+const QColor kRed(0xFF, 0x00, 0x00);
+constexpr int kVisibleRows = 5;
+
+void paintBase(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colour);
+    w->setPalette(p);
+}
+
+// The fields of a disabled group stay legible.
+void keepTextLegible(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+    w->setPalette(p);
+}
+
+// A computed field: read-only, out of the tab order (a click still takes the
+// focus, so its text can be copied), silver, holding the trimmed value.
+void SetComputedField(QLineEdit* field, const QString& text) {
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::ClickFocus);
+    paintBase(field, kSilver);
+    if (auto* masked = qobject_cast<TMaskEdit*>(field)) {
+        if (masked->fieldMask() == FieldMask::TwoDigits)
+            masked->setCountText(text);
+        else
+            masked->setMaskedText(text);
+    } else {
+        field->setText(Trim(text));
+    }
+}
+
+QLabel* label(const QString& text, QWidget* parent = nullptr) { return new QLabel(text, parent); }
+
+QLabel* heading(const QString& text) {
+    QLabel* l = label(text);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QFrame* rule() {
+    auto* f = new QFrame;
+    f->setFrameShape(QFrame::HLine);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
+}
+
+QPushButton* button(const QString& caption, const char* name) {
+    auto* b = new QPushButton(caption);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A row of widgets, left-aligned.
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
+    auto* l = new QHBoxLayout;
+    for (QWidget* w : widgets) l->addWidget(w);
+    l->addStretch(1);
+    return l;
+}
+
+} // namespace
+
+ConferenceTab::ConferenceTab(const ProgramOptions& options, TfrmUwagiUczacego* teacherRemarks,
+                             TfrmUwagiZachowanie* behaviourRemarks, QWidget* parent)
+    : QWidget(parent), m_options(options) {
+    frmUwagiUczacego = teacherRemarks;
+    frmUwagiZachowanie = behaviourRemarks;
+    setObjectName(QStringLiteral("TabSheet3"));
+    // The summary's lists start as their empty tables, as a refresh leaves them.
+    for (const QString& name : ClassificationSummary::ListTableNames()) *m_summary.table(name) = EmptyListTable(name);
+    if (!frmUwagiUczacego || !frmUwagiZachowanie) m_picker = new TfrmListaWyboru(this);
+    if (!frmUwagiUczacego) frmUwagiUczacego = new TfrmUwagiUczacego(m_picker, this);
+    if (!frmUwagiZachowanie) frmUwagiZachowanie = new TfrmUwagiZachowanie(m_picker, this);
+    buildForm();
+    wireEvents();
+    showForm();
+    syncGrids();
+}
+
+ConferenceTab::~ConferenceTab() {
+    // The grids show tables of this object: they go first, and no focus
+    // change reaches the handlers while they go.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    delete ScrollBox1;
+}
+
+// ---- Layout ------------------------------------------------------------------
+
+void ConferenceTab::buildForm() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    ScrollBox1 = new QScrollArea;
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
+    outer->addWidget(ScrollBox1);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("ScrollBox1Page"));
+    auto* form = new QVBoxLayout(page);
+    form->setContentsMargins(16, 12, 16, 16);
+    form->setSpacing(6);
+    ScrollBox1->setWidget(page);
+
+    auto maskEdit = [this](FieldMask mask, const char* name) {
+        auto* e = new TMaskEdit(mask, this);
+        e->setObjectName(QLatin1String(name));
+        // Room for every position, and for a count of four digits.
+        const int chars = std::max(4, int(MaskLayout(mask).size()));
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(chars + 1, QLatin1Char('0'))) + 16);
+        return e;
+    };
+    auto grid = [this](CellTable* table, const char* name) {
+        auto* g = new CellGrid(table, this);
+        g->setObjectName(QLatin1String(name));
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setTabKeyNavigation(false);
+        int width = 0;
+        const QList<ListColumn> columns = ListTableColumns(QString::fromLatin1(name));
+        width = 35;
+        for (const ListColumn& c : columns) width += c.width;
+        const int frame = 2 * g->frameWidth();
+        g->setFixedWidth(width + frame + g->verticalScrollBar()->sizeHint().width());
+        g->setFixedHeight(26 * (kVisibleRows + 1) + frame);
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_grids << g;
+        return g;
+    };
+    auto combo = [this](const char* name) {
+        auto* c = new TCompletingComboBox(this);
+        c->setObjectName(QLatin1String(name));
+        c->setMinimumWidth(320);
+        return c;
+    };
+    auto computedEdit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+        return e;
+    };
+
+    // Informacja o klasie
+    form->addWidget(heading(QStringLiteral("Informacja o klasie")));
+    {
+        auto* g = new QGridLayout;
+        CompletingComboBoxKlasa = combo("CompletingComboBoxKlasa");
+        CompletingComboBoxWychowawca = combo("CompletingComboBoxWychowawca");
+        Label37 = label(QString());
+        Label37->setObjectName(QStringLiteral("Label37"));
+        QSizePolicy keep = Label37->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        Label37->setSizePolicy(keep);
+        Label37->hide();
+        g->addWidget(label(QStringLiteral("Klasa:")), 0, 0);
+        g->addWidget(CompletingComboBoxKlasa, 0, 1);
+        g->addWidget(label(QStringLiteral("Wychowawca:")), 1, 0);
+        g->addWidget(CompletingComboBoxWychowawca, 1, 1);
+        g->addWidget(Label37, 2, 1);
+        g->setColumnStretch(2, 1);
+        form->addLayout(g);
+    }
+    form->addWidget(rule());
+
+    // 1. and 2. Stan klasy
+    {
+        auto* g = new QGridLayout;
+        MaskEditDataStanKlasy1 = maskEdit(FieldMask::Date, "MaskEditDataStanKlasy1");
+        ButtonDataStanKlasy1 = button(QStringLiteral("..."), "ButtonDataStanKlasy1");
+        ButtonDataStanKlasy1->setToolTip(QStringLiteral("Pobierz datę na 1-szy września bieżącego roku szkolnego."));
+        ButtonDataStanKlasy1->setFixedWidth(36);
+        Label51 = label(QString());
+        Label51->setObjectName(QStringLiteral("Label51"));
+        MaskEditDataStanKlasyDziewczat1 = maskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyDziewczat1");
+        MaskEditDataStanKlasyChlopcow1 = maskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyChlopcow1");
+        MaskEditDataStanKlasyIndyNaucz1 = maskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyIndyNaucz1");
+        g->addWidget(heading(QStringLiteral("1. Stan klasy na:")), 0, 0);
+        g->addLayout(row({MaskEditDataStanKlasy1, ButtonDataStanKlasy1, Label51}), 0, 1);
+        g->addWidget(label(QStringLiteral("a) Dziewcząt:")), 1, 0);
+        g->addLayout(row({MaskEditDataStanKlasyDziewczat1}), 1, 1);
+        g->addWidget(label(QStringLiteral("b) Chłopców:")), 2, 0);
+        g->addLayout(row({MaskEditDataStanKlasyChlopcow1}), 2, 1);
+        g->addWidget(label(QStringLiteral("w tym indywidualne nauczanie:")), 3, 0);
+        g->addLayout(row({MaskEditDataStanKlasyIndyNaucz1}), 3, 1);
+
+        MaskEditDataStanKlasy2 = maskEdit(FieldMask::Date, "MaskEditDataStanKlasy2");
+        ButtonDataStanKlasy2 = button(QStringLiteral("..."), "ButtonDataStanKlasy2");
+        ButtonDataStanKlasy2->setToolTip(QStringLiteral("Pobierz bieżącą datę"));
+        ButtonDataStanKlasy2->setFixedWidth(36);
+        MaskEditDataStanKlasyDziewczat2 = maskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyDziewczat2");
+        MaskEditDataStanKlasyChlopcow2 = maskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyChlopcow2");
+        MaskEditDataStanKlasyIndyNaucz2 = maskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyIndyNaucz2");
+        g->addWidget(heading(QStringLiteral("2. Stan klasy na:")), 0, 3);
+        g->addLayout(row({MaskEditDataStanKlasy2, ButtonDataStanKlasy2}), 0, 4);
+        g->addWidget(label(QStringLiteral("a) Dziewcząt:")), 1, 3);
+        g->addLayout(row({MaskEditDataStanKlasyDziewczat2}), 1, 4);
+        g->addWidget(label(QStringLiteral("b) Chłopców:")), 2, 3);
+        g->addLayout(row({MaskEditDataStanKlasyChlopcow2}), 2, 4);
+        g->addWidget(label(QStringLiteral("w tym indywidualne nauczanie:")), 3, 3);
+        g->addLayout(row({MaskEditDataStanKlasyIndyNaucz2}), 3, 4);
+        g->setColumnMinimumWidth(2, 40);
+        g->setColumnStretch(5, 1);
+        form->addLayout(g);
+    }
+
+    // Ogólna statystyka
+    {
+        GroupBox2 = new QGroupBox(QStringLiteral("Ogólna statystyka"));
+        GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+        auto* g = new QGridLayout(GroupBox2);
+        EditOS_bez_ocen_ndst = computedEdit("EditOS_bez_ocen_ndst");
+        EditOS_Zwolnionych = computedEdit("EditOS_Zwolnionych");
+        EditOS_z1i2ocen_ndst = computedEdit("EditOS_z1i2ocen_ndst");
+        EditOS_z_3_i_wiecej_ocen_ndst = computedEdit("EditOS_z_3_i_wiecej_ocen_ndst");
+        EditOS_Nieklasyfikowanych = computedEdit("EditOS_Nieklasyfikowanych");
+        const std::pair<const char*, QLineEdit*> fields[] = {
+            {"bez ocen niedostatecznych:", EditOS_bez_ocen_ndst},
+            {"zwolnionych:", EditOS_Zwolnionych},
+            {"z 1-2 ocenami ndst:", EditOS_z1i2ocen_ndst},
+            {"z 3 i więcej ocenami ndst:", EditOS_z_3_i_wiecej_ocen_ndst},
+            {"Nieklasyfikowanych:", EditOS_Nieklasyfikowanych},
+        };
+        int i = 0;
+        for (const auto& [text, edit] : fields) {
+            g->addWidget(label(QString::fromUtf8(text)), i / 3, (i % 3) * 2);
+            g->addWidget(edit, i / 3, (i % 3) * 2 + 1);
+            ++i;
+        }
+        g->setColumnStretch(6, 1);
+        GroupBox2->setEnabled(false);
+        form->addWidget(GroupBox2);
+    }
+    form->addWidget(rule());
+
+    // 3. Kto przerwał naukę
+    form->addWidget(heading(QStringLiteral("3. Kto przerwał naukę i z jakiego powodu?")));
+    {
+        EditPrzerwalNaukeUczen = new QLineEdit(this);
+        EditPrzerwalNaukeUczen->setObjectName(QStringLiteral("EditPrzerwalNaukeUczen"));
+        EditPrzerwalNaukeUczen->setMinimumWidth(291);
+        RestrictToWin1250(EditPrzerwalNaukeUczen);
+        CComboBoxPrzerwalNaukeUczenPowod = combo("CComboBoxPrzerwalNaukeUczenPowod");
+        CComboBoxPrzerwalNaukeUczenPowod->setMinimumWidth(420);
+        ButtonKtoPrzerwalNaukePowodD = button(QStringLiteral("Dodaj"), "ButtonKtoPrzerwalNaukePowodD");
+        ButtonKtoPrzerwalNaukePowodP = button(QStringLiteral("Popraw"), "ButtonKtoPrzerwalNaukePowodP");
+        ButtonKtoPrzerwalNaukePowodU = button(QStringLiteral("Usuń"), "ButtonKtoPrzerwalNaukePowodU");
+        auto* g = new QGridLayout;
+        g->addWidget(label(QStringLiteral("Uczeń:")), 0, 0);
+        g->addWidget(EditPrzerwalNaukeUczen, 0, 1);
+        g->addWidget(label(QStringLiteral("Powód:")), 0, 2);
+        g->addWidget(CComboBoxPrzerwalNaukeUczenPowod, 0, 3);
+        g->setColumnStretch(4, 1);
+        form->addLayout(g);
+        StringGridKtoPrzerwalNaukePowod = grid(&m_form.StringGridKtoPrzerwalNaukePowod, "StringGridKtoPrzerwalNaukePowod");
+        auto* buttons = new QVBoxLayout;
+        buttons->addWidget(ButtonKtoPrzerwalNaukePowodD);
+        buttons->addWidget(ButtonKtoPrzerwalNaukePowodP);
+        buttons->addWidget(ButtonKtoPrzerwalNaukePowodU);
+        buttons->addStretch(1);
+        auto* r = new QHBoxLayout;
+        r->addWidget(StringGridKtoPrzerwalNaukePowod);
+        r->addLayout(buttons);
+        r->addStretch(1);
+        form->addLayout(r);
+    }
+    form->addWidget(rule());
+
+    // 4. and 5.
+    MaskEditIloscUczniowKlasyfikowanych = maskEdit(FieldMask::TwoDigits, "MaskEditIloscUczniowKlasyfikowanych");
+    form->addLayout(row({heading(QStringLiteral("4. Ilość uczniów klasyfikowanych:")), MaskEditIloscUczniowKlasyfikowanych}));
+    MaskEditIloscUczniowNiesklasyfikowanych = maskEdit(FieldMask::TwoDigits, "MaskEditIloscUczniowNiesklasyfikowanych");
+    form->addLayout(
+        row({heading(QStringLiteral("5. Ilość uczniów nieklasyfikowanych:")), MaskEditIloscUczniowNiesklasyfikowanych}));
+    StringGridIloscUczniowNieklasyfikowanych =
+        grid(&m_summary.StringGridIloscUczniowNieklasyfikowanych, "StringGridIloscUczniowNieklasyfikowanych");
+    form->addLayout(row({StringGridIloscUczniowNieklasyfikowanych}));
+    form->addWidget(rule());
+
+    // 6.
+    form->addWidget(heading(QStringLiteral("6. Uczniowie z oceną niedostateczną")));
+    StringGridUczniowieOcenaNiedostateczna =
+        grid(&m_summary.StringGridUczniowieOcenaNiedostateczna, "StringGridUczniowieOcenaNiedostateczna");
+    form->addLayout(row({StringGridUczniowieOcenaNiedostateczna}));
+    form->addWidget(rule());
+
+    // 7.
+    form->addWidget(heading(QStringLiteral("7. Uzasadnienie oceny niedostatecznej")));
+    StringGridUzasadnienieOcenyNiedostatecznej =
+        grid(&m_form.StringGridUzasadnienieOcenyNiedostatecznej, "StringGridUzasadnienieOcenyNiedostatecznej");
+    form->addLayout(row({StringGridUzasadnienieOcenyNiedostatecznej}));
+    ButtonUzasadnienieOcenyNiedostatecznej =
+        button(QStringLiteral("Dodaj uczącego i jego uwagi"), "ButtonUzasadnienieOcenyNiedostatecznej");
+    ButtonUzasadnienieOcenyNiedostatecznejU =
+        button(QStringLiteral("Usuń uczącego i jego uwagi"), "ButtonUzasadnienieOcenyNiedostatecznejU");
+    form->addLayout(row({ButtonUzasadnienieOcenyNiedostatecznej, ButtonUzasadnienieOcenyNiedostatecznejU}));
+    form->addWidget(rule());
+
+    // 8.
+    form->addWidget(heading(QStringLiteral("8. Średnia klasy")));
+    meSredniaKlasy = maskEdit(FieldMask::Mean, "meSredniaKlasy");
+    meSredniaKlasyBezNKL = maskEdit(FieldMask::Mean, "meSredniaKlasyBezNKL");
+    ButtonSredniaKlasySzczegolowa = button(QStringLiteral("Szczegółowa"), "ButtonSredniaKlasySzczegolowa");
+    ButtonSredniaKlasySzczegolowa->setToolTip(QStringLiteral("Średnia z przedmiotów dla poszczególnych uczniów."));
+    form->addLayout(row({label(QStringLiteral("Średnia ocen:")), meSredniaKlasy, label(QStringLiteral("Średnia ocen bez NKL:")),
+                         meSredniaKlasyBezNKL, ButtonSredniaKlasySzczegolowa}));
+    form->addWidget(rule());
+
+    // 9.
+    form->addWidget(heading(QStringLiteral("9. Uczniowie")));
+    {
+        sgUczniowieNajlepsi = grid(&m_summary.sgUczniowieNajlepsi, "sgUczniowieNajlepsi");
+        sgUczniowieNajslabsi = grid(&m_summary.sgUczniowieNajslabsi, "sgUczniowieNajslabsi");
+        auto* g = new QGridLayout;
+        g->addWidget(label(QStringLiteral("a) Najlepsi")), 0, 0);
+        g->addWidget(sgUczniowieNajlepsi, 1, 0);
+        g->addWidget(label(QStringLiteral("b) Najsłabsi")), 0, 1);
+        g->addWidget(sgUczniowieNajslabsi, 1, 1);
+        g->setColumnStretch(2, 1);
+        form->addLayout(g);
+    }
+    form->addWidget(rule());
+
+    // 10.
+    form->addWidget(heading(QStringLiteral("10. Średnia frekwencja")));
+    meSredniaFrekwencja = maskEdit(FieldMask::Attendance, "meSredniaFrekwencja");
+    form->addLayout(row({label(QStringLiteral("Frekwencja:")), meSredniaFrekwencja, label(QStringLiteral("%"))}));
+    form->addWidget(rule());
+
+    // 11.
+    form->addWidget(heading(QStringLiteral("11. Oceny z zachowania")));
+    {
+        meZachowanieWzor = maskEdit(FieldMask::TwoDigits, "meZachowanieWzor");
+        meZachowanieBDB = maskEdit(FieldMask::TwoDigits, "meZachowanieBDB");
+        meZachowanieDB = maskEdit(FieldMask::TwoDigits, "meZachowanieDB");
+        meZachowaniePoprawne = maskEdit(FieldMask::TwoDigits, "meZachowaniePoprawne");
+        meZachowanieNieodpow = maskEdit(FieldMask::TwoDigits, "meZachowanieNieodpow");
+        meZachowanieNaganne = maskEdit(FieldMask::TwoDigits, "meZachowanieNaganne");
+        const std::pair<const char*, TMaskEdit*> counts[] = {
+            {"a) Wzorowe:", meZachowanieWzor},         {"b) Bardzo dobre:", meZachowanieBDB},
+            {"c) Dobre:", meZachowanieDB},             {"d) Poprawne:", meZachowaniePoprawne},
+            {"e) Nieodpowiednie:", meZachowanieNieodpow}, {"f) Naganne:", meZachowanieNaganne},
+        };
+        auto* g = new QGridLayout;
+        int i = 0;
+        for (const auto& [text, edit] : counts) {
+            g->addWidget(label(QString::fromUtf8(text)), i / 3, (i % 3) * 2);
+            g->addWidget(edit, i / 3, (i % 3) * 2 + 1);
+            ++i;
+        }
+        g->setColumnStretch(6, 1);
+        form->addLayout(g);
+
+        sbUczenZachowanieWzorowe = grid(&m_form.sbUczenZachowanieWzorowe, "sbUczenZachowanieWzorowe");
+        sbUczenZachowanieNieodpowiednie = grid(&m_form.sbUczenZachowanieNieodpowiednie, "sbUczenZachowanieNieodpowiednie");
+        sbUczenZachowanieNaganne = grid(&m_form.sbUczenZachowanieNaganne, "sbUczenZachowanieNaganne");
+        ButtonZachowanieUzasadnienieWzorowe = button(QStringLiteral("Uzasadnienie"), "ButtonZachowanieUzasadnienieWzorowe");
+        ButtonZachowanieUzasadnienieNieodpowiednie =
+            button(QStringLiteral("Uzasadnienie"), "ButtonZachowanieUzasadnienieNieodpowiednie");
+        ButtonZachowanieUzasadnienieNaganne = button(QStringLiteral("Uzasadnienie"), "ButtonZachowanieUzasadnienieNaganne");
+        const std::tuple<const char*, CellGrid*, QPushButton*> lists[] = {
+            {"Wzorowe dla:", sbUczenZachowanieWzorowe, ButtonZachowanieUzasadnienieWzorowe},
+            {"Nieodpowiednie dla:", sbUczenZachowanieNieodpowiednie, ButtonZachowanieUzasadnienieNieodpowiednie},
+            {"Naganne dla:", sbUczenZachowanieNaganne, ButtonZachowanieUzasadnienieNaganne},
+        };
+        for (const auto& [text, list, justify] : lists) {
+            form->addWidget(label(QString::fromUtf8(text)));
+            auto* r = new QHBoxLayout;
+            r->addWidget(list);
+            auto* b = new QVBoxLayout;
+            b->addWidget(justify);
+            b->addStretch(1);
+            r->addLayout(b);
+            r->addStretch(1);
+            form->addLayout(r);
+        }
+    }
+    form->addWidget(rule());
+
+    // The exports
+    BitBtnEksportujHML = button(QStringLiteral("Eksportuj dane do HTML"), "BitBtnEksportujHML");
+    BitBtnEksportujDoPlikuTekstowego =
+        button(QStringLiteral("Eksportuj do pliku tekstowego..."), "BitBtnEksportujDoPlikuTekstowego");
+    BitBtnEksportujDoMSExcel = button(QStringLiteral("Eksportuj zestawienie ocen do MS Excel"), "BitBtnEksportujDoMSExcel");
+    BitBtnDrukowanieKarteczek = button(QStringLiteral("Drukowanie karteczek..."), "BitBtnDrukowanieKarteczek");
+    form->addLayout(
+        row({BitBtnEksportujHML, BitBtnEksportujDoPlikuTekstowego, BitBtnEksportujDoMSExcel, BitBtnDrukowanieKarteczek}));
+    form->addStretch(1);
+
+    // The computed fields keep their look for good.
+    for (TMaskEdit* e : {MaskEditDataStanKlasyDziewczat2, MaskEditDataStanKlasyChlopcow2, MaskEditIloscUczniowKlasyfikowanych,
+                         MaskEditIloscUczniowNiesklasyfikowanych, meSredniaKlasy, meSredniaKlasyBezNKL, meZachowanieWzor,
+                         meZachowanieBDB, meZachowanieDB, meZachowaniePoprawne, meZachowanieNieodpow, meZachowanieNaganne}) {
+        e->setBlankChar(QLatin1Char(' '));
+        SetComputedField(e, QString());
+    }
+    for (QLineEdit* e : {EditOS_bez_ocen_ndst, EditOS_Zwolnionych, EditOS_z1i2ocen_ndst, EditOS_z_3_i_wiecej_ocen_ndst,
+                         EditOS_Nieklasyfikowanych}) {
+        SetComputedField(e, QString());
+        keepTextLegible(e);
+    }
+}
+
+void ConferenceTab::wireEvents() {
+    // The controls whose enter and exit run the shared handlers; the first
+    // twenty are highlighted, the computed ones keep their silver.
+    const QList<QWidget*> highlighted = {
+        CompletingComboBoxKlasa, CompletingComboBoxWychowawca, MaskEditDataStanKlasy1, MaskEditDataStanKlasyDziewczat1,
+        MaskEditDataStanKlasyChlopcow1, MaskEditDataStanKlasyIndyNaucz1, MaskEditDataStanKlasy2, MaskEditDataStanKlasyIndyNaucz2,
+        EditPrzerwalNaukeUczen, CComboBoxPrzerwalNaukeUczenPowod, StringGridKtoPrzerwalNaukePowod,
+        StringGridIloscUczniowNieklasyfikowanych, StringGridUczniowieOcenaNiedostateczna,
+        StringGridUzasadnienieOcenyNiedostatecznej, sgUczniowieNajlepsi, sgUczniowieNajslabsi, meSredniaFrekwencja,
+        sbUczenZachowanieWzorowe, sbUczenZachowanieNieodpowiednie, sbUczenZachowanieNaganne};
+    const QList<QWidget*> quiet = {MaskEditDataStanKlasyDziewczat2,   MaskEditDataStanKlasyChlopcow2,
+                                   MaskEditIloscUczniowKlasyfikowanych, MaskEditIloscUczniowNiesklasyfikowanych,
+                                   meZachowanieWzor,                  meZachowanieBDB,
+                                   meZachowanieDB,                    meZachowaniePoprawne,
+                                   meZachowanieNieodpow,              meZachowanieNaganne};
+    highlight = new ActiveFieldHighlight(this, highlighted);
+    for (QWidget* w : quiet) highlight->addQuietField(w);
+    m_exitControls = highlighted + quiet;
+    connect(qApp, &QApplication::focusChanged, this, &ConferenceTab::focusChanged);
+
+    // The typed texts reach the form as they are typed.
+    for (TCompletingComboBox* c : {CompletingComboBoxKlasa, CompletingComboBoxWychowawca, CComboBoxPrzerwalNaukeUczenPowod})
+        connect(c, &QComboBox::editTextChanged, this, [this] {
+            readControls();
+            ConferenceFieldChange();
+        });
+    connect(EditPrzerwalNaukeUczen, &QLineEdit::textChanged, this, [this] {
+        readControls();
+        ConferenceFieldChange();
+    });
+    for (TMaskEdit* e : {MaskEditDataStanKlasy1, MaskEditDataStanKlasyDziewczat1, MaskEditDataStanKlasyChlopcow1,
+                         MaskEditDataStanKlasyIndyNaucz1, MaskEditDataStanKlasy2, MaskEditDataStanKlasyIndyNaucz2,
+                         meSredniaFrekwencja})
+        connect(e, &QLineEdit::textChanged, this, &ConferenceTab::readControls);
+
+    // A click on a row, also on the selected one, or a move of the selection.
+    for (CellGrid* g : m_grids) {
+        connect(g, &CellGrid::cellClicked, this, &ConferenceTab::UpdateListButtons);
+        connect(g, &QAbstractItemView::clicked, this, &ConferenceTab::UpdateListButtons);
+    }
+    for (CellGrid* g : {StringGridKtoPrzerwalNaukePowod, sbUczenZachowanieWzorowe, sbUczenZachowanieNieodpowiednie,
+                        sbUczenZachowanieNaganne})
+        connect(g, &CellGrid::keyDown, this, [this, g](int key, Qt::KeyboardModifiers) { listTableKeyDown(g, key); });
+
+    connect(ButtonDataStanKlasy1, &QPushButton::clicked, this, &ConferenceTab::ButtonDataStanKlasyClick);
+    connect(ButtonDataStanKlasy2, &QPushButton::clicked, this, &ConferenceTab::ButtonDataStanKlasyClick);
+    connect(ButtonKtoPrzerwalNaukePowodD, &QPushButton::clicked, this, &ConferenceTab::ButtonKtoPrzerwalNaukePowodDClick);
+    connect(ButtonKtoPrzerwalNaukePowodP, &QPushButton::clicked, this, &ConferenceTab::ButtonKtoPrzerwalNaukePowodPClick);
+    connect(ButtonKtoPrzerwalNaukePowodU, &QPushButton::clicked, this, &ConferenceTab::ButtonKtoPrzerwalNaukePowodUClick);
+    connect(ButtonUzasadnienieOcenyNiedostatecznej, &QPushButton::clicked, this,
+            &ConferenceTab::ButtonUzasadnienieOcenyNiedostatecznejClick);
+    connect(ButtonUzasadnienieOcenyNiedostatecznejU, &QPushButton::clicked, this,
+            &ConferenceTab::ButtonUzasadnienieOcenyNiedostatecznejUClick);
+    for (QPushButton* b : {ButtonZachowanieUzasadnienieWzorowe, ButtonZachowanieUzasadnienieNieodpowiednie,
+                           ButtonZachowanieUzasadnienieNaganne})
+        connect(b, &QPushButton::clicked, this, &ConferenceTab::ButtonZachowanieUzasadnienieClick);
+    connect(ButtonSredniaKlasySzczegolowa, &QPushButton::clicked, this, &ConferenceTab::ButtonSredniaKlasySzczegolowaClick);
+    connect(BitBtnEksportujHML, &QPushButton::clicked, this, &ConferenceTab::exportHtmlRequested);
+    connect(BitBtnEksportujDoPlikuTekstowego, &QPushButton::clicked, this, &ConferenceTab::exportTextRequested);
+    connect(BitBtnEksportujDoMSExcel, &QPushButton::clicked, this, &ConferenceTab::exportSpreadsheetRequested);
+    connect(BitBtnDrukowanieKarteczek, &QPushButton::clicked, this, &ConferenceTab::printCardsRequested);
+
+    for (QPushButton* b : {ButtonKtoPrzerwalNaukePowodD, ButtonKtoPrzerwalNaukePowodP, ButtonKtoPrzerwalNaukePowodU,
+                           ButtonUzasadnienieOcenyNiedostatecznejU})
+        b->setEnabled(false);
+}
+
+// ---- The form and the controls ---------------------------------------------------
+
+void ConferenceTab::readControls() {
+    ConferenceForm& f = m_form;
+    f.CompletingComboBoxKlasa = CompletingComboBoxKlasa->currentText();
+    f.CompletingComboBoxWychowawca = CompletingComboBoxWychowawca->currentText();
+    f.MaskEditDataStanKlasy1 = MaskEditDataStanKlasy1->maskedText();
+    f.MaskEditDataStanKlasyDziewczat1 = MaskEditDataStanKlasyDziewczat1->maskedText();
+    f.MaskEditDataStanKlasyChlopcow1 = MaskEditDataStanKlasyChlopcow1->maskedText();
+    f.MaskEditDataStanKlasyIndyNaucz1 = MaskEditDataStanKlasyIndyNaucz1->maskedText();
+    f.MaskEditDataStanKlasy2 = MaskEditDataStanKlasy2->maskedText();
+    f.MaskEditDataStanKlasyIndyNaucz2 = MaskEditDataStanKlasyIndyNaucz2->maskedText();
+    f.EditPrzerwalNaukeUczen = EditPrzerwalNaukeUczen->text();
+    f.CComboBoxPrzerwalNaukeUczenPowod = CComboBoxPrzerwalNaukeUczenPowod->currentText();
+    f.meSredniaFrekwencja = meSredniaFrekwencja->maskedText();
+}
+
+void ConferenceTab::showForm() {
+    const ConferenceForm& f = m_form;
+    const std::pair<TCompletingComboBox*, const QString*> combos[] = {
+        {CompletingComboBoxKlasa, &f.CompletingComboBoxKlasa},
+        {CompletingComboBoxWychowawca, &f.CompletingComboBoxWychowawca},
+        {CComboBoxPrzerwalNaukeUczenPowod, &f.CComboBoxPrzerwalNaukeUczenPowod},
+    };
+    for (const auto& [box, text] : combos) {
+        const QSignalBlocker block(box);
+        if (box->currentText() != *text) box->setEditText(*text);
+    }
+    {
+        const QSignalBlocker block(EditPrzerwalNaukeUczen);
+        EditPrzerwalNaukeUczen->setText(f.EditPrzerwalNaukeUczen);
+    }
+    const std::pair<TMaskEdit*, const QString*> masked[] = {
+        {MaskEditDataStanKlasy1, &f.MaskEditDataStanKlasy1},
+        {MaskEditDataStanKlasyDziewczat1, &f.MaskEditDataStanKlasyDziewczat1},
+        {MaskEditDataStanKlasyChlopcow1, &f.MaskEditDataStanKlasyChlopcow1},
+        {MaskEditDataStanKlasyIndyNaucz1, &f.MaskEditDataStanKlasyIndyNaucz1},
+        {MaskEditDataStanKlasy2, &f.MaskEditDataStanKlasy2},
+        {MaskEditDataStanKlasyIndyNaucz2, &f.MaskEditDataStanKlasyIndyNaucz2},
+        {meSredniaFrekwencja, &f.meSredniaFrekwencja},
+    };
+    for (const auto& [edit, text] : masked) {
+        const QSignalBlocker block(edit);
+        edit->setMaskedText(*text);
+    }
+}
+
+void ConferenceTab::showSummary() {
+    const ClassificationSummary& s = m_summary;
+    const std::pair<QLineEdit*, const QString*> fields[] = {
+        {MaskEditDataStanKlasyDziewczat2, &s.MaskEditDataStanKlasyDziewczat2},
+        {MaskEditDataStanKlasyChlopcow2, &s.MaskEditDataStanKlasyChlopcow2},
+        {EditOS_bez_ocen_ndst, &s.EditOS_bez_ocen_ndst},
+        {EditOS_Zwolnionych, &s.EditOS_Zwolnionych},
+        {EditOS_z1i2ocen_ndst, &s.EditOS_z1i2ocen_ndst},
+        {EditOS_z_3_i_wiecej_ocen_ndst, &s.EditOS_z_3_i_wiecej_ocen_ndst},
+        {EditOS_Nieklasyfikowanych, &s.EditOS_Nieklasyfikowanych},
+        {MaskEditIloscUczniowKlasyfikowanych, &s.MaskEditIloscUczniowKlasyfikowanych},
+        {MaskEditIloscUczniowNiesklasyfikowanych, &s.MaskEditIloscUczniowNiesklasyfikowanych},
+        {meSredniaKlasy, &s.meSredniaKlasy},
+        {meSredniaKlasyBezNKL, &s.meSredniaKlasyBezNKL},
+        {meZachowanieWzor, &s.meZachowanieWzor},
+        {meZachowanieBDB, &s.meZachowanieBDB},
+        {meZachowanieDB, &s.meZachowanieDB},
+        {meZachowaniePoprawne, &s.meZachowaniePoprawne},
+        {meZachowanieNieodpow, &s.meZachowanieNieodpow},
+        {meZachowanieNaganne, &s.meZachowanieNaganne},
+    };
+    for (const auto& [edit, text] : fields) SetComputedField(edit, *text);
+}
+
+void ConferenceTab::syncGrids() {
+    for (CellGrid* g : m_grids) g->sync();
+}
+
+// ---- Refresh -------------------------------------------------------------------
+
+void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString& conferencePath) {
+    readControls();
+    endLeaverCorrection();
+    m_path = conferencePath;
+    // The refused-candidate check sees the tutor of the previous refresh or typing.
+    CheckRefusedCandidate(m_form.CompletingComboBoxWychowawca);
+    LoadDictionary(CompletingComboBoxKlasa, m_options.SLO_Klasa, true);
+    LoadDictionary(CompletingComboBoxWychowawca, m_options.SLO_Nauczyciel, true);
+    LoadDictionary(CComboBoxPrzerwalNaukeUczenPowod, m_options.SLO_PowodPrzerwaniaNauki, true);
+    for (QPushButton* b : {ButtonKtoPrzerwalNaukePowodD, ButtonKtoPrzerwalNaukePowodU, ButtonKtoPrzerwalNaukePowodP})
+        b->setEnabled(false);
+
+    m_summary = ComputeClassificationSummary(sheet, m_options);
+    ButtonZachowanieUzasadnienieNieodpowiednie->setText(Trim(ButtonZachowanieUzasadnienieWzorowe->text()));
+    ButtonZachowanieUzasadnienieNaganne->setText(Trim(ButtonZachowanieUzasadnienieWzorowe->text()));
+    ButtonUzasadnienieOcenyNiedostatecznejU->setEnabled(false);
+
+    ComputedKeys keys;
+    keys.failingSubjects = KeyColumn(m_summary.StringGridUzasadnienieOcenyNiedostatecznej);
+    keys.exemplary = KeyColumn(m_summary.sbUczenZachowanieWzorowe);
+    keys.unsuitable = KeyColumn(m_summary.sbUczenZachowanieNieodpowiednie);
+    keys.reprehensible = KeyColumn(m_summary.sbUczenZachowanieNaganne);
+    const RefreshResult r = ::RefreshConferenceForm(m_form, m_path, keys, m_summary.MaskEditDataStanKlasyDziewczat2,
+                                                    m_summary.MaskEditDataStanKlasyChlopcow2);
+    for (CellTable* t : {&m_form.StringGridKtoPrzerwalNaukePowod, &m_form.StringGridUzasadnienieOcenyNiedostatecznej,
+                         &m_form.sbUczenZachowanieWzorowe, &m_form.sbUczenZachowanieNieodpowiednie,
+                         &m_form.sbUczenZachowanieNaganne})
+        t->setCurrent(1, 1);
+    for (const QString& name : ClassificationSummary::ListTableNames()) m_summary.table(name)->setCurrent(1, 1);
+
+    ShowHintMarker(Label51, r.notices.defaultDateHint);
+    showForm();
+    showSummary();
+    syncGrids();
+
+    // What leaving a field does, on the values just read.
+    highlight->HighlightActiveField();
+    if (!r.load.ok) {
+        warnOfUnreadFile(r.load);
+        // The refused save that follows is this same failure: not shown again.
+        m_lastSaveWarning = failureKey(r.save);
+    }
+    m_inExit = true;
+    showWarnings(r.warnings);
+    m_inExit = false;
+    if (r.load.ok) reportSave(r.save);
+
+    UpdateListButtons();
+    ConferenceFieldChange();
+    QWidget* focus = QApplication::focusWidget();
+    if (isVisible() && (!focus || !isAncestorOf(focus))) CompletingComboBoxKlasa->setFocus(Qt::OtherFocusReason);
+}
+
+void ConferenceTab::ResetTypedFields() {
+    readControls();
+    CheckRefusedCandidate(m_form.CompletingComboBoxWychowawca);
+    const ResetNotices n = ::ResetTypedFields(m_form);
+    LoadDictionary(CompletingComboBoxKlasa, m_options.SLO_Klasa, true);
+    LoadDictionary(CompletingComboBoxWychowawca, m_options.SLO_Nauczyciel, true);
+    LoadDictionary(CComboBoxPrzerwalNaukeUczenPowod, m_options.SLO_PowodPrzerwaniaNauki, true);
+    ShowHintMarker(Label51, n.defaultDateHint);
+    showForm();
+}
+
+
+void ConferenceTab::ShowHintMarker(QLabel* l, const QString& text) {
+    QFont f(QStringLiteral("Small Fonts"));
+    f.setPointSize(7);
+    f.setBold(true);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, kTeal);
+    l->setPalette(p);
+    l->setAutoFillBackground(true);
+    l->setText(QStringLiteral("(?)"));
+    l->setToolTip(HintMarkerText(text));
+    l->setVisible(true);
+}
+
+void ConferenceTab::CheckRefusedCandidate(const QString& tutor) {
+    Label37->hide();
+    if (IsBlankText(tutor)) return;
+    QFont f = Label37->font();
+    f.setPointSize(9);
+    f.setBold(true);
+    Label37->setFont(f);
+    QPalette p = Label37->palette();
+    p.setColor(QPalette::WindowText, kRed);
+    Label37->setPalette(p);
+    const QString caption = ::CheckRefusedCandidate(tutor);
+    if (caption.isEmpty()) return;
+    Label37->setText(caption);
+    Label37->show();
+}
+
+// ---- Leaving a field -----------------------------------------------------------
+
+QWidget* ConferenceTab::watchedControlOf(QWidget* w) const {
+    for (; w && w != this; w = w->parentWidget())
+        if (m_exitControls.contains(w)) return w;
+    return nullptr;
+}
+
+QWidget* ConferenceTab::focusedControl() const {
+    QWidget* focus = window()->focusWidget();
+    for (QWidget* w = focus; w && w != this; w = w->parentWidget())
+        if (m_exitControls.contains(w)) return w;
+    return focus;
+}
+
+void ConferenceTab::focusChanged(QWidget* old, QWidget* now) {
+    if (correctingLeaver()) paintLeaverTable();
+    QWidget* left = watchedControlOf(old);
+    if (!left || watchedControlOf(now) == left) return;
+    // The focus moving to another window (a message box, a dialog) or the
+    // window losing the focus leaves no field.
+    if (now ? now->window() != window() : QApplication::activeWindow() != window()) return;
+    ConferenceFieldExit();
+}
+
+void ConferenceTab::ConferenceFieldExit() {
+    if (m_inExit) return;
+    m_inExit = true;
+    highlight->HighlightActiveField();
+    if (correctingLeaver()) paintLeaverTable();
+    readControls();
+    const QList<FormWarning> warnings =
+        CheckConferenceFields(m_form, m_summary.MaskEditDataStanKlasyDziewczat2, m_summary.MaskEditDataStanKlasyChlopcow2);
+    {
+        const QSignalBlocker block(meSredniaFrekwencja);
+        meSredniaFrekwencja->setMaskedText(m_form.meSredniaFrekwencja);
+    }
+    showWarnings(warnings);
+    if (isVisible()) saveWarned();
+    m_inExit = false;
+}
+
+void ConferenceTab::showWarnings(const QList<FormWarning>& warnings) {
+    for (const FormWarning& w : warnings) {
+        ShowMessageBox(MessageWarning, QString(), w.text);
+        if (auto* field = findChild<QWidget*>(w.focusField)) field->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ConferenceTab::ConferenceFieldChange() {
+    QWidget* focus = focusedControl();
+    if (focus == CompletingComboBoxWychowawca) CheckRefusedCandidate(CompletingComboBoxWychowawca->currentText());
+    if ((focus == EditPrzerwalNaukeUczen || focus == CComboBoxPrzerwalNaukeUczenPowod) &&
+        StringGridKtoPrzerwalNaukePowod->isEnabled())
+        ButtonKtoPrzerwalNaukePowodD->setEnabled(!IsBlankText(EditPrzerwalNaukeUczen->text()) &&
+                                                 !IsBlankText(CComboBoxPrzerwalNaukeUczenPowod->currentText()));
+}
+
+// ---- Saving -------------------------------------------------------------------
+
+FileResult ConferenceTab::SaveConferenceForm() {
+    readControls();
+    return ::SaveConferenceForm(m_form, m_path);
+}
+
+void ConferenceTab::SaveAll() {
+    emit sheetSaveRequested();
+    saveWarned();
+}
+
+bool ConferenceTab::saveWarned() { return reportSave(SaveConferenceForm()); }
+
+QString ConferenceTab::failureKey(const FileResult& r) const {
+    return r.path + QLatin1Char('\n') + r.error + QLatin1Char('\n') + QString::number(qHash(ConferenceFileBytes(m_form)));
+}
+
+bool ConferenceTab::reportSave(const FileResult& r) {
+    if (r.ok) {
+        m_lastSaveWarning.clear();
+        return true;
+    }
+    // The same failure of the same content is shown once.
+    const QString failure = failureKey(r);
+    if (failure != m_lastSaveWarning) {
+        m_lastSaveWarning = failure;
+        ShowMessageBox(MessageWarning, QString(),
+                       QStringLiteral("Nie można zapisać formularza rady klasyfikacyjnej do pliku:\n%1\n\n%2\n\n"
+                                      "Wpisane dane pozostają w programie; zapis zostanie powtórzony przy następnej okazji.")
+                           .arg(r.path, r.error));
+    }
+    return false;
+}
+
+void ConferenceTab::warnOfUnreadFile(const FileResult& load) {
+    ShowMessageBox(MessageWarning, QString(),
+                   QStringLiteral("Nie można odczytać formularza rady klasyfikacyjnej z pliku:\n%1\n\n%2\n\n"
+                                  "Formularz pokazuje wartości domyślne, a plik nie zostanie zastąpiony, "
+                                  "dopóki nie da się go odczytać.")
+                       .arg(load.path, load.error));
+}
+
+// ---- The lists -----------------------------------------------------------------
+
+void ConferenceTab::UpdateListButtons() {
+    QWidget* focus = focusedControl();
+    if (focus == StringGridKtoPrzerwalNaukePowod) {
+        const CellTable& t = m_form.StringGridKtoPrzerwalNaukePowod;
+        const bool complete = LeaverRowComplete(t, t.Row());
+        ButtonKtoPrzerwalNaukePowodP->setEnabled(complete);
+        ButtonKtoPrzerwalNaukePowodU->setEnabled(complete);
+    } else if (focus == StringGridUzasadnienieOcenyNiedostatecznej) {
+        const CellTable& t = m_form.StringGridUzasadnienieOcenyNiedostatecznej;
+        ButtonUzasadnienieOcenyNiedostatecznejU->setEnabled(HasTeacherAndRemarks(t, t.Row()));
+    } else {
+        const std::pair<CellGrid*, QPushButton*> behaviour[] = {
+            {sbUczenZachowanieWzorowe, ButtonZachowanieUzasadnienieWzorowe},
+            {sbUczenZachowanieNieodpowiednie, ButtonZachowanieUzasadnienieNieodpowiednie},
+            {sbUczenZachowanieNaganne, ButtonZachowanieUzasadnienieNaganne},
+        };
+        for (const auto& [grid, b] : behaviour)
+            if (focus == grid) b->setEnabled(HasStudentName(*grid->table(), grid->table()->Row()));
+    }
+}
+
+void ConferenceTab::listTableKeyDown(CellGrid* grid, int key) {
+    if (key != Qt::Key_Delete || grid == StringGridKtoPrzerwalNaukePowod) return;
+    CellTable* t = grid->table();
+    ClearBehaviourJustification(*t, t->Row());
+    grid->syncCell(FormColumn::Justification, t->Row());
+}
+
+void ConferenceTab::ButtonKtoPrzerwalNaukePowodDClick() {
+    const QString name = EditPrzerwalNaukeUczen->text();
+    const QString reason = CComboBoxPrzerwalNaukeUczenPowod->currentText();
+    if (!IsBlankText(name) && !IsBlankText(reason)) {
+        CellTable& t = m_form.StringGridKtoPrzerwalNaukePowod;
+        const LeaverResult r = ::AddLeaver(t, name, reason, m_options.GRAM_NazwiskoImionaDL);
+        if (!r.warning.isEmpty()) {
+            ShowMessageBox(MessageWarning, QString(), r.warning);
+        } else {
+            if (r.row > 0) t.setRow(r.row);
+            StringGridKtoPrzerwalNaukePowod->sync();
+            EditPrzerwalNaukeUczen->clear();
+            CComboBoxPrzerwalNaukeUczenPowod->setEditText(QString());
+        }
+        EditPrzerwalNaukeUczen->setFocus(Qt::OtherFocusReason);
+    }
+    SaveAll();
+}
+
+void ConferenceTab::ButtonKtoPrzerwalNaukePowodPClick() {
+    CellTable& t = m_form.StringGridKtoPrzerwalNaukePowod;
+    if (!correctingLeaver()) {
+        const int row = t.Row();
+        if (LeaverRowComplete(t, row)) {
+            m_correctRow = row;
+            ButtonKtoPrzerwalNaukePowodD->setEnabled(false);
+            ButtonKtoPrzerwalNaukePowodP->setEnabled(true);
+            ButtonKtoPrzerwalNaukePowodP->setText(QStringLiteral("Zmień"));
+            StringGridKtoPrzerwalNaukePowod->setEnabled(false);
+            paintLeaverTable();
+            ButtonKtoPrzerwalNaukePowodU->setEnabled(false);
+            EditPrzerwalNaukeUczen->setText(t.trimmedCell(FormColumn::Name, row));
+            CComboBoxPrzerwalNaukeUczenPowod->setEditText(t.trimmedCell(FormColumn::Reason, row));
+            EditPrzerwalNaukeUczen->setFocus(Qt::OtherFocusReason);
+        }
+    } else {
+        const int row = m_correctRow;
+        endLeaverCorrection();
+        ButtonKtoPrzerwalNaukePowodD->setEnabled(true);
+        ButtonKtoPrzerwalNaukePowodU->setEnabled(true);
+        const LeaverResult r = ::CorrectLeaver(t, row, EditPrzerwalNaukeUczen->text(),
+                                               CComboBoxPrzerwalNaukeUczenPowod->currentText(), m_options.GRAM_NazwiskoImionaDL);
+        if (!r.warning.isEmpty()) {
+            ShowMessageBox(MessageWarning, QString(), r.warning);
+            EditPrzerwalNaukeUczen->setFocus(Qt::OtherFocusReason);
+        } else {
+            StringGridKtoPrzerwalNaukePowod->sync();
+            StringGridKtoPrzerwalNaukePowod->setFocus(Qt::OtherFocusReason);
+        }
+        EditPrzerwalNaukeUczen->clear();
+        CComboBoxPrzerwalNaukeUczenPowod->setEditText(QString());
+    }
+    SaveAll();
+}
+
+void ConferenceTab::endLeaverCorrection() {
+    m_correctRow = -1;
+    ButtonKtoPrzerwalNaukePowodP->setEnabled(false);
+    ButtonKtoPrzerwalNaukePowodP->setText(QStringLiteral("Popraw"));
+    StringGridKtoPrzerwalNaukePowod->setEnabled(true);
+    paintLeaverTable();
+}
+
+void ConferenceTab::paintLeaverTable() {
+    // Silver while an entry is corrected; the highlight gives it the window
+    // colour again afterwards, and repaints it at every change of the focus.
+    if (correctingLeaver())
+        paintBase(StringGridKtoPrzerwalNaukePowod, kSilver);
+    else
+        highlight->HighlightActiveField();
+}
+
+void ConferenceTab::ButtonKtoPrzerwalNaukePowodUClick() {
+    CellTable& t = m_form.StringGridKtoPrzerwalNaukePowod;
+    const int row = t.Row();
+    if (!t.isCellBlank(0, row) && LeaverRowComplete(t, row) && AskYesNo(QString(), RemoveLeaverQuestion())) {
+        ::RemoveLeaver(t, row);
+        StringGridKtoPrzerwalNaukePowod->sync();
+    }
+    ButtonKtoPrzerwalNaukePowodU->setEnabled(false);
+    StringGridKtoPrzerwalNaukePowod->setFocus(Qt::OtherFocusReason);
+    SaveAll();
+}
+
+void ConferenceTab::ButtonUzasadnienieOcenyNiedostatecznejClick() {
+    CellTable& t = m_form.StringGridUzasadnienieOcenyNiedostatecznej;
+    const int row = t.Row();
+    TfrmUwagiUczacego* d = frmUwagiUczacego;
+    d->ccbNauczyciel->setEditText(QString());
+    d->setRemarks({});
+    const TeacherRemarks start = TeacherRemarksOf(t, row);
+    if (!start.memo.isEmpty()) {
+        d->ccbNauczyciel->setEditText(start.teacher);
+        d->setRemarks(start.memo);
+    }
+    d->exec();
+    if (d->Accepted) {
+        SetTeacherRemarks(t, row, d->ccbNauczyciel->currentText(), d->remarks());
+        StringGridUzasadnienieOcenyNiedostatecznej->sync();
+        StringGridUzasadnienieOcenyNiedostatecznej->setFocus(Qt::OtherFocusReason);
+    }
+    SaveAll();
+}
+
+void ConferenceTab::ButtonUzasadnienieOcenyNiedostatecznejUClick() {
+    CellTable& t = m_form.StringGridUzasadnienieOcenyNiedostatecznej;
+    const int row = t.Row();
+    if (HasTeacherAndRemarks(t, row) && AskYesNo(QString(), RemoveTeacherRemarksQuestion)) {
+        ClearTeacherRemarks(t, row);
+        StringGridUzasadnienieOcenyNiedostatecznej->sync();
+    }
+    StringGridUzasadnienieOcenyNiedostatecznej->setFocus(Qt::OtherFocusReason);
+    SaveAll();
+}
+
+void ConferenceTab::ButtonZachowanieUzasadnienieClick() {
+    QObject* s = sender();
+    if (s == ButtonZachowanieUzasadnienieWzorowe)
+        EditBehaviourJustification(sbUczenZachowanieWzorowe, BehaviourMode::Exemplary);
+    else if (s == ButtonZachowanieUzasadnienieNieodpowiednie)
+        EditBehaviourJustification(sbUczenZachowanieNieodpowiednie, BehaviourMode::Unsatisfactory);
+    else if (s == ButtonZachowanieUzasadnienieNaganne)
+        EditBehaviourJustification(sbUczenZachowanieNaganne, BehaviourMode::Reprehensible);
+}
+
+void ConferenceTab::EditBehaviourJustification(CellGrid* grid, int mode) {
+    CellTable& t = *grid->table();
+    const int row = t.Row();
+    if (HasStudentName(t, row)) {
+        TfrmUwagiZachowanie* d = frmUwagiZachowanie;
+        d->setRemarks(BehaviourJustificationOf(t, row));
+        d->Mode = mode;
+        d->exec();
+        if (d->Accepted) {
+            SetBehaviourJustification(t, row, d->remarks());
+            grid->sync();
+        }
+    }
+    grid->setFocus(Qt::OtherFocusReason);
+    SaveAll();
+}
+
+// ---- The other buttons -----------------------------------------------------------
+
+void ConferenceTab::ButtonDataStanKlasyClick() {
+    ShowHintMarker(Label51, QStringLiteral("Domyślną datą jest ") + SchoolYearStart(true));
+    if (sender() == ButtonDataStanKlasy1)
+        MaskEditDataStanKlasy1->setMaskedText(SchoolYearStart(false));
+    else if (sender() == ButtonDataStanKlasy2)
+        MaskEditDataStanKlasy2->setMaskedText(TodayDateText());
+    SaveAll();
+}
+
+void ConferenceTab::ButtonSredniaKlasySzczegolowaClick() {
+    SaveAll();
+    emit detailedStatisticsRequested();
+}

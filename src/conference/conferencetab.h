@@ -1,0 +1,205 @@
+#pragma once
+// The third tab, "Zestawienie wyników klasyfikacji": the eleven sections of the
+// classification-conference form in a scroll box. The computed fields and
+// tables show the ClassificationSummary; the typed controls write the user's
+// edits into the ConferenceForm, which is saved whenever one of the form's
+// controls is left, after every button and at each refresh.
+#include "common/files.h"
+#include "conference/classificationsummary.h"
+#include "conference/conferenceentry.h"
+#include "conference/conferenceform.h"
+#include "options/programoptions.h"
+#include "sheet/gradesheet.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class ActiveFieldHighlight;
+class CellGrid;
+class TCompletingComboBox;
+class TMaskEdit;
+class TfrmListaWyboru;
+class TfrmUwagiUczacego;
+class TfrmUwagiZachowanie;
+
+class ConferenceTab : public QWidget {
+    Q_OBJECT
+public:
+    // The remark dialogs are the main window's, created once and reused; when
+    // none are given the tab makes its own (with one picker for both).
+    explicit ConferenceTab(const ProgramOptions& options, TfrmUwagiUczacego* teacherRemarks = nullptr,
+                           TfrmUwagiZachowanie* behaviourRemarks = nullptr, QWidget* parent = nullptr);
+    ~ConferenceTab() override;
+
+    // Entering the tab: the summary computed from the sheet, the typed fields
+    // reset, the file at conferencePath read over them, checked and written
+    // back, then everything shown. A correction of a who-left entry under way
+    // ends here (its pending edit is dropped). An unreadable file is warned of
+    // and kept: the form shows the defaults and is not written over it.
+    void RefreshConferenceForm(const GradeSheet& sheet, const QString& conferencePath);
+    // Class, tutor and the who-left entry fields emptied with their lists
+    // reloaded from the dictionaries, the first date set to the start of the
+    // school year with its "(?)" marker (start-up and the options' OK).
+    void ResetTypedFields();
+
+    // The form as the controls hold it, and the summary shown.
+    ConferenceForm& form() { return m_form; }
+    const ConferenceForm& form() const { return m_form; }
+    const ClassificationSummary& summary() const { return m_summary; }
+    QString conferencePath() const { return m_path; }
+    // The form written to its file, quietly: SaveAll reports the result.
+    FileResult SaveConferenceForm();
+
+    // ---- Controls, named as their objectName ----
+    QScrollArea* ScrollBox1 = nullptr;
+
+    TCompletingComboBox* CompletingComboBoxKlasa = nullptr;
+    TCompletingComboBox* CompletingComboBoxWychowawca = nullptr;
+    QLabel* Label37 = nullptr; // the refused-candidate warning under the tutor
+
+    TMaskEdit* MaskEditDataStanKlasy1 = nullptr;
+    QPushButton* ButtonDataStanKlasy1 = nullptr;
+    QLabel* Label51 = nullptr; // the "(?)" marker naming the default date
+    TMaskEdit* MaskEditDataStanKlasyDziewczat1 = nullptr;
+    TMaskEdit* MaskEditDataStanKlasyChlopcow1 = nullptr;
+    TMaskEdit* MaskEditDataStanKlasyIndyNaucz1 = nullptr;
+
+    TMaskEdit* MaskEditDataStanKlasy2 = nullptr;
+    QPushButton* ButtonDataStanKlasy2 = nullptr;
+    TMaskEdit* MaskEditDataStanKlasyDziewczat2 = nullptr;
+    TMaskEdit* MaskEditDataStanKlasyChlopcow2 = nullptr;
+    TMaskEdit* MaskEditDataStanKlasyIndyNaucz2 = nullptr;
+
+    QGroupBox* GroupBox2 = nullptr; // "Ogólna statystyka", disabled as a whole
+    QLineEdit* EditOS_bez_ocen_ndst = nullptr;
+    QLineEdit* EditOS_Zwolnionych = nullptr;
+    QLineEdit* EditOS_z1i2ocen_ndst = nullptr;
+    QLineEdit* EditOS_z_3_i_wiecej_ocen_ndst = nullptr;
+    QLineEdit* EditOS_Nieklasyfikowanych = nullptr;
+
+    QLineEdit* EditPrzerwalNaukeUczen = nullptr;
+    TCompletingComboBox* CComboBoxPrzerwalNaukeUczenPowod = nullptr;
+    QPushButton* ButtonKtoPrzerwalNaukePowodD = nullptr;
+    QPushButton* ButtonKtoPrzerwalNaukePowodP = nullptr;
+    QPushButton* ButtonKtoPrzerwalNaukePowodU = nullptr;
+    CellGrid* StringGridKtoPrzerwalNaukePowod = nullptr;
+
+    TMaskEdit* MaskEditIloscUczniowKlasyfikowanych = nullptr;
+    TMaskEdit* MaskEditIloscUczniowNiesklasyfikowanych = nullptr;
+    CellGrid* StringGridIloscUczniowNieklasyfikowanych = nullptr;
+    CellGrid* StringGridUczniowieOcenaNiedostateczna = nullptr;
+
+    CellGrid* StringGridUzasadnienieOcenyNiedostatecznej = nullptr;
+    QPushButton* ButtonUzasadnienieOcenyNiedostatecznej = nullptr;
+    QPushButton* ButtonUzasadnienieOcenyNiedostatecznejU = nullptr;
+
+    TMaskEdit* meSredniaKlasy = nullptr;
+    TMaskEdit* meSredniaKlasyBezNKL = nullptr;
+    QPushButton* ButtonSredniaKlasySzczegolowa = nullptr;
+
+    CellGrid* sgUczniowieNajlepsi = nullptr;
+    CellGrid* sgUczniowieNajslabsi = nullptr;
+
+    TMaskEdit* meSredniaFrekwencja = nullptr;
+
+    TMaskEdit* meZachowanieWzor = nullptr;
+    TMaskEdit* meZachowanieBDB = nullptr;
+    TMaskEdit* meZachowanieDB = nullptr;
+    TMaskEdit* meZachowaniePoprawne = nullptr;
+    TMaskEdit* meZachowanieNieodpow = nullptr;
+    TMaskEdit* meZachowanieNaganne = nullptr;
+    CellGrid* sbUczenZachowanieWzorowe = nullptr;
+    CellGrid* sbUczenZachowanieNieodpowiednie = nullptr;
+    CellGrid* sbUczenZachowanieNaganne = nullptr;
+    QPushButton* ButtonZachowanieUzasadnienieWzorowe = nullptr;
+    QPushButton* ButtonZachowanieUzasadnienieNieodpowiednie = nullptr;
+    QPushButton* ButtonZachowanieUzasadnienieNaganne = nullptr;
+
+    QPushButton* BitBtnEksportujHML = nullptr;
+    QPushButton* BitBtnEksportujDoPlikuTekstowego = nullptr;
+    QPushButton* BitBtnEksportujDoMSExcel = nullptr;
+    QPushButton* BitBtnDrukowanieKarteczek = nullptr;
+
+    TfrmUwagiUczacego* frmUwagiUczacego = nullptr;
+    TfrmUwagiZachowanie* frmUwagiZachowanie = nullptr;
+    ActiveFieldHighlight* highlight = nullptr;
+
+    // True between "Popraw" and "Zmień" of the who-left list.
+    bool correctingLeaver() const { return m_correctRow >= 0; }
+
+signals:
+    // Every button of the form ends with SaveAll: the window writes the sheet
+    // on this signal, and the tab then writes the form itself.
+    void sheetSaveRequested();
+    // "Szczegółowa", after the save: the window shows the class statistics.
+    void detailedStatisticsRequested();
+    void exportHtmlRequested();
+    void exportTextRequested();
+    void exportSpreadsheetRequested();
+    void printCardsRequested();
+
+public slots:
+    // Leaving any of the form's controls: the fields recoloured, the counts of
+    // individual teaching and the attendance checked (the attendance
+    // normalised first), then the form saved while the tab is shown. The main
+    // window runs it too on leaving the grade-count tables of its second tab.
+    void ConferenceFieldExit();
+    void ConferenceFieldChange();
+    void UpdateListButtons();
+    void ButtonDataStanKlasyClick();
+    void ButtonKtoPrzerwalNaukePowodDClick();
+    void ButtonKtoPrzerwalNaukePowodPClick();
+    void ButtonKtoPrzerwalNaukePowodUClick();
+    void ButtonUzasadnienieOcenyNiedostatecznejClick();
+    void ButtonUzasadnienieOcenyNiedostatecznejUClick();
+    void ButtonZachowanieUzasadnienieClick();
+    void ButtonSredniaKlasySzczegolowaClick();
+
+private:
+    void buildForm();
+    void wireEvents();
+    // The typed controls' texts into the form, and the form into the controls.
+    void readControls();
+    void showForm();
+    void showSummary();
+    void syncGrids();
+    void ShowHintMarker(QLabel* label, const QString& text);
+    // Label37 for the tutor text: shown, red, when it holds both fragments.
+    void CheckRefusedCandidate(const QString& tutor);
+    // The warnings of the field checks, each with its field focused.
+    void showWarnings(const QList<FormWarning>& warnings);
+    // SaveAll of a button: the sheet (the window's), then the form.
+    void SaveAll();
+    // The form written; a failure warned once for the same failure of the same content.
+    bool saveWarned();
+    bool reportSave(const FileResult& result);
+    QString failureKey(const FileResult& result) const;
+    void warnOfUnreadFile(const FileResult& load);
+    void endLeaverCorrection();
+    void paintLeaverTable();
+    void EditBehaviourJustification(CellGrid* grid, int mode);
+    void listTableKeyDown(CellGrid* grid, int key);
+    void focusChanged(QWidget* old, QWidget* now);
+    // The form's control that holds w (itself or a child of it), or null.
+    QWidget* watchedControlOf(QWidget* w) const;
+    QWidget* focusedControl() const;
+
+    const ProgramOptions& m_options;
+    ConferenceForm m_form;
+    ClassificationSummary m_summary;
+    QString m_path;
+    TfrmListaWyboru* m_picker = nullptr;
+
+    QList<QWidget*> m_exitControls; // the controls whose leaving runs ConferenceFieldExit
+    QList<CellGrid*> m_grids;
+    int m_correctRow = -1;          // the who-left row being corrected
+    bool m_inExit = false;
+    QString m_lastSaveWarning;      // path, reason and content of the failure last shown
+};
