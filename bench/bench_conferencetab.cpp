@@ -2,6 +2,7 @@
 // conference-form file: the model's refresh (summary, load, checks, save) and
 // the tab's refresh with the repaint of what it shows.
 // Run: build/mirawen_bench_conferencetab (offscreen unless a platform is set).
+#include "conference/classdocument.h"
 #include "conference/classificationsummary.h"
 #include "conference/conferenceentry.h"
 #include "conference/conferencelists.h"
@@ -50,19 +51,10 @@ GradeSheet fortyStudents() {
     return t;
 }
 
-ComputedKeys keysOf(const ClassificationSummary& s) {
-    ComputedKeys k;
-    k.failingSubjects = KeyColumn(s.StringGridUzasadnienieOcenyNiedostatecznej);
-    k.exemplary = KeyColumn(s.sbUczenZachowanieWzorowe);
-    k.unsuitable = KeyColumn(s.sbUczenZachowanieNieodpowiednie);
-    k.reprehensible = KeyColumn(s.sbUczenZachowanieNaganne);
-    return k;
-}
-
 // Every typed text of the form filled, written at `path`.
 void writeFullForm(const GradeSheet& sheet, const QString& path) {
     ConferenceForm f;
-    AttachComputedKeys(f, keysOf(ComputeClassificationSummary(sheet, Options())));
+    AttachComputedKeys(f, ComputedKeysOf(ComputeClassificationSummary(sheet, Options())));
     FillTypedTexts(f);
     if (!SaveConferenceForm(f, path).ok) qFatal("cannot write the form");
 }
@@ -81,7 +73,7 @@ int main(int argc, char** argv) {
     ConferenceForm form;
     const double model = medianMs(101, [&] {
         const ClassificationSummary s = ComputeClassificationSummary(sheet, Options());
-        const RefreshResult r = RefreshConferenceForm(form, path, keysOf(s), s.MaskEditDataStanKlasyDziewczat2,
+        const RefreshResult r = RefreshConferenceForm(form, path, ComputedKeysOf(s), s.MaskEditDataStanKlasyDziewczat2,
                                                       s.MaskEditDataStanKlasyChlopcow2);
         if (!r.load.ok || !r.save.ok) qFatal("refresh failed");
     });

@@ -40,7 +40,9 @@ int main(int argc, char* argv[]) {
     // 2. The command line on 100 classes of 30 students, each with its .mrw.
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
-    QStringList args{QStringLiteral("export"), QStringLiteral("--options"), dir.filePath(QStringLiteral("mrw.ini"))};
+    // The three reports by name: without a choice the export also writes the cards' PDF.
+    QStringList args{QStringLiteral("export"), QStringLiteral("--text"), QStringLiteral("--html"), QStringLiteral("--csv"),
+                     QStringLiteral("--options"), dir.filePath(QStringLiteral("mrw.ini"))};
     WriteFileAtomically(dir.filePath(QStringLiteral("mrw.ini")), QByteArray(), FileMark::Plain);
     for (int i = 0; i < 100; ++i) {
         const QString sheet = dir.filePath(QStringLiteral("klasa%1.txt").arg(i, 3, 10, QLatin1Char('0')));

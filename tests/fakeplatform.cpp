@@ -36,5 +36,5 @@ bool FakePlatform::startNewInstance() {
 
 bool FakePlatform::openDocument(const QString& path) {
     openedDocuments.append(path);
-    return true;
+    return openSucceeds;
 }

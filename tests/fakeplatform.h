@@ -31,6 +31,7 @@ public:
     QList<QColor> colourDialogs;                    // the initial colour of each showing
     int instancesStarted = 0;
     QStringList openedDocuments;
+    bool openSucceeds = true;                        // what openDocument answers
 
     QMessageBox::StandardButton messageBox(QWidget*, QMessageBox::Icon icon, const QString& caption, const QString& text,
                                            QMessageBox::StandardButtons buttons,

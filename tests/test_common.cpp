@@ -29,6 +29,8 @@ private slots:
     void toIntDef();
     void win1250RoundTripAndRefusal();
     void splitLinesAllEndings();
+    void win1250LinesInPieces_data();
+    void win1250LinesInPieces();
     void dates_data();
     void dates();
     void writtenFileIsExactAndMarked();
@@ -178,6 +180,38 @@ void TestCommon::splitLinesAllEndings() {
     QCOMPARE(SplitLines(QStringLiteral("a\r\nb\nc\rd")), QStringList({"a", "b", "c", "d"}));
     QCOMPARE(SplitLines(QStringLiteral("a\r\n\r\nb\r\n")), QStringList({"a", "", "b"}));
     QCOMPARE(SplitLines(QString()), QStringList());
+}
+
+void TestCommon::win1250LinesInPieces_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("all endings") << QByteArray("a\r\nb\nc\rd") << QStringList({"a", "b", "c", "d"});
+    QTest::newRow("empty lines, final end")
+        << QByteArray("a\r\n\r\nb\r\n") << QStringList({"a", "", "b"});
+    QTest::newRow("nothing") << QByteArray() << QStringList();
+    QTest::newRow("a lone CR") << QByteArray("\r") << QStringList({""});
+    QTest::newRow("LF CR is two ends") << QByteArray("x\n\ry") << QStringList({"x", "", "y"});
+    QTest::newRow("CR CR LF") << QByteArray("x\r\r\ny\r\r") << QStringList({"x", "", "y", ""});
+    QTest::newRow("a longer line after a short one")
+        << cp1250("ą\r\nZażółć gęślą jaźń\r\nę") << QStringList({"ą", "Zażółć gęślą jaźń", "ę"});
+    QTest::newRow("a short line after a longer one")
+        << QByteArray("0,0#Nazwisko i imie\r\n1,0#\r\nab") << QStringList({"0,0#Nazwisko i imie", "1,0#", "ab"});
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n') all.append(char(b));
+    QTest::newRow("every other byte") << all + "\n" + all << QStringList({DecodeWin1250(all), DecodeWin1250(all)});
+}
+
+// Bytes given in pieces of every size give the lines of their decoded text.
+void TestCommon::win1250LinesInPieces() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QCOMPARE(SplitLines(DecodeWin1250(bytes)), lines);
+    for (qsizetype piece = 0; piece <= bytes.size() + 1; ++piece) { // 0: all at once
+        QStringList got;
+        ForEachWin1250Line(bytes, [&](QStringView line) { got.append(line.toString()); }, piece);
+        QVERIFY2(got == lines, qPrintable(QStringLiteral("pieces of %1: ").arg(piece) + got.join(u'|')));
+    }
 }
 
 void TestCommon::dates_data() {

@@ -864,6 +864,39 @@ private slots:
         QVERIFY(fileLines(readFile(path())).contains(cp1250("ZachowanieWzoroweUczen=Żak Łucja#")));
     }
 
+    // Students of one name (or keys that differ only in letter case and
+    // blanks) each keep their own text through a save and a load.
+    void textsOfRowsWithOneKey_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("typed"); // per row; "" types nothing
+        const QStringList twice = {"Nowak Anna", "Nowak Anna"};
+        QTest::newRow("the first of two typed") << twice << QStringList{"pomoc koleżeńska", ""};
+        QTest::newRow("the second of two typed") << twice << QStringList{"", "pomoc koleżeńska"};
+        QTest::newRow("both typed") << twice << QStringList{"pomoc koleżeńska", "wolontariat"};
+        QTest::newRow("letter case and blanks")
+            << QStringList{"Żak Łucja", "Nowak Anna", "ŻAK ŁUCJA "} << QStringList{"", "wolontariat", "pomoc"};
+        QTest::newRow("the middle of three") << QStringList{"Bąk Ewa", "Bąk Ewa", "Bąk Ewa"}
+                                             << QStringList{"", "sumienność", ""};
+    }
+    void textsOfRowsWithOneKey() {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, typed);
+        ComputedKeys k;
+        k.failingSubjects = k.exemplary = k.reprehensible = keys;
+        ConferenceForm f = freshForm(k);
+        for (int i = 0; i < int(typed.size()); ++i) {
+            if (typed[i].isEmpty()) continue;
+            QVERIFY(SetTeacherRemarks(f.StringGridUzasadnienieOcenyNiedostatecznej, i + 1, typed[i], {typed[i] + "!"}));
+            QVERIFY(SetBehaviourJustification(f.sbUczenZachowanieWzorowe, i + 1, {typed[i]}));
+            QVERIFY(SetBehaviourJustification(f.sbUczenZachowanieNaganne, i + 1, {typed[i] + "?"}));
+        }
+        QVERIFY(SaveConferenceForm(f, path()).ok);
+        ConferenceForm back = freshForm(k);
+        QVERIFY(LoadConferenceForm(back, path()).ok);
+        for (const char* list : {"justifications", "exemplary", "reprehensible"})
+            QCOMPARE(fieldOf(back, list), fieldOf(f, list));
+    }
+
     void joinMemoLines_data() {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("text");

@@ -70,6 +70,7 @@ private slots:
     void sheetChangedOnDiskAsksBeforeOverwriting();
     void leftoverCopiesOfInterruptedSave_data();
     void leftoverCopiesOfInterruptedSave();
+    void leftoverCopiesOfFormAndOptions();
     void ctrlTabSwitchesTabs();
     void fileSizeLimitDoesNotKillTheProgram();
     void optionsReadAtStartUp();
@@ -355,6 +356,14 @@ void TestMainWindow::failedReportIsNamedAndNotOpened() {
     QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
     QVERIFY(m_fake->messages[0].text.contains(m_dir->filePath(QStringLiteral("dane.htm"))));
     QVERIFY(m_fake->openedDocuments.isEmpty());
+
+    // Written, but nothing on this machine opens it: the user learns where it is.
+    QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("dane.htm")));
+    m_fake->openSucceeds = false;
+    w->mm3_zwkEksportujDaneDoHTML->trigger();
+    QCOMPARE(m_fake->messages.size(), 2);
+    QCOMPARE(m_fake->messages[1].icon, QMessageBox::Information);
+    QVERIFY(m_fake->messages[1].text.startsWith(QStringLiteral("Zapisano plik:\n") + m_dir->filePath(QStringLiteral("dane.htm"))));
 }
 
 void TestMainWindow::exitAnsweredNoKeepsRunning() {
@@ -641,6 +650,29 @@ void TestMainWindow::leftoverCopiesOfInterruptedSave() {
     const QDir trash(m_dir->filePath(QStringLiteral("share/Trash/files")));
     QCOMPARE(trash.entryList(QDir::Files).size(), 2);
     QVERIFY(trash.entryList(QDir::Files).contains(QStringLiteral("3b.txt.Ab3dE9")));
+}
+
+void TestMainWindow::leftoverCopiesOfFormAndOptions() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    const QString formCopy = m_dir->filePath(QStringLiteral("3b.mrw.Qw3rT9"));
+    const QString optionsCopy = m_dir->filePath(QStringLiteral("mrw.ini.Zx81aB"));
+    writeFile(formCopy, fixture("conference_full.mrw"));
+    writeFile(optionsCopy, fixture("options_default.ini").left(40));
+    // A file that only looks like a copy by its name is kept.
+    const QString notACopy = m_dir->filePath(QStringLiteral("3b.mrw.Notes1"));
+    writeFile(notACopy, "moje notatki\r\n");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", m_dir->filePath(QStringLiteral("share")).toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QVERIFY(!QFile::exists(formCopy));
+    QVERIFY(!QFile::exists(optionsCopy));
+    QVERIFY(QFile::exists(notACopy));
+    const QStringList trashed = QDir(m_dir->filePath(QStringLiteral("share/Trash/files"))).entryList(QDir::Files);
+    QVERIFY(trashed.contains(QStringLiteral("3b.mrw.Qw3rT9")));
+    QVERIFY(trashed.contains(QStringLiteral("mrw.ini.Zx81aB")));
 }
 
 void TestMainWindow::ctrlTabSwitchesTabs() {

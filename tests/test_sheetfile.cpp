@@ -61,6 +61,8 @@ private slots:
     void exampleRoundTripIsByteIdentical();
     void widthsAfterNormalising();
     void insertPushingGradesIntoTheSpareGetsANewSpare();
+    void newSpareReachingStoredCellsGetsAnother_data();
+    void newSpareReachingStoredCellsGetsAnother();
     void textsWithSeparatorsSurvive();
     void cellsOutsideCountsAreDropped();
     void emptiedMiddleStudentSurvivesRestart();
@@ -141,6 +143,37 @@ void TestSheetFile::insertPushingGradesIntoTheSpareGetsANewSpare() {
     QCOMPARE(c.columnWidth(5), 85);
     QCOMPARE(c.columnWidth(6), 5);
     QCOMPARE(loaded(SheetFileBytes(c)).ColCount(), 7);
+}
+
+void TestSheetFile::newSpareReachingStoredCellsGetsAnother_data() {
+    // Lines after the headers and Kowalski Piotr; column 4 has no line in
+    // row 0, so the loaded sheet ends with it as the spare, holding a grade.
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("a grade beyond the spare column") << QStringList{"4,1#5", "5,1#4"} << 7 << 3;
+    QTest::newRow("and beyond the spare row") << QStringList{"4,1#5", "5,2#4"} << 7 << 4;
+    QTest::newRow("a row of stored cells") << QStringList{"4,1#5", "5,1#4", "6,1#3", "7,1#2"} << 9 << 3;
+}
+
+void TestSheetFile::newSpareReachingStoredCellsGetsAnother() {
+    QFETCH(QStringList, lines);
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    CellTable t = loaded(sheetText(headersAndJP() + QStringList{"1,1#Kowalski Piotr"} + lines));
+    normaliseAsAtStartUp(t);
+    QCOMPARE(t.ColCount(), cols);
+    QCOMPARE(t.RowCount(), rows);
+    QVERIFY(t.isCellBlank(cols - 1, 0));
+    for (int r = 1; r < rows; ++r) QVERIFY(t.isCellBlank(cols - 1, r));
+    for (int c = 0; c < cols; ++c) QVERIFY(t.isCellBlank(c, rows - 1));
+    // The program's file comes back as it was written.
+    const QByteArray saved = SheetFileBytes(t);
+    CellTable back = loaded(saved);
+    QCOMPARE(back.ColCount(), cols);
+    QCOMPARE(back.RowCount(), rows);
+    normaliseAsAtStartUp(back);
+    QCOMPARE(SheetFileBytes(back), saved);
 }
 
 void TestSheetFile::textsWithSeparatorsSurvive() {
@@ -347,6 +380,16 @@ void TestSheetFile::reportHowFarTheTextGoes_data() {
     QTest::newRow("largest row number") << QByteArray("1,2147483647#A\r\n") << -1 << 2147483647 << false << 4 << 4096;
     QTest::newRow("emptied by a later line") << QByteArray("3,0#JP\r\n1,1#A\r\n3,0#\r\n1,1#\r\n") << -1 << -1 << true
                                              << 4 << 2;
+    // Longer than the pieces a file is read in, lines of every length and ending.
+    QByteArray big;
+    for (int c = 0; c <= 5; ++c) big += QByteArray::number(c) + ",0#Przedmiot " + QByteArray::number(c) + "\r\n";
+    for (int r = 1; r <= 1500; ++r)
+        for (int c = 0; c <= 5; ++c) {
+            big += QByteArray::number(c) + ',' + QByteArray::number(r) + '#' +
+                   cp1250("ł").repeated(1 + (r * 7 + c * 13) % 300);
+            big += (r + c) % 5 == 0 ? "\n" : (r + c) % 7 == 0 ? "\r" : "\r\n";
+        }
+    QTest::newRow("longer than a read piece") << big << 5 << 1500 << true << 7 << 1502;
 }
 
 void TestSheetFile::reportHowFarTheTextGoes() {
@@ -356,14 +399,34 @@ void TestSheetFile::reportHowFarTheTextGoes() {
     QFETCH(bool, fits);
     QFETCH(int, cols);
     QFETCH(int, rows);
-    CellTable t = freshSheet();
-    const SheetTextReport r = LoadCellsFromText(t, DecodeWin1250(file));
-    QVERIFY(r.isSheet);
-    QCOMPARE(r.lastCol, lastCol);
-    QCOMPARE(r.lastRow, lastRow);
-    QCOMPARE(r.fits(), fits);
-    QCOMPARE(t.ColCount(), cols);
-    QCOMPARE(t.RowCount(), rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.txt"));
+    writeFile(path, file);
+    // The text, the bytes and the file give the same report and the same cells.
+    QByteArray first;
+    for (const char* way : {"text", "bytes", "file"}) {
+        CellTable t = freshSheet();
+        SheetTextReport r;
+        if (qstrcmp(way, "text") == 0) {
+            r = LoadCellsFromText(t, DecodeWin1250(file));
+        } else if (qstrcmp(way, "bytes") == 0) {
+            r = LoadCellsFromBytes(t, file);
+        } else {
+            const LoadResult loadedFile = LoadCells(t, path);
+            QVERIFY(loadedFile.exists && loadedFile.ok);
+            r = loadedFile.report;
+        }
+        const QByteArray context = QByteArray("loaded from the ") + way;
+        QVERIFY2(r.isSheet, context);
+        QCOMPARE(r.lastCol, lastCol);
+        QCOMPARE(r.lastRow, lastRow);
+        QCOMPARE(r.fits(), fits);
+        QCOMPARE(t.ColCount(), cols);
+        QCOMPARE(t.RowCount(), rows);
+        const QByteArray saved = SheetFileBytes(t);
+        if (first.isNull()) first = saved;
+        QVERIFY2(saved == first, context);
+    }
 }
 
 void TestSheetFile::fileLevelLoadAndSave() {

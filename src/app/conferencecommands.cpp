@@ -36,7 +36,11 @@ void TForm1::buildConferenceCommands() {
 
 void TForm1::handOutReport(const FileResult& written) {
     if (MayOpenReport(written)) {
-        Platform::instance().openDocument(written.path);
+        // Without a program for the file's type the user is told where it is.
+        if (!Platform::instance().openDocument(written.path))
+            ShowMessageBox(MessageInformation, QString(),
+                           QStringLiteral("Zapisano plik:\n%1\n\nNie znaleziono programu, który by go otworzył.")
+                               .arg(written.path));
         return;
     }
     if (!written.ok)

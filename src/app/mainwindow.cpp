@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/platform.h"
 #include "common/text.h"
+#include "conference/conferenceform.h"
 #include "conference/conferencetab.h"
 #include "conference/gradechart.h"
 #include "conference/gradecountstab.h"
@@ -294,7 +295,7 @@ bool TForm1::openSheetFile(const QString& path) {
     // One reading loads the text and tells what it holds; the sheet takes it
     // only when it is kept.
     CellTable loaded = m_sheet;
-    const SheetTextReport report = LoadCellsFromText(loaded, DecodeWin1250(bytes));
+    const SheetTextReport report = LoadCellsFromBytes(loaded, bytes);
     if (!bytes.isEmpty() && !report.isSheet) {
         m_sheetLock.release();
         ShowMessageBox(MessageError, QString(),
@@ -318,6 +319,9 @@ bool TForm1::openSheetFile(const QString& path) {
     m_sheet = std::move(loaded);
     m_sheetPath = path;
     m_conferencePath = ConferencePathFor(path);
+    // Copies an interrupted save left of the class's form and of the options.
+    if (!m_sheetShared) DiscardLeftovers(SaveLeftovers(m_conferencePath), &IsConferenceFileStart);
+    DiscardLeftovers(SaveLeftovers(OptionsFilePath()), &IsOptionsFileStart);
     m_sheetOnDisk.remember(path, file.data);
     m_sheet.RenumberRows();
     setWindowTitle(windowTitle() + QStringLiteral(" - [") + LowerCase(QFileInfo(path).fileName()) +

@@ -32,12 +32,15 @@ const Tables& tables() {
 
 } // namespace
 
-QString DecodeWin1250(const QByteArray& bytes) {
+void DecodeWin1250To(QChar* dst, const char* src, qsizetype n) {
     const auto& t = tables();
+    const auto* in = reinterpret_cast<const unsigned char*>(src);
+    for (qsizetype i = 0; i < n; ++i) dst[i] = QChar(t.toUnicode[in[i]]);
+}
+
+QString DecodeWin1250(const QByteArray& bytes) {
     QString s(bytes.size(), Qt::Uninitialized);
-    QChar* out = s.data();
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
-    for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = QChar(t.toUnicode[in[i]]);
+    DecodeWin1250To(s.data(), bytes.constData(), bytes.size());
     return s;
 }
 
@@ -80,4 +83,18 @@ bool IsWin1250Text(QStringView s) {
     for (QChar c : s)
         if (!IsWin1250Char(c)) return false;
     return true;
+}
+
+void Win1250LineReader::take(const char* data, qsizetype n) {
+    if (!m_open) m_line.resize(0); // keeps the capacity of longer lines before
+    const qsizetype base = m_line.size();
+    m_line.resize(base + n);
+    DecodeWin1250To(m_line.data() + base, data, n);
+    m_open = true;
+}
+
+QStringView Win1250LineReader::complete(const char* data, qsizetype n) {
+    take(data, n);
+    m_open = false;
+    return m_line;
 }

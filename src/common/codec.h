@@ -4,7 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 QString DecodeWin1250(const QByteArray& bytes);
+// Decodes n bytes at src into dst (room for n characters).
+void DecodeWin1250To(QChar* dst, const char* src, qsizetype n);
 // Characters outside Windows-1250 become "?".
 QByteArray EncodeWin1250(QStringView text);
 void AppendWin1250(QByteArray& out, QStringView text);
@@ -32,4 +36,58 @@ void ForEachLine(QStringView text, F&& f) {
         }
     }
     if (start < n) f(text.mid(start));
+}
+
+// The lines of Windows-1250 bytes given piece by piece (as a file is read),
+// split as SplitLines splits the decoded text: feed() calls f(QStringView line)
+// for every line a piece completes, finish() for the last one left open. Only
+// the line at hand is held decoded; the view lasts until the next call.
+class Win1250LineReader {
+public:
+    template <typename F>
+    void feed(const char* data, qsizetype n, F&& f) {
+        qsizetype start = 0;
+        if (m_afterCR && n > 0 && data[0] == '\n') start = 1; // the LF of a CR LF split between pieces
+        m_afterCR = false;
+        for (qsizetype i = start; i < n; ++i) {
+            const char c = data[i];
+            if (c != '\r' && c != '\n') continue;
+            f(complete(data + start, i - start));
+            if (c == '\r') {
+                if (i + 1 == n) m_afterCR = true;
+                else if (data[i + 1] == '\n') ++i;
+            }
+            start = i + 1;
+        }
+        if (start < n) take(data + start, n - start);
+    }
+    template <typename F>
+    void finish(F&& f) {
+        if (m_open) f(QStringView(m_line));
+        m_line.clear();
+        m_open = false;
+        m_afterCR = false;
+    }
+
+private:
+    // Adds the bytes to the open line (a new one if none is open).
+    void take(const char* data, qsizetype n);
+    // The open line (if any) ended by these bytes.
+    QStringView complete(const char* data, qsizetype n);
+
+    QString m_line;       // the open line, decoded; reused from line to line
+    bool m_open = false;  // some bytes of a line that has not ended yet
+    bool m_afterCR = false;
+};
+
+// Calls f(QStringView line) for every line of the bytes, split as SplitLines
+// splits DecodeWin1250(bytes), without decoding them all at once; the bytes
+// go to a Win1250LineReader in pieces of `piece` bytes (all at once for 0).
+template <typename F>
+void ForEachWin1250Line(const QByteArray& bytes, F&& f, qsizetype piece = 0) {
+    if (piece <= 0) piece = bytes.size();
+    Win1250LineReader reader;
+    for (qsizetype at = 0; at < bytes.size(); at += piece)
+        reader.feed(bytes.constData() + at, std::min(piece, bytes.size() - at), f);
+    reader.finish(f);
 }

@@ -1,17 +1,16 @@
 #include "conference/classdocument.h"
 
 #include "common/appdirs.h"
-#include "common/codec.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "sheet/sheetfile.h"
 
-GradeSheet SheetFromText(QStringView text, const QString& nameWidthOption, SheetTextReport* report) {
+GradeSheet SheetFromBytes(const QByteArray& bytes, const QString& nameWidthOption, SheetTextReport* report) {
     GradeSheet sheet;
     sheet.ResetTable(4, SheetLayout::RowHeight);
     sheet.EnsureSpareRow();
     sheet.setCurrent(SheetLayout::NameCol, 1);
-    const SheetTextReport read = LoadCellsFromText(sheet, text);
+    const SheetTextReport read = LoadCellsFromBytes(sheet, bytes);
     if (report) *report = read;
     sheet.RenumberRows();
     sheet.PadHeaders();
@@ -48,9 +47,8 @@ ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptio
         r.error = file.error;
         return r;
     }
-    const QString text = DecodeWin1250(file.data);
     SheetTextReport read;
-    doc.sheet = SheetFromText(text, options.START_SzerKol, &read);
+    doc.sheet = SheetFromBytes(file.data, options.START_SzerKol, &read);
     if (!file.data.isEmpty() && !read.isSheet) {
         r.fault = ClassDocumentFault::NotASheet;
         r.path = doc.sheetPath;

@@ -44,7 +44,7 @@ struct ClassDocumentLoad {
 // The sheet as the window holds it after opening the file and saving it once:
 // cells read, rows renumbered, headers padded, fixed headers and widths set
 // (nameWidthOption is START_SzerKol). `report` tells what the text held.
-GradeSheet SheetFromText(QStringView text, const QString& nameWidthOption, SheetTextReport* report = nullptr);
+GradeSheet SheetFromBytes(const QByteArray& bytes, const QString& nameWidthOption, SheetTextReport* report = nullptr);
 
 // The keys the summary gives the form's lists.
 ComputedKeys ComputedKeysOf(const ClassificationSummary& summary);

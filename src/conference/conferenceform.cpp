@@ -5,7 +5,9 @@
 #include "conference/classificationsummary.h"
 
 #include <QHash>
+#include <QList>
 #include <QSet>
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -27,6 +29,7 @@ const QString kNieodpowiednie = QStringLiteral("ZachowanieNieodpowiednieUczen=")
 const QString kNaganne = QStringLiteral("ZachowanieNaganneUczen=");
 
 const QChar kHash = QLatin1Char('#');
+const char kFirstLine[] = ";--== Mirawen ==--";
 
 bool sameCells(const CellTable& a, const CellTable& b) {
     if (a.ColCount() != b.ColCount() || a.RowCount() != b.RowCount()) return false;
@@ -46,17 +49,33 @@ void fillKeys(CellTable& table, const QStringList& keys) {
     table.RenumberRows();
 }
 
-// Rows by their trimmed, lower-cased key in column 1; the first row wins.
-QHash<QString, int> rowsByKey(const CellTable& table) {
-    QHash<QString, int> rows;
-    for (int r = 1; r < table.RowCount(); ++r) {
-        const QStringView key = TrimView(table.cellView(1, r));
-        if (key.isEmpty()) continue;
-        const QString k = LowerCase(key.toString());
-        if (!rows.contains(k)) rows.insert(k, r);
+// The rows of a list by their trimmed, lower-cased key in column 1. The n-th
+// line read for a key goes to the n-th row of that key, as the save wrote
+// them: two students of one name each get their own text back. Further
+// lines go to the last such row, so a later line overrides an earlier one.
+class KeyedRows {
+public:
+    explicit KeyedRows(const CellTable& table) {
+        for (int r = 1; r < table.RowCount(); ++r) {
+            const QStringView key = TrimView(table.cellView(1, r));
+            if (!key.isEmpty()) m_rows[LowerCase(key.toString())].rows.append(r);
+        }
     }
-    return rows;
-}
+    // The row for the next line of this key (trimmed), or -1 when it has none.
+    int next(QStringView key) {
+        const auto it = m_rows.find(LowerCase(key.toString()));
+        if (it == m_rows.end()) return -1;
+        Rows& k = *it;
+        return k.rows[std::min(k.taken++, k.rows.size() - 1)];
+    }
+
+private:
+    struct Rows {
+        QList<int> rows;
+        qsizetype taken = 0;
+    };
+    QHash<QString, Rows> m_rows;
+};
 
 QString pairKey(QStringView name, QStringView reason) {
     return LowerCase(name.toString()) + kHash + LowerCase(reason.toString());
@@ -77,12 +96,12 @@ public:
               {&kIndyNaucz2, &form.MaskEditDataStanKlasyIndyNaucz2, FieldMask::TwoDigits},
               {&kFrekwencja, &form.meSredniaFrekwencja, FieldMask::Attendance},
           }},
-          m_subjects(rowsByKey(form.StringGridUzasadnienieOcenyNiedostatecznej)),
+          m_subjects(form.StringGridUzasadnienieOcenyNiedostatecznej),
           m_behaviour{{
-              {&kWzorowe, &form.sbUczenZachowanieWzorowe, rowsByKey(form.sbUczenZachowanieWzorowe)},
+              {&kWzorowe, &form.sbUczenZachowanieWzorowe, KeyedRows(form.sbUczenZachowanieWzorowe)},
               {&kNieodpowiednie, &form.sbUczenZachowanieNieodpowiednie,
-               rowsByKey(form.sbUczenZachowanieNieodpowiednie)},
-              {&kNaganne, &form.sbUczenZachowanieNaganne, rowsByKey(form.sbUczenZachowanieNaganne)},
+               KeyedRows(form.sbUczenZachowanieNieodpowiednie)},
+              {&kNaganne, &form.sbUczenZachowanieNaganne, KeyedRows(form.sbUczenZachowanieNaganne)},
           }} {
         const CellTable& leavers = form.StringGridKtoPrzerwalNaukePowod;
         for (int r = 1; r < leavers.RowCount(); ++r)
@@ -133,7 +152,7 @@ private:
     struct Behaviour {
         const QString* key;
         CellTable* table;
-        QHash<QString, int> rows;
+        KeyedRows rows;
     };
 
     // A repeated pair is taken once; a value without "#" or without a name is
@@ -156,12 +175,12 @@ private:
     }
 
     // Subject "#" teacher "#" remarks; a remark ends at a further "#". A later
-    // line for the same subject overrides an earlier one; a subject without a
-    // row (no failing grade any more) is dropped.
+    // line for the same subject overrides an earlier one (KeyedRows); a
+    // subject without a row (no failing grade any more) is dropped.
     void justification(QStringView value) {
         const qsizetype p = value.indexOf(kHash);
         if (p < 0) return;
-        const int row = m_subjects.value(LowerCase(TrimView(value.left(p)).toString()), -1);
+        const int row = m_subjects.next(TrimView(value.left(p)));
         if (row < 0) return;
         QString rest = value.toString();
         NextField(rest);
@@ -177,7 +196,7 @@ private:
     void behaviour(Behaviour& b, QStringView value) {
         const qsizetype p = value.indexOf(kHash);
         if (p < 0) return;
-        const int row = b.rows.value(LowerCase(TrimView(value.left(p)).toString()), -1);
+        const int row = b.rows.next(TrimView(value.left(p)));
         if (row < 0) return;
         b.table->setCell(FormColumn::Justification, row, TrimView(value.mid(p + 1)).toString());
     }
@@ -186,7 +205,7 @@ private:
     std::array<Single, 9> m_singles;
     std::array<bool, 9> m_found{};
     std::array<QString, 9> m_values;
-    QHash<QString, int> m_subjects;
+    KeyedRows m_subjects;
     std::array<Behaviour, 3> m_behaviour;
     QSet<QString> m_pairs;
 };
@@ -274,11 +293,13 @@ void AttachComputedKeys(ConferenceForm& form, const ComputedKeys& keys) {
     }
 }
 
+bool IsConferenceFileStart(const QByteArray& bytes) { return bytes.isEmpty() || bytes.startsWith(kFirstLine); }
+
 QString AttributionLine() { return QStringLiteral(";Formularz rady klasyfikacyjnej zapisany przez program Mirawen"); }
 
 QByteArray ConferenceFileBytes(const ConferenceForm& f) {
     Writer w;
-    w.line(u";--== Mirawen ==--");
+    w.line(QString::fromLatin1(kFirstLine));
     w.line(AttributionLine());
     w.line(u";");
     w.single(kKlasa, f.CompletingComboBoxKlasa);

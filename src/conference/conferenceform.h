@@ -87,6 +87,9 @@ void AttachComputedKeys(ConferenceForm& form, const ComputedKeys& keys);
 QString AttributionLine();
 // The file's lines, in Windows-1250, each ending in CR LF.
 QByteArray ConferenceFileBytes(const ConferenceForm& form);
+// True when the bytes begin as every such file does (or are empty): what an
+// interrupted save of the file leaves (DiscardLeftovers).
+bool IsConferenceFileStart(const QByteArray& bytes);
 // Writes ConferenceFileBytes atomically at the trimmed path and leaves the file
 // read-only; an empty path writes nothing. On failure the previous file stays
 // as it was and the result carries the reason. Refused (ok = false, nothing

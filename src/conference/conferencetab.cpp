@@ -144,7 +144,7 @@ void ConferenceTab::buildForm() {
         e->setObjectName(QLatin1String(name));
         // Room for every position, and for a count of four digits.
         const int chars = std::max(4, int(MaskLayout(mask).size()));
-        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(chars + 1, QLatin1Char('0'))) + 16);
+        e->setWidthInChars(chars + 1);
         return e;
     };
     auto grid = [this](CellTable* table, const char* name) {

@@ -1,5 +1,7 @@
 #include "conference/maskedit.h"
 
+#include <QEvent>
+
 #include "common/text.h"
 #include "common/textinput.h"
 
@@ -59,4 +61,19 @@ void TMaskEdit::setCountText(const QString& count) {
         return;
     }
     setMaskedText(digits);
+}
+
+void TMaskEdit::setWidthInChars(int chars) {
+    m_widthChars = chars;
+    applyWidth();
+}
+
+void TMaskEdit::applyWidth() {
+    if (m_widthChars > 0) setFixedWidth(fontMetrics().horizontalAdvance(QString(m_widthChars, QLatin1Char('0'))) + 16);
+}
+
+void TMaskEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    // The window's font is set when it is first shown: the width follows it.
+    if (event->type() == QEvent::FontChange) applyWidth();
 }

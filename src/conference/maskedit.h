@@ -25,10 +25,16 @@ public:
     // field shows a blank).
     void setBlankChar(QChar blank);
     QChar blankChar() const { return m_blank; }
+    // The field is as wide as `chars` digits, at its font of the moment.
+    void setWidthInChars(int chars);
     // The number of positions the field holds now.
     int positions() const { return int(inputMask().section(QLatin1Char(';'), 0, 0).size()); }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyWidth();
     void setPositions(const QString& positions);
     // The field's own mask with its blank character.
     QString ownMask() const;
@@ -36,4 +42,5 @@ private:
     FieldMask m_mask;
     QChar m_blank = QLatin1Char('_');
     bool m_widened = false;
+    int m_widthChars = 0;
 };

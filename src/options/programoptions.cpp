@@ -112,15 +112,17 @@ FileResult LoadOptions(ProgramOptions& options, const QString& path) {
         return result;
     }
 
+    LoadOptionsFromText(options, file.ok ? QStringView(DecodeWin1250(file.data)) : QStringView());
+    return result;
+}
+
+void LoadOptionsFromText(ProgramOptions& options, QStringView text) {
     // Lines trimmed once; blank lines cannot belong to any key.
     QStringList lines;
-    if (file.ok) {
-        const QString text = DecodeWin1250(file.data);
-        ForEachLine(text, [&](QStringView line) {
-            const QStringView t = TrimView(line);
-            if (!t.isEmpty()) lines.append(t.toString());
-        });
-    }
+    ForEachLine(text, [&](QStringView line) {
+        const QStringView t = TrimView(line);
+        if (!t.isEmpty()) lines.append(t.toString());
+    });
 
     ProgramOptions o;
     o.GRAM_NazwiskoImionaDL = ReadYesNoValue(ReadKeyValue(lines, kGram), true);
@@ -157,7 +159,6 @@ FileResult LoadOptions(ProgramOptions& options, const QString& path) {
     o.START_WyswietlOknoWprPrzedmUczniow = ReadYesNoValue(ReadKeyValue(lines, kWyswietl), true);
 
     options = std::move(o);
-    return result;
 }
 
 FileResult LoadOptions() { return LoadOptions(Options(), OptionsFilePath()); }
@@ -167,9 +168,15 @@ QString SectionHeaderLine(const QString& name) {
     return QStringLiteral("--- ") + name + QLatin1Char(' ') + QString(hyphens, QLatin1Char('-'));
 }
 
+namespace {
+const char kFirstLine[] = ";--== Plik konfiguracyjny ==--";
+} // namespace
+
+bool IsOptionsFileStart(const QByteArray& bytes) { return bytes.isEmpty() || bytes.startsWith(kFirstLine); }
+
 QByteArray OptionsFileBytes(const ProgramOptions& o) {
     Layout f;
-    f.line(u";--== Plik konfiguracyjny ==--");
+    f.line(QString::fromLatin1(kFirstLine));
     f.line(u"");
     f.line(SectionHeaderLine(QStringLiteral("Gramatyka")));
     f.yesNo(kGram, o.GRAM_NazwiskoImionaDL);

@@ -76,6 +76,9 @@ int ReadColourValue(const QString& value, int def);
 // its default (ok). An existing file that cannot be read leaves `options`
 // as it was and returns ok = false with the system's reason.
 FileResult LoadOptions(ProgramOptions& options, const QString& path);
+// The same from the decoded text of a file: every field from its lines, the
+// missing ones at their defaults.
+void LoadOptionsFromText(ProgramOptions& options, QStringView text);
 // Options() from OptionsFilePath().
 FileResult LoadOptions();
 
@@ -83,6 +86,9 @@ FileResult LoadOptions();
 QString SectionHeaderLine(const QString& name);
 // The whole file as written: Windows-1250, every line ending in CR LF.
 QByteArray OptionsFileBytes(const ProgramOptions& options);
+// True when the bytes begin as every options file does (or are empty): what
+// an interrupted save of the file leaves (DiscardLeftovers).
+bool IsOptionsFileStart(const QByteArray& bytes);
 // Writes OptionsFileBytes atomically and leaves the file read-only. On
 // failure the previous file stays as it was and the result carries the reason.
 FileResult SaveOptions(const ProgramOptions& options, const QString& path);

@@ -4,6 +4,8 @@
 #include "common/text.h"
 #include "sheet/gradesheet.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <array>
 #include <bitset>
@@ -66,10 +68,12 @@ bool readLine(QStringView line, SheetLine& cell) {
     return IsSheetFormLine(line);
 }
 
-// Calls f(cell, form) for every non-blank line of the text.
-template <typename F>
-void forEachSheetLine(QStringView text, F&& f) {
-    ForEachLine(text, [&](QStringView raw) {
+// Calls f(cell, form) for every non-blank line of the source: source(g)
+// calls g(QStringView line) for every line of a sheet file, in order, and may
+// be called more than once.
+template <typename Source, typename F>
+void forEachSheetLine(Source&& source, F&& f) {
+    source([&](QStringView raw) {
         const QStringView line = TrimView(raw);
         if (line.isEmpty()) return;
         SheetLine cell;
@@ -104,53 +108,26 @@ bool rowBlank(const CellTable& table, int row, qint64 lastCol) {
 }
 
 // The furthest row below row 0 with a filled cell beyond the table's columns, up to column `lastCol`.
-int furthestRowBeyondColumns(QStringView text, qint64 lastCol) {
+template <typename Source>
+int furthestRowBeyondColumns(Source&& source, qint64 lastCol) {
     int row = -1;
-    forEachSheetLine(text, [&](const SheetLine& cell, bool) {
+    forEachSheetLine(source, [&](const SheetLine& cell, bool) {
         if (cell.col >= kMaxCols && cell.col <= lastCol && cell.row > 0 && !cell.text.isEmpty())
             row = std::max(row, cell.row);
     });
     return row;
 }
-} // namespace
 
-QByteArray SheetFileBytes(const CellTable& table) {
-    // Bounds first (two numbers of up to ten digits, ",", "#", CR LF), then one pass of writing.
-    qsizetype bound = 0;
-    for (int r = 0; r < table.RowCount(); ++r)
-        for (int c = 0; c < table.ColCount(); ++c) bound += 24 + table.cellView(c, r).size();
-    QByteArray out(bound, Qt::Uninitialized);
-    char* p = out.data();
-    for (int r = 0; r < table.RowCount(); ++r) {
-        for (int c = 0; c < table.ColCount(); ++c) {
-            p = putNumber(p, c);
-            *p++ = ',';
-            p = putNumber(p, r);
-            *p++ = '#';
-            const QStringView text = table.cellView(c, r);
-            if (!text.isEmpty()) p = EncodeWin1250To(p, TrimView(text));
-            *p++ = '\r';
-            *p++ = '\n';
-        }
-    }
-    out.truncate(p - out.data());
-    return out;
-}
-
-FileResult SaveCells(const CellTable& table, const QString& path) {
-    const QString p = Trim(path);
-    if (p.isEmpty()) return FileResult{true, p, QString()};
-    return WriteFileAtomically(p, SheetFileBytes(table), FileMark::Plain);
-}
-
-SheetTextReport LoadCellsFromText(CellTable& table, QStringView text) {
+// LoadCellsFromText on the lines of the source.
+template <typename Source>
+SheetTextReport loadCells(CellTable& table, Source&& source) {
     std::array<int, kMaxCols> furthest; // per column: the furthest row of a filled cell
     furthest.fill(-1);
     std::bitset<kMaxCols> listed; // columns with a line in row 0
     int farHeader = -1;           // the furthest filled header beyond the table's columns
     bool farCells = false;        // filled cells below row 0 beyond the table's columns
     FormTally tally;
-    forEachSheetLine(text, [&](const SheetLine& cell, bool form) {
+    forEachSheetLine(source, [&](const SheetLine& cell, bool form) {
         tally.add(form);
         if (cell.col < 0 || cell.row < 0) return;
         const bool filled = !cell.text.isEmpty();
@@ -184,7 +161,7 @@ SheetTextReport LoadCellsFromText(CellTable& table, QStringView text) {
     while (lastRow >= 0 && lastRow < kMaxRows && rowBlank(table, lastRow, lastCountedCol)) --lastRow;
     // Only a file that already goes beyond the columns is read a second time.
     if (farCells && lastCountedCol >= kMaxCols)
-        lastRow = std::max(lastRow, furthestRowBeyondColumns(text, lastCountedCol));
+        lastRow = std::max(lastRow, furthestRowBeyondColumns(source, lastCountedCol));
     report.lastRow = lastRow;
 
     if (report.lastCol >= 0)
@@ -194,6 +171,74 @@ SheetTextReport LoadCellsFromText(CellTable& table, QStringView text) {
     table.EnsureSpareRow();
     table.EnsureSpareColumn();
     return report;
+}
+
+// The lines of a file read piece by piece; `failed` and `error` tell of a read error.
+class FileLines {
+public:
+    explicit FileLines(QFile& file) : m_file(file) {}
+    template <typename G>
+    void operator()(G&& g) {
+        if (failed || !m_file.seek(0)) {
+            fail();
+            return;
+        }
+        constexpr qsizetype kPiece = 256 * 1024;
+        m_buffer.resize(kPiece);
+        Win1250LineReader lines;
+        qint64 n;
+        while ((n = m_file.read(m_buffer.data(), kPiece)) > 0) lines.feed(m_buffer.constData(), n, g);
+        if (n < 0) fail();
+        lines.finish(g);
+    }
+    bool failed = false;
+    QString error;
+
+private:
+    void fail() {
+        failed = true;
+        if (error.isEmpty()) error = m_file.errorString();
+    }
+    QFile& m_file;
+    QByteArray m_buffer;
+};
+} // namespace
+
+SheetTextReport LoadCellsFromText(CellTable& table, QStringView text) {
+    return loadCells(table, [text](auto&& g) { ForEachLine(text, g); });
+}
+
+SheetTextReport LoadCellsFromBytes(CellTable& table, const QByteArray& bytes) {
+    return loadCells(table, [&bytes](auto&& g) { ForEachWin1250Line(bytes, g); });
+}
+
+QByteArray SheetFileBytes(const CellTable& table) {
+    // Bounds first (two numbers of up to ten digits, ",", "#", CR LF), then one pass of writing.
+    qsizetype bound = 0;
+    for (int r = 0; r < table.RowCount(); ++r)
+        for (int c = 0; c < table.ColCount(); ++c) bound += 24 + table.cellView(c, r).size();
+    QByteArray out(bound, Qt::Uninitialized);
+    char* p = out.data();
+    for (int r = 0; r < table.RowCount(); ++r) {
+        for (int c = 0; c < table.ColCount(); ++c) {
+            p = putNumber(p, c);
+            *p++ = ',';
+            p = putNumber(p, r);
+            *p++ = '#';
+            const QStringView text = table.cellView(c, r);
+            if (!text.isEmpty()) p = EncodeWin1250To(p, TrimView(text));
+            *p++ = '\r';
+            *p++ = '\n';
+        }
+    }
+    out.truncate(p - out.data());
+    return out;
+}
+
+FileResult SaveCells(const CellTable& table, const QString& path) {
+    const QString p = Trim(path);
+    if (p.isEmpty()) return FileResult{true, p, QString()};
+    return WriteFileAtomically(p, SheetFileBytes(table), FileMark::Plain);
 }
 
 SheetLine SplitSheetLine(QStringView line, int (*number)(QStringView part)) {
@@ -218,14 +263,25 @@ SheetLine SplitSheetLine(QStringView line, int (*number)(QStringView part)) {
 
 LoadResult LoadCells(CellTable& table, const QString& path) {
     LoadResult r;
-    const ReadResult file = ReadWholeFile(Trim(path));
-    r.exists = file.exists;
-    if (file.exists && !file.ok) {
+    QFile file(Trim(path));
+    r.exists = file.exists();
+    if (!r.exists) return r;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         r.ok = false;
-        r.error = file.error;
+        r.error = file.errorString();
         return r;
     }
-    LoadCellsFromText(table, file.ok ? QStringView(DecodeWin1250(file.data)) : QStringView());
+    // Read into a copy, so that a read error part of the way adds nothing.
+    CellTable loaded = table;
+    FileLines lines(file);
+    const SheetTextReport report = loadCells(loaded, lines);
+    if (lines.failed) {
+        r.ok = false;
+        r.error = lines.error;
+        return r;
+    }
+    table = std::move(loaded);
+    r.report = report;
     return r;
 }
 
@@ -260,12 +316,18 @@ bool IsSheetText(QStringView text) {
 
 void NormaliseSheet(CellTable& sheet, const QString& nameWidthOption) {
     using namespace SheetLayout;
-    sheet.EnsureSpareRow();
-    sheet.EnsureSpareColumn();
     // An insert can shift a row without name and number, or a column without
     // header, into the spare place; with anything in it, the spare follows it.
-    if (!rowBlank(sheet, sheet.RowCount() - 1, sheet.ColCount() - 1)) sheet.setRowCount(sheet.RowCount() + 1);
-    if (columnHolds(sheet, sheet.ColCount() - 1, sheet.RowCount() - 1)) sheet.setColCount(sheet.ColCount() + 1);
+    // The new spare can reach cells stored beyond the counts: again until the
+    // spares are empty (or the table is full).
+    for (int cols = 0, rows = 0; cols != sheet.ColCount() || rows != sheet.RowCount();) {
+        cols = sheet.ColCount();
+        rows = sheet.RowCount();
+        sheet.EnsureSpareRow();
+        sheet.EnsureSpareColumn();
+        if (!rowBlank(sheet, sheet.RowCount() - 1, sheet.ColCount() - 1)) sheet.setRowCount(sheet.RowCount() + 1);
+        if (columnHolds(sheet, sheet.ColCount() - 1, sheet.RowCount() - 1)) sheet.setColCount(sheet.ColCount() + 1);
+    }
     sheet.SetColumnWidths(SubjectWidth, SpareWidth);
     sheet.setCell(NumberCol, 0, QStringLiteral(" Nr"));
     sheet.setColumnWidth(NumberCol, NumberWidth);

@@ -31,12 +31,16 @@ struct SheetTextReport {
 // stored. The text is read once, and a second time only when its headers
 // already go beyond the table's columns.
 SheetTextReport LoadCellsFromText(CellTable& table, QStringView text);
-// A missing file adds nothing (exists = false, ok = true); an unreadable one
-// adds nothing and reports ok = false with the reason.
+// The same from the file's bytes, decoded a line at a time.
+SheetTextReport LoadCellsFromBytes(CellTable& table, const QByteArray& bytes);
+// The same from the file, read piece by piece: no copy of the whole file or
+// its text is held. A missing file adds nothing (exists = false, ok = true);
+// an unreadable one adds nothing and reports ok = false with the reason.
 struct LoadResult {
     bool exists = false;
     bool ok = true;
     QString error;
+    SheetTextReport report; // of the text read, when there was one
 };
 LoadResult LoadCells(CellTable& table, const QString& path);
 
