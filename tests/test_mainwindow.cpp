@@ -216,7 +216,7 @@ void TestMainWindow::menusInOrder() {
     QCOMPARE(menuTexts(w->mm3_zwk),
              QStringList({"&Otwórz...", "-", "Eksportuj dane do &HTML", "Eksportuj do pliku &tekstowego...",
                           "Eksportuj zestawienie ocen do &MS Excel", "-", "&Drukowanie karteczek...",
-                          "Zapisz karteczki jako PDF...", "-", "Zestawienie &szkoły...", "-", "Opcj&e...", "-",
+                          "Zapisz karteczki jako &PDF...", "-", "Zestawienie &szkoły...", "-", "Opcj&e...", "-",
                           "&Wyjście..."}));
     QCOMPARE(w->MainMenu1->actions().first()->text(), QStringLiteral("&Zestawienie ocen"));
     QCOMPARE(w->MainMenu2->actions().first()->text(), QStringLiteral("&Liczba godzin"));

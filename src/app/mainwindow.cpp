@@ -180,7 +180,7 @@ void TForm1::buildMenus() {
         addItem(mm3_zwk, "mm3_zwkEksportujDoMSExcel", QStringLiteral("Eksportuj zestawienie ocen do &MS Excel"));
     mm3_zwk->addSeparator();
     mm3_zwkDrukowanieKarteczek = addItem(mm3_zwk, "mm3_zwkDrukowanieKarteczek", QStringLiteral("&Drukowanie karteczek..."));
-    mm3_zwkZapiszKarteczkiPdf = addItem(mm3_zwk, "mm3_zwkZapiszKarteczkiPdf", SaveCardsPdfCaption());
+    mm3_zwkZapiszKarteczkiPdf = addItem(mm3_zwk, "mm3_zwkZapiszKarteczkiPdf", QStringLiteral("Zapisz karteczki jako &PDF..."));
     mm3_zwk->addSeparator();
     mm3_zwkZestawienieSzkoly = addItem(mm3_zwk, "mm3_zwkZestawienieSzkoly", QStringLiteral("Zestawienie &szkoły..."));
     mm3_zwk->addSeparator();
