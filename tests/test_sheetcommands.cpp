@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -157,8 +158,13 @@ QString gridMismatch(CellGrid* g) {
             if (m->data(m->index(r, c)).toString() != t.cell(c, r + t.fixedRows()))
                 return QStringLiteral("text of cell %1,%2").arg(c).arg(r + t.fixedRows());
     }
-    for (QWidget* part : {g->viewport(), g->horizontalHeader()->viewport()})
-        if (!repainted(part)) return QStringLiteral("%1 not repainted").arg(part == g->viewport() ? "cells" : "headers");
+    const std::pair<QWidget*, const char*> parts[] = {{g->viewport(), "cells"},
+                                                      {g->horizontalHeader()->viewport(), "headers"},
+                                                      {g->verticalScrollBar(), "vertical scroll bar"},
+                                                      {g->horizontalScrollBar(), "horizontal scroll bar"},
+                                                      {g, "grid"}};
+    for (const auto& [part, name] : parts)
+        if (part->isVisible() && !repainted(part)) return QStringLiteral("%1 not repainted").arg(QLatin1String(name));
     return QString();
 }
 
@@ -1133,8 +1139,10 @@ void TestSheetCommands::gridRepaintsChangedCells() {
 }
 
 void TestSheetCommands::gridFollowsTableChanges_data() {
+    // GRID_SEEDS=n runs seeds 1 to n instead of the first four.
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {1u, 2u, 3u, 4u}) QTest::addRow("seed %u", seed) << seed;
+    const quint32 seeds = std::max(4, qEnvironmentVariableIntValue("GRID_SEEDS"));
+    for (quint32 seed = 1; seed <= seeds; ++seed) QTest::addRow("seed %u", seed) << seed;
 }
 
 void TestSheetCommands::gridFollowsTableChanges() {
