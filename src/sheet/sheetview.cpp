@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScrollBar>
 
 namespace {
 // Cells to redraw, in table coordinates; kept in place while rows and columns
@@ -369,6 +370,51 @@ void CellGrid::sync() {
         if (currentIndex() != idx) setCurrentIndex(idx);
     }
     m_syncing = false;
+}
+
+// Every layout of the scroll area raises both scroll bar containers, each
+// above the other in turn: both and all beneath them are repainted, though
+// neither changed. Their own changes (range, value) repaint the scroll bars.
+template <typename F>
+void CellGrid::layOutScrollBars(F&& layout) {
+    if (m_layingOut++ > 0) {
+        layout();
+        --m_layingOut;
+        return;
+    }
+    struct Kept {
+        QWidget* container;
+        QRect geometry;
+        bool visible;
+    };
+    Kept kept[2];
+    int n = 0;
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        QWidget* c = bar->parentWidget();
+        if (!c || c == this || c->parentWidget() != this || c->testAttribute(Qt::WA_UpdatesDisabled)) continue;
+        kept[n++] = {c, c->geometry(), c->isVisible()};
+        c->setAttribute(Qt::WA_UpdatesDisabled, true);
+    }
+    layout();
+    for (int i = 0; i < n; ++i) {
+        QWidget* c = kept[i].container;
+        c->setAttribute(Qt::WA_UpdatesDisabled, false);
+        if (c->geometry() != kept[i].geometry || c->isVisible() != kept[i].visible)
+            update(kept[i].geometry | c->geometry());
+    }
+    --m_layingOut;
+}
+
+bool CellGrid::event(QEvent* event) {
+    // The scroll area lays its scroll bars out again in a queued call when a range changed.
+    if (event->type() != QEvent::MetaCall) return QTableView::event(event);
+    bool done = false;
+    layOutScrollBars([&] { done = QTableView::event(event); });
+    return done;
+}
+
+void CellGrid::updateGeometries() {
+    layOutScrollBars([this] { QTableView::updateGeometries(); });
 }
 
 void CellGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
