@@ -238,6 +238,8 @@ private slots:
     void bigClassStaysUsable();
     void gridRepaintsChangedCells_data();
     void gridRepaintsChangedCells();
+    void gridRepaintsStrips_data();
+    void gridRepaintsStrips();
     void gridFollowsTableChanges_data();
     void gridFollowsTableChanges();
     void gridShowsSheetAfterCommands_data();
@@ -1114,6 +1116,12 @@ void TestSheetCommands::gridRepaintsChangedCells_data() {
     QTest::newRow("name emptied: its row turns white") << "name";
     QTest::newRow("two cells far apart") << "two cells";
     QTest::newRow("rows swapped") << "swap";
+    QTest::newRow("taller rows and header") << "row height";
+    QTest::newRow("lower rows and header") << "row height down";
+    QTest::newRow("taller rows and header, at the end") << "row height end";
+    QTest::newRow("lower rows and header, at the end") << "row height down end";
+    QTest::newRow("taller header, no rows") << "row height no rows";
+    QTest::newRow("lower header, no rows") << "row height down no rows";
 }
 
 void TestSheetCommands::gridRepaintsChangedCells() {
@@ -1122,7 +1130,15 @@ void TestSheetCommands::gridRepaintsChangedCells() {
     t.setCell(4, 3, QStringLiteral("n"));
     CellGrid g(&t);
     QVERIFY(showGrid(g));
-    if (change == QLatin1String("header")) {
+    if (change.startsWith(QLatin1String("row height"))) {
+        if (change.endsWith(QLatin1String("end"))) g.scrollToBottom();
+        if (change.endsWith(QLatin1String("no rows"))) {
+            t.setRowCount(t.fixedRows());
+            g.sync();
+        }
+        QCOMPARE(gridMismatch(&g), QString());
+        t.setDefaultRowHeight(t.defaultRowHeight() + (change.contains(QLatin1String("down")) ? -6 : 7));
+    } else if (change == QLatin1String("header")) {
         t.setCell(2, 0, QStringLiteral(" Inny nagłówek"));
     } else if (change == QLatin1String("grade")) {
         t.setCell(3, 2, QStringLiteral(" n"));
@@ -1135,6 +1151,34 @@ void TestSheetCommands::gridRepaintsChangedCells() {
         t.swapRows(2, 3);
     }
     g.sync();
+    QCOMPARE(gridMismatch(&g), QString());
+}
+
+void TestSheetCommands::gridRepaintsStrips_data() {
+    // A repaint of a strip one pixel high or wide draws the grid lines that
+    // cross it, as a repaint of everything does.
+    QTest::addColumn<QRect>("strip");
+    QTest::addColumn<bool>("scrolledToEnd");
+    QTest::newRow("across the rows") << QRect(0, 30, 400, 1) << false;
+    QTest::newRow("down the columns") << QRect(100, 0, 1, 200) << false;
+    QTest::newRow("a row's last pixel") << QRect(0, 23, 400, 1) << false;
+    QTest::newRow("top pixel, scrolled to the end") << QRect(0, 0, 400, 1) << true;
+    QTest::newRow("left pixel, scrolled to the end") << QRect(0, 0, 1, 200) << true;
+}
+
+void TestSheetCommands::gridRepaintsStrips() {
+    QFETCH(QRect, strip);
+    QFETCH(bool, scrolledToEnd);
+    CellTable t = smallTable();
+    CellGrid g(&t);
+    QVERIFY(showGrid(g));
+    if (scrolledToEnd) {
+        g.resize(409, 257); // the first row and column in view show only their last pixels
+        g.scrollToBottom();
+        g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+        QCOMPARE(gridMismatch(&g), QString());
+    }
+    g.viewport()->repaint(strip);
     QCOMPARE(gridMismatch(&g), QString());
 }
 

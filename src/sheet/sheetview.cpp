@@ -361,7 +361,14 @@ void CellGrid::sync() {
     const int h = t->defaultRowHeight();
     if (verticalHeader()->defaultSectionSize() != h) verticalHeader()->setDefaultSectionSize(h);
     QHeaderView* header = horizontalHeader();
-    if (header->minimumHeight() != h || header->maximumHeight() != h) header->setFixedHeight(h);
+    if (header->minimumHeight() != h || header->maximumHeight() != h) {
+        // The header's height moves the cells' top edge: they are laid out
+        // and repainted now. Moved by the later layout alone, with no row to
+        // repaint, they kept a strip of what the header had drawn there.
+        header->setFixedHeight(h);
+        updateGeometries();
+        viewport()->update();
+    }
     for (int c = 0; c < m_model->columnCount(); ++c)
         if (columnWidth(c) != t->columnWidth(c)) setColumnWidth(c, t->columnWidth(c));
     const int mr = m_model->modelRow(t->Row());
@@ -403,6 +410,37 @@ void CellGrid::layOutScrollBars(F&& layout) {
             update(kept[i].geometry | c->geometry());
     }
     --m_layingOut;
+}
+
+void CellGrid::paintEvent(QPaintEvent* event) {
+    // The view draws the grid lines of each rectangle of the region, cut to
+    // the cells, from its one edge to the other. Across a rectangle one pixel
+    // high or wide such a line has no length: it is left out, and a stray dot
+    // is drawn beside it. A region with such a rectangle is painted as one
+    // rectangle at least two pixels each way; the painter stays clipped to
+    // the region.
+    const QRegion& region = event->region();
+    const int lastX = horizontalHeader()->length() - horizontalHeader()->offset() - 1;
+    const int lastY = verticalHeader()->length() - verticalHeader()->offset() - 1;
+    auto onCells = [&](QRect r) {
+        r.setRight(std::min(r.right(), lastX));
+        r.setBottom(std::min(r.bottom(), lastY));
+        return r;
+    };
+    bool thin = false;
+    for (const QRect& r : region) {
+        const QRect c = onCells(r);
+        thin = thin || (c.isValid() && (c.width() < 2 || c.height() < 2));
+    }
+    if (!showGrid() || !thin) {
+        QTableView::paintEvent(event);
+        return;
+    }
+    QRect whole = onCells(region.boundingRect());
+    if (whole.width() < 2) whole.setLeft(whole.right() - 1);
+    if (whole.height() < 2) whole.setTop(whole.bottom() - 1);
+    QPaintEvent widened(whole);
+    QTableView::paintEvent(&widened);
 }
 
 bool CellGrid::event(QEvent* event) {
