@@ -376,6 +376,9 @@ void CellGrid::sync() {
         const QModelIndex idx = m_model->index(mr, t->Col());
         if (currentIndex() != idx) setCurrentIndex(idx);
     }
+    // Rows and columns that came or went are laid out now: the repaint that
+    // follows is the only one, and shows the new layout.
+    executeDelayedItemsLayout();
     m_syncing = false;
 }
 
