@@ -6,7 +6,10 @@
 // run the menu handler with the question answered Tak; the import runs its
 // menu handler with the file dialog answered. For comparison, the same
 // subject commands followed by a model reset (the grid rebuilt). Run:
-//   build/mirawen_bench_sheetcommands [runs]
+//   build/mirawen_bench_sheetcommands [runs] [class]
+// With "class", only the 40-student class's student and subject commands are
+// timed (quicker, and what a profiler should look at). PAINTLOG=1 lists what
+// each timed command painted.
 #include "options/completingcombobox.h"
 #include "sheet/sheettab.h"
 #include "sheet/sheetview.h"
@@ -21,6 +24,22 @@
 #include <functional>
 
 namespace {
+// With PAINTLOG set, every timed command lists the widgets it painted: class,
+// name, and the bounding rectangle of the painted region.
+class PaintLog : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (on && e->type() == QEvent::Paint) {
+            const QRect r = static_cast<QPaintEvent*>(e)->rect();
+            std::printf("    paint %s/%s %dx%d+%d+%d\n", o->metaObject()->className(), qPrintable(o->objectName()),
+                        r.width(), r.height(), r.x(), r.y());
+        }
+        return false;
+    }
+    bool on = false;
+};
+PaintLog* paintLog = nullptr;
+
 void settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
@@ -38,13 +57,19 @@ public:
     // that the change asks for.
     double command(const std::function<void()>& run) {
         QElapsedTimer t;
+        if (paintLog) paintLog->on = true;
         t.start();
         run();
         if (rebuild) m_tab.StringGrid1->cellModel()->reset();
         QApplication::processEvents();
         QApplication::processEvents();
         if (everyCell) m_tab.StringGrid1->viewport()->repaint();
-        return double(t.nsecsElapsed()) / 1e6;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (paintLog) {
+            paintLog->on = false;
+            std::printf("  -- %.3f ms\n", ms);
+        }
+        return ms;
     }
 
     // Moves to a cell as the user would before a command; the scrolling and
@@ -211,7 +236,12 @@ const char* modeName(bool everyCell, bool rebuild) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("PAINTLOG")) {
+        paintLog = new PaintLog;
+        app.installEventFilter(paintLog);
+    }
     const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 200;
+    const bool classOnly = argc > 2 && qstrcmp(argv[2], "class") == 0;
 
     QTemporaryDir dir;
     if (!UseProgramDir(dir)) return 1;
@@ -226,6 +256,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Big> big;
     for (const Case& c : cases) {
+        if (classOnly && c.students != 40) continue;
         const QString sheetPath = dir.filePath(QStringLiteral("bench%1x%2.txt").arg(c.students).arg(c.subjects));
         const QByteArray start = ClassSheetFile(c.students, c.subjects);
         if (!WriteBytes(sheetPath, start)) return 1;
@@ -238,6 +269,7 @@ int main(int argc, char** argv) {
         Big figures{c.subjects, {}, {}};
         for (const auto& [everyCell, rebuild] : {std::pair{false, false}, {true, false}, {true, true}}) {
             if (rebuild && c.students == 40) continue;
+            if (everyCell && classOnly) continue;
             Bench warmUp(w, platform); // fonts, glyph caches, laid-out texts
             warmUp.everyCell = everyCell;
             warmUp.rebuild = rebuild;
@@ -264,7 +296,7 @@ int main(int argc, char** argv) {
     }
 
     // The bulk entry and the import of a 40-student class into an empty sheet.
-    {
+    if (!classOnly) {
         const QString lastYear = dir.filePath(QStringLiteral("lastyear.txt"));
         const QString sheetPath = dir.filePath(QStringLiteral("empty.txt"));
         if (!WriteBytes(lastYear, ClassSheetFile(40, 15)) || !WriteBytes(sheetPath, QByteArray())) return 1;

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -157,8 +158,13 @@ QString gridMismatch(CellGrid* g) {
             if (m->data(m->index(r, c)).toString() != t.cell(c, r + t.fixedRows()))
                 return QStringLiteral("text of cell %1,%2").arg(c).arg(r + t.fixedRows());
     }
-    for (QWidget* part : {g->viewport(), g->horizontalHeader()->viewport()})
-        if (!repainted(part)) return QStringLiteral("%1 not repainted").arg(part == g->viewport() ? "cells" : "headers");
+    const std::pair<QWidget*, const char*> parts[] = {{g->viewport(), "cells"},
+                                                      {g->horizontalHeader()->viewport(), "headers"},
+                                                      {g->verticalScrollBar(), "vertical scroll bar"},
+                                                      {g->horizontalScrollBar(), "horizontal scroll bar"},
+                                                      {g, "grid"}};
+    for (const auto& [part, name] : parts)
+        if (part->isVisible() && !repainted(part)) return QStringLiteral("%1 not repainted").arg(QLatin1String(name));
     return QString();
 }
 
@@ -232,6 +238,8 @@ private slots:
     void bigClassStaysUsable();
     void gridRepaintsChangedCells_data();
     void gridRepaintsChangedCells();
+    void gridRepaintsStrips_data();
+    void gridRepaintsStrips();
     void gridFollowsTableChanges_data();
     void gridFollowsTableChanges();
     void gridShowsSheetAfterCommands_data();
@@ -1108,6 +1116,12 @@ void TestSheetCommands::gridRepaintsChangedCells_data() {
     QTest::newRow("name emptied: its row turns white") << "name";
     QTest::newRow("two cells far apart") << "two cells";
     QTest::newRow("rows swapped") << "swap";
+    QTest::newRow("taller rows and header") << "row height";
+    QTest::newRow("lower rows and header") << "row height down";
+    QTest::newRow("taller rows and header, at the end") << "row height end";
+    QTest::newRow("lower rows and header, at the end") << "row height down end";
+    QTest::newRow("taller header, no rows") << "row height no rows";
+    QTest::newRow("lower header, no rows") << "row height down no rows";
 }
 
 void TestSheetCommands::gridRepaintsChangedCells() {
@@ -1116,7 +1130,15 @@ void TestSheetCommands::gridRepaintsChangedCells() {
     t.setCell(4, 3, QStringLiteral("n"));
     CellGrid g(&t);
     QVERIFY(showGrid(g));
-    if (change == QLatin1String("header")) {
+    if (change.startsWith(QLatin1String("row height"))) {
+        if (change.endsWith(QLatin1String("end"))) g.scrollToBottom();
+        if (change.endsWith(QLatin1String("no rows"))) {
+            t.setRowCount(t.fixedRows());
+            g.sync();
+        }
+        QCOMPARE(gridMismatch(&g), QString());
+        t.setDefaultRowHeight(t.defaultRowHeight() + (change.contains(QLatin1String("down")) ? -6 : 7));
+    } else if (change == QLatin1String("header")) {
         t.setCell(2, 0, QStringLiteral(" Inny nagłówek"));
     } else if (change == QLatin1String("grade")) {
         t.setCell(3, 2, QStringLiteral(" n"));
@@ -1132,9 +1154,39 @@ void TestSheetCommands::gridRepaintsChangedCells() {
     QCOMPARE(gridMismatch(&g), QString());
 }
 
+void TestSheetCommands::gridRepaintsStrips_data() {
+    // A repaint of a strip one pixel high or wide draws the grid lines that
+    // cross it, as a repaint of everything does.
+    QTest::addColumn<QRect>("strip");
+    QTest::addColumn<bool>("scrolledToEnd");
+    QTest::newRow("across the rows") << QRect(0, 30, 400, 1) << false;
+    QTest::newRow("down the columns") << QRect(100, 0, 1, 200) << false;
+    QTest::newRow("a row's last pixel") << QRect(0, 23, 400, 1) << false;
+    QTest::newRow("top pixel, scrolled to the end") << QRect(0, 0, 400, 1) << true;
+    QTest::newRow("left pixel, scrolled to the end") << QRect(0, 0, 1, 200) << true;
+}
+
+void TestSheetCommands::gridRepaintsStrips() {
+    QFETCH(QRect, strip);
+    QFETCH(bool, scrolledToEnd);
+    CellTable t = smallTable();
+    CellGrid g(&t);
+    QVERIFY(showGrid(g));
+    if (scrolledToEnd) {
+        g.resize(409, 257); // the first row and column in view show only their last pixels
+        g.scrollToBottom();
+        g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+        QCOMPARE(gridMismatch(&g), QString());
+    }
+    g.viewport()->repaint(strip);
+    QCOMPARE(gridMismatch(&g), QString());
+}
+
 void TestSheetCommands::gridFollowsTableChanges_data() {
+    // GRID_SEEDS=n runs seeds 1 to n instead of the first four.
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {1u, 2u, 3u, 4u}) QTest::addRow("seed %u", seed) << seed;
+    const quint32 seeds = std::max(4, qEnvironmentVariableIntValue("GRID_SEEDS"));
+    for (quint32 seed = 1; seed <= seeds; ++seed) QTest::addRow("seed %u", seed) << seed;
 }
 
 void TestSheetCommands::gridFollowsTableChanges() {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScrollBar>
 
 namespace {
 // Cells to redraw, in table coordinates; kept in place while rows and columns
@@ -360,7 +361,14 @@ void CellGrid::sync() {
     const int h = t->defaultRowHeight();
     if (verticalHeader()->defaultSectionSize() != h) verticalHeader()->setDefaultSectionSize(h);
     QHeaderView* header = horizontalHeader();
-    if (header->minimumHeight() != h || header->maximumHeight() != h) header->setFixedHeight(h);
+    if (header->minimumHeight() != h || header->maximumHeight() != h) {
+        // The header's height moves the cells' top edge: they are laid out
+        // and repainted now. Moved by the later layout alone, with no row to
+        // repaint, they kept a strip of what the header had drawn there.
+        header->setFixedHeight(h);
+        updateGeometries();
+        viewport()->update();
+    }
     for (int c = 0; c < m_model->columnCount(); ++c)
         if (columnWidth(c) != t->columnWidth(c)) setColumnWidth(c, t->columnWidth(c));
     const int mr = m_model->modelRow(t->Row());
@@ -368,7 +376,86 @@ void CellGrid::sync() {
         const QModelIndex idx = m_model->index(mr, t->Col());
         if (currentIndex() != idx) setCurrentIndex(idx);
     }
+    // Rows and columns that came or went are laid out now: the repaint that
+    // follows is the only one, and shows the new layout.
+    executeDelayedItemsLayout();
     m_syncing = false;
+}
+
+// Every layout of the scroll area raises both scroll bar containers, each
+// above the other in turn: both and all beneath them are repainted, though
+// neither changed. Their own changes (range, value) repaint the scroll bars.
+template <typename F>
+void CellGrid::layOutScrollBars(F&& layout) {
+    if (m_layingOut++ > 0) {
+        layout();
+        --m_layingOut;
+        return;
+    }
+    struct Kept {
+        QWidget* container;
+        QRect geometry;
+        bool visible;
+    };
+    Kept kept[2];
+    int n = 0;
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        QWidget* c = bar->parentWidget();
+        if (!c || c == this || c->parentWidget() != this || c->testAttribute(Qt::WA_UpdatesDisabled)) continue;
+        kept[n++] = {c, c->geometry(), c->isVisible()};
+        c->setAttribute(Qt::WA_UpdatesDisabled, true);
+    }
+    layout();
+    for (int i = 0; i < n; ++i) {
+        QWidget* c = kept[i].container;
+        c->setAttribute(Qt::WA_UpdatesDisabled, false);
+        if (c->geometry() != kept[i].geometry || c->isVisible() != kept[i].visible)
+            update(kept[i].geometry | c->geometry());
+    }
+    --m_layingOut;
+}
+
+void CellGrid::paintEvent(QPaintEvent* event) {
+    // The view draws the grid lines of each rectangle of the region, cut to
+    // the cells, from its one edge to the other. Across a rectangle one pixel
+    // high or wide such a line has no length: it is left out, and a stray dot
+    // is drawn beside it. A region with such a rectangle is painted as one
+    // rectangle at least two pixels each way; the painter stays clipped to
+    // the region.
+    const QRegion& region = event->region();
+    const int lastX = horizontalHeader()->length() - horizontalHeader()->offset() - 1;
+    const int lastY = verticalHeader()->length() - verticalHeader()->offset() - 1;
+    auto onCells = [&](QRect r) {
+        r.setRight(std::min(r.right(), lastX));
+        r.setBottom(std::min(r.bottom(), lastY));
+        return r;
+    };
+    bool thin = false;
+    for (const QRect& r : region) {
+        const QRect c = onCells(r);
+        thin = thin || (c.isValid() && (c.width() < 2 || c.height() < 2));
+    }
+    if (!showGrid() || !thin) {
+        QTableView::paintEvent(event);
+        return;
+    }
+    QRect whole = onCells(region.boundingRect());
+    if (whole.width() < 2) whole.setLeft(whole.right() - 1);
+    if (whole.height() < 2) whole.setTop(whole.bottom() - 1);
+    QPaintEvent widened(whole);
+    QTableView::paintEvent(&widened);
+}
+
+bool CellGrid::event(QEvent* event) {
+    // The scroll area lays its scroll bars out again in a queued call when a range changed.
+    if (event->type() != QEvent::MetaCall) return QTableView::event(event);
+    bool done = false;
+    layOutScrollBars([&] { done = QTableView::event(event); });
+    return done;
+}
+
+void CellGrid::updateGeometries() {
+    layOutScrollBars([this] { QTableView::updateGeometries(); });
 }
 
 void CellGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

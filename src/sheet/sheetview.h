@@ -98,6 +98,9 @@ signals:
     void keyPressed(QChar key);
 
 protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyboardSearch(const QString&) override {}
@@ -106,7 +109,13 @@ private:
     // The header's height is fixed and its sections sized by the table: a
     // changed header text needs only a repaint of its sections.
     void headerTextChanged(Qt::Orientation orientation, int first, int last);
+    // Runs a layout of the scroll bars without the repaint that raising their
+    // containers asks for; a container that moved, resized, showed or hid is
+    // repainted.
+    template <typename F>
+    void layOutScrollBars(F&& layout);
 
     CellTableModel* m_model;
     bool m_syncing = false;
+    int m_layingOut = 0;
 };
