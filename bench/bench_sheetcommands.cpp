@@ -25,14 +25,15 @@
 
 namespace {
 // With PAINTLOG set, every timed command lists the widgets it painted: class,
-// name, and the bounding rectangle of the painted region.
+// name, and the rectangles of the painted region.
 class PaintLog : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (on && e->type() == QEvent::Paint) {
-            const QRect r = static_cast<QPaintEvent*>(e)->rect();
-            std::printf("    paint %s/%s %dx%d+%d+%d\n", o->metaObject()->className(), qPrintable(o->objectName()),
-                        r.width(), r.height(), r.x(), r.y());
+            std::printf("    paint %s/%s", o->metaObject()->className(), qPrintable(o->objectName()));
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                std::printf(" %dx%d+%d+%d", r.width(), r.height(), r.x(), r.y());
+            std::printf("\n");
         }
         return false;
     }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace {
 // Cells to redraw, in table coordinates; kept in place while rows and columns
@@ -95,6 +96,8 @@ Qt::ItemFlags CellTableModel::flags(const QModelIndex& index) const {
 }
 
 void CellTableModel::reset() {
+    m_changes = Changes();
+    m_changes.everything = true;
     beginResetModel();
     m_fixed = m_table->fixedRows();
     m_rows = std::max(0, m_table->RowCount() - m_fixed);
@@ -134,10 +137,14 @@ void CellTableModel::sync() {
         reset(); // every row maps to another one
         return;
     }
+    m_changes = Changes();
     if (t.history() == m_history && t.revision() == m_seen) return;
     m_steps.clear();
     bool everything = !t.changesSince(m_history, m_seen, m_steps);
     DirtyCells dirty;
+    // The first row and column that moved, in the coordinates of each step:
+    // rows and columns before the smallest never moved.
+    int movedRow = INT_MAX, movedCol = INT_MAX;
     using Change = CellTable::Change;
     for (const Change& c : m_steps) {
         if (everything) break;
@@ -154,6 +161,7 @@ void CellTableModel::sync() {
                 ++m_rows;
                 endInsertRows();
             }
+            movedRow = std::min(movedRow, at);
             dirty.rowInserted(c.row);
             break;
         }
@@ -168,6 +176,7 @@ void CellTableModel::sync() {
                 --m_rows;
                 endRemoveRows();
             }
+            movedRow = std::min(movedRow, at);
             dirty.rowRemoved(c.row);
             break;
         }
@@ -181,6 +190,7 @@ void CellTableModel::sync() {
                 ++m_cols;
                 endInsertColumns();
             }
+            movedCol = std::min(movedCol, c.col);
             dirty.columnInserted(c.col);
             break;
         case Change::RemoveColumn:
@@ -193,15 +203,22 @@ void CellTableModel::sync() {
                 --m_cols;
                 endRemoveColumns();
             }
+            movedCol = std::min(movedCol, c.col);
             dirty.columnRemoved(c.col);
             break;
         }
     }
     // Rows and columns beyond the counts come and go at the end.
+    const int rowsBefore = m_rows, colsBefore = m_cols;
     resizeRows(std::max(0, t.RowCount() - m_fixed));
     resizeColumns(t.ColCount());
+    if (m_rows != rowsBefore) movedRow = std::min({movedRow, m_rows, rowsBefore});
+    if (m_cols != colsBefore) movedCol = std::min({movedCol, m_cols, colsBefore});
     m_history = t.history();
     m_seen = t.revision();
+    m_changes.everything = everything;
+    m_changes.firstMovedRow = movedRow == INT_MAX ? -1 : movedRow;
+    m_changes.firstMovedCol = movedCol == INT_MAX ? -1 : movedCol;
     if (everything) {
         dirty = DirtyCells();
         dirty.add(0, 0, m_cols - 1, m_fixed + m_rows - 1);
@@ -215,6 +232,7 @@ void CellTableModel::sync() {
     const int r1 = std::min(m_rows - 1, modelRow(dirty.lastRow));
     if (r0 > r1) return;
     const bool wholeRows = m_lookCol >= c0 && m_lookCol <= c1;
+    m_changes.cells = QRect(QPoint(wholeRows ? 0 : c0, r0), QPoint(wholeRows ? m_cols - 1 : c1, r1));
     emit dataChanged(index(r0, wholeRows ? 0 : c0), index(r1, wholeRows ? m_cols - 1 : c1), {Qt::DisplayRole});
 }
 
@@ -357,29 +375,98 @@ void CellGrid::headerTextChanged(Qt::Orientation orientation, int first, int las
 void CellGrid::sync() {
     m_syncing = true;
     const CellTable* t = table();
+    executeDelayedItemsLayout(); // a layout asked for by anything else keeps its whole repaint
+    // The view would repaint every cell for rows or columns that came or
+    // went, and again later for new widths. Its repaints are held back while
+    // the grid follows the table; afterwards what changed is repainted once:
+    // the rows and columns from the first that moved on, the cells written,
+    // and the current cell and selection before and after. What did not
+    // change but scrolled is moved, not repainted.
+    QWidget* port = viewport();
+    const bool holdBack = !port->testAttribute(Qt::WA_UpdatesDisabled);
+    const QRegion markedBefore = marked();
+    const QPoint offset = scrollOffset();
+    const QRect place = port->geometry();
+    if (holdBack) port->setAttribute(Qt::WA_UpdatesDisabled, true);
     m_model->sync();
+    const CellTableModel::Changes& changes = m_model->lastChanges();
+    bool everything = changes.everything;
+    bool layOut = changes.firstMovedRow >= 0 || changes.firstMovedCol >= 0;
     const int h = t->defaultRowHeight();
-    if (verticalHeader()->defaultSectionSize() != h) verticalHeader()->setDefaultSectionSize(h);
+    if (verticalHeader()->defaultSectionSize() != h) {
+        verticalHeader()->setDefaultSectionSize(h);
+        everything = true;
+    }
     QHeaderView* header = horizontalHeader();
     if (header->minimumHeight() != h || header->maximumHeight() != h) {
         // The header's height moves the cells' top edge: they are laid out
-        // and repainted now. Moved by the later layout alone, with no row to
-        // repaint, they kept a strip of what the header had drawn there.
+        // with it, before anything is painted.
         header->setFixedHeight(h);
-        updateGeometries();
-        viewport()->update();
+        everything = layOut = true;
     }
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        if (columnWidth(c) != t->columnWidth(c)) setColumnWidth(c, t->columnWidth(c));
+    // The widths go to the header alone: the view's own reply to them would
+    // be one more layout and repaint, later.
+    int firstResized = -1;
+    {
+        const QSignalBlocker quiet(header);
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            if (columnWidth(c) == t->columnWidth(c)) continue;
+            if (firstResized < 0) firstResized = c;
+            setColumnWidth(c, t->columnWidth(c));
+        }
+    }
+    if (layOut || firstResized >= 0) {
+        executeDelayedItemsLayout();
+        updateGeometries();
+    }
+    if (holdBack) {
+        port->setAttribute(Qt::WA_UpdatesDisabled, false);
+        if (everything || place != port->geometry()) {
+            port->update();
+        } else {
+            const QPoint scrolled = offset - scrollOffset();
+            if (!scrolled.isNull()) port->scroll(isRightToLeft() ? -scrolled.x() : scrolled.x(), scrolled.y());
+            port->update(movedAndWritten(changes, firstResized) + markedBefore.translated(scrolled) + marked());
+        }
+    }
     const int mr = m_model->modelRow(t->Row());
     if (mr >= 0 && mr < m_model->rowCount() && t->Col() >= 0 && t->Col() < m_model->columnCount()) {
         const QModelIndex idx = m_model->index(mr, t->Col());
         if (currentIndex() != idx) setCurrentIndex(idx);
     }
-    // Rows and columns that came or went are laid out now: the repaint that
-    // follows is the only one, and shows the new layout.
-    executeDelayedItemsLayout();
     m_syncing = false;
+}
+
+QRegion CellGrid::marked() const {
+    QRegion region = visualRegionForSelection(selectionModel()->selection());
+    if (currentIndex().isValid()) region += visualRect(currentIndex());
+    return region;
+}
+
+QPoint CellGrid::scrollOffset() const { return {horizontalHeader()->offset(), verticalHeader()->offset()}; }
+
+QRegion CellGrid::movedAndWritten(const CellTableModel::Changes& changes, int firstResized) const {
+    const QRect all = viewport()->rect();
+    QRegion region;
+    auto rowTop = [this](int row) {
+        return row < m_model->rowCount() ? rowViewportPosition(row)
+                                          : verticalHeader()->length() - verticalHeader()->offset();
+    };
+    auto colLeft = [this](int col) {
+        return col < m_model->columnCount() ? columnViewportPosition(col)
+                                             : horizontalHeader()->length() - horizontalHeader()->offset();
+    };
+    if (changes.firstMovedRow >= 0) region += QRect(QPoint(all.left(), rowTop(changes.firstMovedRow)), all.bottomRight());
+    int firstCol = changes.firstMovedCol;
+    if (firstResized >= 0 && (firstCol < 0 || firstResized < firstCol)) firstCol = firstResized;
+    if (firstCol >= 0) region += QRect(QPoint(colLeft(firstCol), all.top()), all.bottomRight());
+    if (!changes.cells.isEmpty()) {
+        const QRect& c = changes.cells;
+        const QPoint from(colLeft(c.left()), rowTop(c.top()));
+        const QPoint to(colLeft(c.right() + 1) - 1, rowTop(c.bottom() + 1) - 1);
+        region += QRect(from, to);
+    }
+    return region & all;
 }
 
 // Every layout of the scroll area raises both scroll bar containers, each

@@ -37,6 +37,17 @@ public:
     // Shows the table anew, every row and column as new (a model reset).
     void reset();
 
+    // What the last sync changed, in the model's rows and columns as they are
+    // now: everything, or the first row and the first column from which on
+    // rows or columns came or went (-1: none), and the cells written.
+    struct Changes {
+        bool everything = false;
+        int firstMovedRow = -1;
+        int firstMovedCol = -1;
+        QRect cells; // x columns, y rows; empty: none
+    };
+    const Changes& lastChanges() const { return m_changes; }
+
 private:
     void resizeRows(int rows);
     void resizeColumns(int cols);
@@ -49,6 +60,7 @@ private:
     quint64 m_history = 0;
     quint64 m_seen = 0;
     std::vector<CellTable::Change> m_steps;
+    Changes m_changes;
 };
 
 // How one cell is painted: background and text colours, or invalid colours for
@@ -109,6 +121,13 @@ private:
     // The header's height is fixed and its sections sized by the table: a
     // changed header text needs only a repaint of its sections.
     void headerTextChanged(Qt::Orientation orientation, int first, int last);
+    QPoint scrollOffset() const;
+    // What shows the current cell and the selection.
+    QRegion marked() const;
+    // The cells to repaint after a sync: the rows from the first that moved
+    // on, the columns from the first that moved or (`firstResized`, -1:
+    // none) changed width on, and the cells written.
+    QRegion movedAndWritten(const CellTableModel::Changes& changes, int firstResized) const;
     // Runs a layout of the scroll bars without the repaint that raising their
     // containers asks for; a container that moved, resized, showed or hid is
     // repainted.
