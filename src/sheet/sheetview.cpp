@@ -416,8 +416,8 @@ void CellGrid::sync() {
         }
     }
     if (layOut || firstResized >= 0) {
+        scheduleDelayedItemsLayout(); // the widths alone did not ask for it
         executeDelayedItemsLayout();
-        updateGeometries();
     }
     if (holdBack) {
         port->setAttribute(Qt::WA_UpdatesDisabled, false);
