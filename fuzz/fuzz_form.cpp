@@ -56,6 +56,8 @@ void requireSameText(const QString& a, const QString& b, const char* field) {
         {"MaskEditDataStanKlasy2", &ConferenceForm::MaskEditDataStanKlasy2},
         {"MaskEditDataStanKlasyIndyNaucz2", &ConferenceForm::MaskEditDataStanKlasyIndyNaucz2},
         {"meSredniaFrekwencja", &ConferenceForm::meSredniaFrekwencja},
+        {"correctedGirls2", &ConferenceForm::correctedGirls2},
+        {"correctedBoys2", &ConferenceForm::correctedBoys2},
     };
     for (const auto& [name, field] : texts) requireSameText(a.*field, b.*field, name);
     const std::pair<const char*, const CellTable ConferenceForm::*> tables[] = {

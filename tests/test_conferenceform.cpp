@@ -164,6 +164,57 @@ private slots:
         QVERIFY(IsReadOnly(path()));
     }
 
+    // The tutor's correction of the second date's girls and boys: two lines of
+    // their own after every other line, read back, and gone once dropped.
+    void countCorrectionComesLast() {
+        ConferenceForm f = fullForm();
+        SetSecondDateCounts(f, "11", " 11", {"12", "10"});
+        QVERIFY(HasCountCorrection(f));
+        const QByteArray expected = fixture("conference_full.mrw") + cp1250("Dziewcząt na X=11\r\nChłopców na X=11\r\n");
+        QCOMPARE(ConferenceFileBytes(f), expected);
+
+        QVERIFY(SaveConferenceForm(f, path()).ok);
+        ConferenceForm back = freshForm();
+        QVERIFY(LoadConferenceForm(back, path()).ok);
+        QCOMPARE(back.correctedGirls2, QString("11"));
+        QCOMPARE(back.correctedBoys2, QString("11"));
+        QCOMPARE(SecondDateCounts(back, {"12", "10"}), (SexCounts{"11", "11"}));
+        QVERIFY(SaveConferenceForm(back, path()).ok);
+        QCOMPARE(readFile(path()), expected);
+
+        SetSecondDateCounts(back, "12", "10", {"12", "10"}); // the guess again: no correction
+        QVERIFY(!HasCountCorrection(back));
+        QCOMPARE(ConferenceFileBytes(back), fixture("conference_full.mrw"));
+    }
+
+    void countCorrectionRead_data() {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("girls");
+        QTest::addColumn<QString>("boys");
+        QTest::newRow("both") << "Dziewcząt na X=11\r\nChłopców na X=11" << "11" << "11";
+        QTest::newRow("any case, blanks around") << "  dziewCZĄT NA x=  4 \r\nCHŁOPCÓW na X=7" << "4" << "7";
+        QTest::newRow("the first line counts") << "Chłopców na X=3\r\nDziewcząt na X=1\r\nChłopców na X=9"
+                                               << "1" << "3";
+        QTest::newRow("one count alone is none") << "Dziewcząt na X=11" << "" << "";
+        QTest::newRow("not a number") << "Dziewcząt na X=?\r\nChłopców na X=5" << "" << "";
+        QTest::newRow("the first date's keys are not it") << "Dziewcząt na 01-01-RRRR=5\r\nChłopców na 01-01-RRRR=4"
+                                                          << "" << "";
+        QTest::newRow("more digits than the field") << "Dziewcząt na X=123\r\nChłopców na X=0" << "12" << "0";
+    }
+    void countCorrectionRead() {
+        QFETCH(QString, lines);
+        QFETCH(QString, girls);
+        QFETCH(QString, boys);
+        const ConferenceForm f = readBytes(fixture("conference_empty.mrw") + cp1250(lines) + "\r\n");
+        QCOMPARE(f.correctedGirls2, girls);
+        QCOMPARE(f.correctedBoys2, boys);
+        // Saved as read: the two lines only when both were read.
+        const QList<QByteArray> saved = fileLines(ConferenceFileBytes(f));
+        QCOMPARE(saved.size(), girls.isEmpty() ? 17 : 19);
+        if (!girls.isEmpty())
+            QCOMPARE(saved.mid(17), (QList<QByteArray>{cp1250("Dziewcząt na X=" + girls), cp1250("Chłopców na X=" + boys)}));
+    }
+
     void textsStayOnTheirLines() {
         ConferenceForm f = freshForm();
         f.CompletingComboBoxKlasa = "3a\r\nWychowawca=Obcy";
@@ -650,6 +701,70 @@ private slots:
         QCOMPARE(f.meSredniaFrekwencja, QString("95,50"));
     }
 
+    // A correction as read or typed, against the guess of 12 girls and 10 boys.
+    void countCorrectionChecks_data() {
+        QTest::addColumn<QString>("girls");
+        QTest::addColumn<QString>("boys");
+        QTest::addColumn<QStringList>("kept");  // the correction after the checks
+        QTest::addColumn<QStringList>("counts"); // what the reports give
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("adds up") << "11" << "11" << QStringList{"11", "11"} << QStringList{"11", "11"} << false;
+        QTest::newRow("all boys") << "0" << "22" << QStringList{"0", "22"} << QStringList{"0", "22"} << false;
+        QTest::newRow("leading zero") << "05" << "17" << QStringList{"05", "17"} << QStringList{"05", "17"} << false;
+        QTest::newRow("the guess itself") << "12" << "10" << QStringList{"", ""} << QStringList{"12", "10"} << false;
+        QTest::newRow("the guess with a zero") << "12" << "010" << QStringList{"", ""} << QStringList{"12", "10"} << false;
+        QTest::newRow("one pupil more") << "13" << "10" << QStringList{"", ""} << QStringList{"12", "10"} << true;
+        QTest::newRow("one pupil less") << "11" << "10" << QStringList{"", ""} << QStringList{"12", "10"} << true;
+        QTest::newRow("none") << "" << "" << QStringList{"", ""} << QStringList{"12", "10"} << false;
+    }
+    void countCorrectionChecks() {
+        QFETCH(QString, girls);
+        QFETCH(QString, boys);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, counts);
+        QFETCH(bool, noted);
+        ConferenceForm f = freshForm();
+        f.correctedGirls2 = girls;
+        f.correctedBoys2 = boys;
+        // Before the checks the reports already ignore a pair that does not add up.
+        if (noted) QCOMPARE(SecondDateCounts(f, {"12", "10"}), (SexCounts{"12", "10"}));
+        const QList<FormWarning> w = CheckConferenceFields(f, "12", "10");
+        QCOMPARE((QStringList{f.correctedGirls2, f.correctedBoys2}), kept);
+        QCOMPARE(SecondDateCounts(f, {"12", "10"}), (SexCounts{counts[0], counts[1]}));
+        if (noted) {
+            const QString note = QString("Poprawione liczby dziewcząt (%1) i chłopców (%2) w stanie klasy na drugą datę nie "
+                                         "dają razem liczby uczniów w zestawieniu ocen (22). Przywrócono liczby ustalone "
+                                         "z imion: dziewcząt 12, chłopców 10.")
+                                     .arg(girls, boys);
+            QCOMPARE(w, (QList<FormWarning>{{note, "MaskEditDataStanKlasyDziewczat2"}}));
+        } else {
+            QVERIFY(w.isEmpty());
+        }
+        // Typed into the fields, the same pair gives the same form.
+        ConferenceForm typed = freshForm();
+        SetSecondDateCounts(typed, girls, boys, {"12", "10"});
+        CheckConferenceFields(typed, "12", "10");
+        QVERIFY(typed == f);
+    }
+
+    void complementCount_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("one") << "1" << "21";
+        QTest::newRow("all") << "22" << "0";
+        QTest::newRow("none") << "0" << "22";
+        QTest::newRow("more than the pupils") << "23" << QString();
+        QTest::newRow("empty") << "" << QString();
+        QTest::newRow("not a number") << "?" << QString();
+    }
+    void complementCount() {
+        QFETCH(QString, typed);
+        QFETCH(QString, other);
+        const QString got = ComplementCount(typed, {"12", "10"});
+        QCOMPARE(got, other);
+        QCOMPARE(got.isNull(), other.isNull());
+    }
+
     void refusedCandidate_data() {
         QTest::addColumn<QString>("tutor");
         QTest::addColumn<bool>("shown");
@@ -733,6 +848,25 @@ private slots:
         const QList<QByteArray> lines = fileLines(readFile(path()));
         QVERIFY(lines.contains("Stan klasy na 01-01-RRRRin=23"));
         QVERIFY(lines.contains(cp1250("ŚredniaFrekwencjaKlasy=95,50")));
+    }
+
+    // A stored correction stands while the class adds up to it; a pupil more
+    // drops it with the note, and the file is the form without it.
+    void refreshKeepsACorrectionWhileItAddsUp() {
+        const QByteArray corrected = fixture("conference_full.mrw") + cp1250("Dziewcząt na X=11\r\nChłopców na X=11\r\n");
+        writeFile(path(), corrected);
+        ConferenceForm f;
+        RefreshResult r = RefreshConferenceForm(f, path(), fixtureKeys(), "12", "10");
+        QVERIFY(r.warnings.isEmpty());
+        QCOMPARE(SecondDateCounts(f, {"12", "10"}), (SexCounts{"11", "11"}));
+        QCOMPARE(readFile(path()), corrected);
+
+        r = RefreshConferenceForm(f, path(), fixtureKeys(), "12", "11");
+        QCOMPARE(r.warnings.size(), 1);
+        QCOMPARE(r.warnings[0].focusField, QString("MaskEditDataStanKlasyDziewczat2"));
+        QVERIFY(r.warnings[0].text.contains("(23)"));
+        QCOMPARE(SecondDateCounts(f, {"12", "11"}), (SexCounts{"12", "11"}));
+        QCOMPARE(readFile(path()), fixture("conference_full.mrw"));
     }
 
     void staleRemarksGoAtTheNextSave() {
@@ -1036,6 +1170,10 @@ private slots:
                 [&] { f.MaskEditDataStanKlasyIndyNaucz2 = masked(FieldMask::TwoDigits); },
                 [&] { f.meSredniaFrekwencja = masked(FieldMask::Attendance); },
                 [&] { CheckConferenceFields(f, "", ""); },
+                [&] {
+                    SetSecondDateCounts(f, masked(FieldMask::TwoDigits), masked(FieldMask::TwoDigits),
+                                        {masked(FieldMask::TwoDigits), masked(FieldMask::TwoDigits)});
+                },
                 [&] { AddLeaver(f.StringGridKtoPrzerwalNaukePowod, text(15), text(15), rng.bounded(2) == 0); },
                 [&] {
                     CellTable& t = f.StringGridKtoPrzerwalNaukePowod;

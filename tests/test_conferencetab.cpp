@@ -10,6 +10,7 @@
 #include "options/completingcombobox.h"
 #include "options/highlight.h"
 #include "options/remarkdialogs.h"
+#include "reports/reports.h"
 #include "sheet/sheetview.h"
 
 #include "fakeplatform.h"
@@ -193,6 +194,9 @@ private slots:
     void storedFormIsShownAndWrittenBack();
     void typedFieldLandsOnLeaving_data();
     void typedFieldLandsOnLeaving();
+    void secondDateCountsTyped_data();
+    void secondDateCountsTyped();
+    void secondDateCorrectionIsKeptWhileItAddsUp();
     void warningsOnLeavingAField_data();
     void warningsOnLeavingAField();
     void warningsAtTheRefresh();
@@ -295,8 +299,15 @@ void TestConferenceTab::computedPartIsShown() {
 
 void TestConferenceTab::computedFieldsAreSilverAndOutOfTheTabOrder() {
     refresh(LoadFixtureSheet("sheet_class_marks.txt"));
+    // The second date's girls and boys are guessed, but the tutor may correct them.
+    const QStringList typed = {"MaskEditDataStanKlasyDziewczat2", "MaskEditDataStanKlasyChlopcow2"};
     for (const QString& name : ClassificationSummary::FieldNames()) {
         auto* e = control<QLineEdit>(name);
+        if (typed.contains(name)) {
+            QVERIFY2(!e->isReadOnly(), qPrintable(name));
+            QVERIFY2(isTabStop(e), qPrintable(name));
+            continue;
+        }
         QVERIFY2(e->isReadOnly(), qPrintable(name));
         QVERIFY2(!isTabStop(e), qPrintable(name));
         QCOMPARE(e->palette().color(QPalette::Base), kSilver);
@@ -417,6 +428,104 @@ void TestConferenceTab::typedFieldLandsOnLeaving() {
     // The form holds it: a save of the form alone writes the same line.
     QVERIFY(ConferenceFileBytes(tab()->form()).contains(cp1250(line) + "\r\n"));
     QVERIFY(tab()->SaveConferenceForm().ok);
+}
+
+// The sheet has two girls and one boy by their names. A count typed on the
+// second date takes the other along to the three pupils.
+void TestConferenceTab::secondDateCountsTyped_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed"); // "<del>": the count deleted
+    QTest::addColumn<QStringList>("shown");  // girls and boys after leaving
+    QTest::addColumn<QStringList>("lines");  // the correction's lines at the end of the file
+    QTest::addColumn<bool>("noted");
+    const QString girls = "MaskEditDataStanKlasyDziewczat2", boys = "MaskEditDataStanKlasyChlopcow2";
+    QTest::newRow("girls corrected") << girls << "1" << QStringList{"1", "2"}
+                                     << QStringList{"Dziewcząt na X=1", "Chłopców na X=2"} << false;
+    QTest::newRow("boys corrected") << boys << "3" << QStringList{"0", "3"}
+                                    << QStringList{"Dziewcząt na X=0", "Chłopców na X=3"} << false;
+    QTest::newRow("the guess typed") << girls << "2" << QStringList{"2", "1"} << QStringList{} << false;
+    QTest::newRow("more than the pupils") << girls << "9" << QStringList{"2", "1"} << QStringList{} << true;
+    QTest::newRow("a count deleted") << boys << "<del>" << QStringList{"2", "1"} << QStringList{} << false;
+}
+
+void TestConferenceTab::secondDateCountsTyped() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, noted);
+    refresh(formFixtureSheet());
+    ConferenceTab* t = tab();
+    const QByteArray uncorrected = readFile(path());
+    auto* w = control<TMaskEdit>(field);
+    focus(w);
+    QVERIFY(t->highlight->isHighlighted(w));
+    w->home(false);
+    if (typed == "<del>")
+        QTest::keyClick(w, Qt::Key_Delete);
+    else
+        typeText(w, typed);
+    if (!noted) { // the other count follows as it is typed
+        const QStringList whileTyped = typed == "<del>" ? QStringList{"2", ""} : shown;
+        QCOMPARE((QStringList{t->MaskEditDataStanKlasyDziewczat2->maskedText(),
+                              t->MaskEditDataStanKlasyChlopcow2->maskedText()}),
+                 whileTyped);
+    }
+    QCOMPARE(readFile(path()), uncorrected); // not before the field is left
+    leave();
+    QCOMPARE((QStringList{t->MaskEditDataStanKlasyDziewczat2->maskedText(), t->MaskEditDataStanKlasyChlopcow2->maskedText()}),
+             shown);
+    QByteArray expected = uncorrected;
+    for (const QString& l : lines) expected += cp1250(l) + "\r\n";
+    QCOMPARE(readFile(path()), expected);
+    if (noted) {
+        QCOMPARE(messageTexts(*m_fake),
+                 QStringList{"Poprawione liczby dziewcząt (9) i chłopców (1) w stanie klasy na drugą datę nie dają razem "
+                             "liczby uczniów w zestawieniu ocen (3). Przywrócono liczby ustalone z imion: dziewcząt 2, "
+                             "chłopców 1."});
+        QCOMPARE(QApplication::focusWidget(), t->MaskEditDataStanKlasyDziewczat2);
+    } else {
+        QVERIFY(m_fake->messages.isEmpty());
+    }
+    // The text report gives what the fields show.
+    const QStringList report = DecodeWin1250(TextReportBytes(t->form(), t->summary())).split("\r\n");
+    const int second = int(report.indexOf("2) Stan klasy na 15-02-2011:"));
+    QVERIFY(second > 0);
+    QCOMPARE(report.mid(second + 1, 2), (QStringList{"   Dziewcząt: " + shown[0], "   Chłopców: " + shown[1]}));
+}
+
+// A correction read back stands while girls and boys add up to the pupils on
+// the sheet; a pupil added since brings the guess back, with a note.
+void TestConferenceTab::secondDateCorrectionIsKeptWhileItAddsUp() {
+    refresh(formFixtureSheet());
+    ConferenceTab* t = tab();
+    focus(t->MaskEditDataStanKlasyChlopcow2);
+    t->MaskEditDataStanKlasyChlopcow2->home(false);
+    typeText(t->MaskEditDataStanKlasyChlopcow2, "2");
+    leave();
+    QVERIFY(saved("Chłopców na X=2"));
+
+    refresh(formFixtureSheet());
+    QCOMPARE(t->MaskEditDataStanKlasyDziewczat2->maskedText(), QString("1"));
+    QCOMPARE(t->MaskEditDataStanKlasyChlopcow2->maskedText(), QString("2"));
+    QVERIFY(saved("Dziewcząt na X=1"));
+    QVERIFY(saved("Chłopców na X=2"));
+    QVERIFY(m_fake->messages.isEmpty());
+
+    const GradeSheet grown = BuildSheet({"Matematyka", "Język polski"}, {{"Nowak Anna", "Wzorowe", {"5", "6"}},
+                                                        {"Kowalski Jan", "Nieodpowiednie", {"1", "3"}},
+                                                        {"Żak Łucja", "Wzorowe", {"4", "1"}},
+                                                        {"Nowy Kuba", "", {"4", "4"}}});
+    refresh(grown);
+    QCOMPARE(messageTexts(*m_fake),
+             QStringList{"Poprawione liczby dziewcząt (1) i chłopców (2) w stanie klasy na drugą datę nie dają razem "
+                         "liczby uczniów w zestawieniu ocen (4). Przywrócono liczby ustalone z imion: dziewcząt 3, "
+                         "chłopców 1."});
+    QCOMPARE(t->MaskEditDataStanKlasyDziewczat2->maskedText(), QString("3"));
+    QCOMPARE(t->MaskEditDataStanKlasyChlopcow2->maskedText(), QString("1"));
+    QVERIFY(savedLinesWith(cp1250("Dziewcząt na X=").constData()).isEmpty());
+    QVERIFY(savedLinesWith(cp1250("Chłopców na X=").constData()).isEmpty());
+    QVERIFY(t->MaskEditDataStanKlasyDziewczat2->hasFocus());
 }
 
 // ---- Warnings --------------------------------------------------------------------

@@ -550,6 +550,43 @@ private slots:
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("nowa.mrw"))));
     }
 
+    // The fixture's tutor counts Fijałkowski Kuba among the boys: the reports
+    // give that correction while the class still adds up to it.
+    void loaderChecksTheCountCorrection_data() {
+        QTest::addColumn<QString>("correction"); // the lines in place of the fixture's
+        QTest::addColumn<QStringList>("counts");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("as in the fixture") << "Dziewcząt na X=2\r\nChłopców na X=3\r\n" << QStringList{"2", "3"} << false;
+        QTest::newRow("none: the guess") << "" << QStringList{"3", "2"} << false;
+        QTest::newRow("one pupil short: the guess") << "Dziewcząt na X=1\r\nChłopców na X=3\r\n"
+                                                    << QStringList{"3", "2"} << true;
+    }
+    void loaderChecksTheCountCorrection() {
+        QFETCH(QString, correction);
+        QFETCH(QStringList, counts);
+        QFETCH(bool, noted);
+        const QString sheet = copyFixture("report_class.txt", QStringLiteral("3b.txt"));
+        QByteArray mrw = fixture("report_class.mrw");
+        const QByteArray fixtureLines = cp1250("Dziewcząt na X=2\r\nChłopców na X=3\r\n");
+        QVERIFY(mrw.endsWith(fixtureLines));
+        mrw.chop(fixtureLines.size());
+        writeFile(path(QStringLiteral("3b.mrw")), mrw + cp1250(correction));
+        ClassDocument doc;
+        QVERIFY(LoadClassDocument(sheet, ProgramOptions(), doc).ok());
+        QCOMPARE(GuessedCounts(doc.summary), (SexCounts{"3", "2"}));
+        QCOMPARE(doc.warnings.size(), noted ? 1 : 0);
+        if (noted) QCOMPARE(doc.warnings[0].focusField, QStringLiteral("MaskEditDataStanKlasyDziewczat2"));
+
+        const QStringList text = linesOf(ReportBytes(ReportKind::Text, doc, ProgramOptions(), kToday));
+        const int second = int(text.indexOf("2) Stan klasy na 15-06-2011:"));
+        QVERIFY(second > 0);
+        QCOMPARE(text.mid(second + 1, 2), (QStringList{"   Dziewcząt: " + counts[0], "   Chłopców: " + counts[1]}));
+        const QString html = DecodeWin1250(ReportBytes(ReportKind::Html, doc, ProgramOptions(), kToday));
+        QVERIFY(html.contains("<BR>2. Stan klasy na:&nbsp;15-06-2011<BR>\r\n"
+                              "  &nbsp;&nbsp;&nbsp;&nbsp;a) Dziewcząt:&nbsp;" + counts[0] + "<BR>\r\n"
+                              "  &nbsp;&nbsp;&nbsp;&nbsp;b) Chłopców&nbsp;:&nbsp;" + counts[1] + "<BR>"));
+    }
+
     void loaderFaults_data() {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<int>("fault");

@@ -170,7 +170,11 @@ private slots:
         QVERIFY(LoadClassDocument(path("klasy/3b.txt"), ProgramOptions(), doc).ok());
         const QStringList cells = SchoolClassOf(doc).cells;
         const ClassificationSummary& s = doc.summary;
-        QCOMPARE(cells.mid(3, 8), (QStringList{s.MaskEditDataStanKlasyDziewczat2, s.MaskEditDataStanKlasyChlopcow2,
+        // The girls and boys as the tutor corrected them (Fijałkowski Kuba is a boy).
+        const SexCounts second = SecondDateCounts(doc.form, s);
+        QCOMPARE(second, (SexCounts{"5", "3"}));
+        QCOMPARE(GuessedCounts(s), (SexCounts{"6", "2"}));
+        QCOMPARE(cells.mid(3, 8), (QStringList{second.girls, second.boys,
                                                s.MaskEditIloscUczniowKlasyfikowanych,
                                                s.MaskEditIloscUczniowNiesklasyfikowanych, s.EditOS_bez_ocen_ndst,
                                                s.EditOS_z1i2ocen_ndst, s.EditOS_z_3_i_wiecej_ocen_ndst,
@@ -206,7 +210,7 @@ private slots:
         QTest::newRow("one") << 1 << QList<SchoolPupil>{kAdamska};
         QTest::newRow("more than any class lists") << 5 << QList<SchoolPupil>{kAdamska, kHoza, kLis, kKowal, kBak};
         const SchoolPupil ekiert{"Ekiert Ola", kAdamska.className, "3,00"};
-        const SchoolPupil fijalkowski{"Fijałkowski Piotr", kAdamska.className, "2,50"};
+        const SchoolPupil fijalkowski{"Fijałkowski Kuba", kAdamska.className, "2,50"};
         const SchoolPupil dudek{"Dudek Jan", kAdamska.className, "2,00"};
         const SchoolPupil cicha{"Cicha Maria", kAdamska.className, "0,75"};
         QTest::newRow("every pupil with an average")

@@ -61,12 +61,32 @@ bool CheckAttendance(const QString& attendance) {
     return hundredths < 100 || hundredths > 10000;
 }
 
+QString CheckCountCorrection(ConferenceForm& f, const SexCounts& guess) {
+    if (!HasCountCorrection(f)) return QString();
+    const QString girls = Trim(f.correctedGirls2), boys = Trim(f.correctedBoys2);
+    const qint64 pupils = qint64(wholeNumber(guess.girls)) + wholeNumber(guess.boys);
+    if (qint64(wholeNumber(girls)) + wholeNumber(boys) == pupils) {
+        SetSecondDateCounts(f, girls, boys, guess); // equal to the guess: no correction
+        return QString();
+    }
+    f.correctedGirls2.clear();
+    f.correctedBoys2.clear();
+    return QStringLiteral("Poprawione liczby dziewcząt (%1) i chłopców (%2) w stanie klasy na drugą datę nie dają "
+                          "razem liczby uczniów w zestawieniu ocen (%3). Przywrócono liczby ustalone z imion: "
+                          "dziewcząt %4, chłopców %5.")
+        .arg(girls, boys, QString::number(pupils), Trim(guess.girls), Trim(guess.boys));
+}
+
 QList<FormWarning> CheckConferenceFields(ConferenceForm& f, const QString& girls2, const QString& boys2) {
     QList<FormWarning> warnings;
     if (CheckIndividualTeaching(f.MaskEditDataStanKlasyDziewczat1, f.MaskEditDataStanKlasyChlopcow1,
                                 f.MaskEditDataStanKlasyIndyNaucz1))
         warnings.append({IndividualTeachingWarning, QStringLiteral("MaskEditDataStanKlasyIndyNaucz1")});
-    if (CheckIndividualTeaching(girls2, boys2, f.MaskEditDataStanKlasyIndyNaucz2))
+    const SexCounts guess{girls2, boys2};
+    const QString note = CheckCountCorrection(f, guess);
+    if (!note.isEmpty()) warnings.append({note, QStringLiteral("MaskEditDataStanKlasyDziewczat2")});
+    const SexCounts second = SecondDateCounts(f, guess);
+    if (CheckIndividualTeaching(second.girls, second.boys, f.MaskEditDataStanKlasyIndyNaucz2))
         warnings.append({IndividualTeachingWarning, QStringLiteral("MaskEditDataStanKlasyIndyNaucz2")});
     f.meSredniaFrekwencja = MaskedFieldText(FieldMask::Attendance, NormaliseAttendance(f.meSredniaFrekwencja));
     if (CheckAttendance(f.meSredniaFrekwencja))

@@ -45,10 +45,18 @@ QString NormaliseAttendance(const QString& attendance);
 bool CheckAttendance(const QString& attendance);
 extern const QString AttendanceWarning;
 
+// The correction of the second date's girls and boys: one equal to the guess
+// is dropped quietly, one that does not add up to the guess's pupils (the
+// class changed since, or a count above the pupils) is dropped with the note
+// returned; the guess then stands.
+QString CheckCountCorrection(ConferenceForm& form, const SexCounts& guess);
+
 // The checks made on leaving any field of the tab, in their order: individual
-// teaching on the first date, then on the second (girls2 and boys2 are the
-// computed counts), then the attendance normalised in place and tested. The
-// values stay as they are; each warning names the field to focus.
+// teaching on the first date, CheckCountCorrection, individual teaching on the
+// second date (girls2 and boys2 are the guessed counts, the correction counts
+// where it stands), then the attendance normalised in place and tested. The
+// values stay as they are, but for a dropped correction; each warning names
+// the field to focus.
 QList<FormWarning> CheckConferenceFields(ConferenceForm& form, const QString& girls2, const QString& boys2);
 
 // What the reset of the typed fields gives the tab to show.

@@ -21,6 +21,9 @@ const QString kChlopcow1 = QStringLiteral("Chłopców na 01-01-RRRR=");
 const QString kIndyNaucz1 = QStringLiteral("Stan klasy na 01-01-RRRRin=");
 const QString kStan2 = QStringLiteral("Stan klasy na X=");
 const QString kIndyNaucz2 = QStringLiteral("Stan klasy na Xin=");
+// The tutor's correction of the second date's girls and boys, after every other line.
+const QString kDziewczat2 = QStringLiteral("Dziewcząt na X=");
+const QString kChlopcow2 = QStringLiteral("Chłopców na X=");
 const QString kLeaver = QStringLiteral("KtoPrzerwałNaukę=");
 const QString kJustification = QStringLiteral("UzasadnienieOcenyNiedostatecznej=");
 const QString kFrekwencja = QStringLiteral("ŚredniaFrekwencjaKlasy=");
@@ -95,6 +98,8 @@ public:
               {&kStan2, &form.MaskEditDataStanKlasy2, FieldMask::Date},
               {&kIndyNaucz2, &form.MaskEditDataStanKlasyIndyNaucz2, FieldMask::TwoDigits},
               {&kFrekwencja, &form.meSredniaFrekwencja, FieldMask::Attendance},
+              {&kDziewczat2, &form.correctedGirls2, FieldMask::TwoDigits, QString()},
+              {&kChlopcow2, &form.correctedBoys2, FieldMask::TwoDigits, QString()},
           }},
           m_subjects(form.StringGridUzasadnienieOcenyNiedostatecznej),
           m_behaviour{{
@@ -132,8 +137,13 @@ public:
     void finish() {
         for (size_t i = 0; i < m_singles.size(); ++i) {
             const Single& s = m_singles[i];
-            const QString value = !m_found[i] ? QStringLiteral("?") : m_values[i];
+            const QString value = !m_found[i] ? s.missing : m_values[i];
             *s.field = s.mask ? FittedFieldText(*s.mask, value) : value;
+        }
+        // A correction is both counts or none.
+        if (m_form.correctedGirls2.isEmpty() || m_form.correctedBoys2.isEmpty()) {
+            m_form.correctedGirls2.clear();
+            m_form.correctedBoys2.clear();
         }
         for (CellTable* t : {&m_form.StringGridKtoPrzerwalNaukePowod, &m_form.StringGridUzasadnienieOcenyNiedostatecznej,
                              &m_form.sbUczenZachowanieWzorowe, &m_form.sbUczenZachowanieNieodpowiednie,
@@ -148,6 +158,7 @@ private:
         const QString* key;
         QString* field;
         std::optional<FieldMask> mask; // a masked field: the value is fitted to it
+        QString missing = QStringLiteral("?"); // the value when no line has the key
     };
     struct Behaviour {
         const QString* key;
@@ -202,9 +213,9 @@ private:
     }
 
     ConferenceForm& m_form;
-    std::array<Single, 9> m_singles;
-    std::array<bool, 9> m_found{};
-    std::array<QString, 9> m_values;
+    std::array<Single, 11> m_singles;
+    std::array<bool, 11> m_found{};
+    std::array<QString, 11> m_values;
     KeyedRows m_subjects;
     std::array<Behaviour, 3> m_behaviour;
     QSet<QString> m_pairs;
@@ -263,12 +274,57 @@ bool operator==(const ConferenceForm& a, const ConferenceForm& b) {
            a.MaskEditDataStanKlasyIndyNaucz2 == b.MaskEditDataStanKlasyIndyNaucz2 &&
            a.EditPrzerwalNaukeUczen == b.EditPrzerwalNaukeUczen &&
            a.CComboBoxPrzerwalNaukeUczenPowod == b.CComboBoxPrzerwalNaukeUczenPowod &&
-           a.meSredniaFrekwencja == b.meSredniaFrekwencja &&
+           a.meSredniaFrekwencja == b.meSredniaFrekwencja && a.correctedGirls2 == b.correctedGirls2 &&
+           a.correctedBoys2 == b.correctedBoys2 &&
            sameCells(a.StringGridKtoPrzerwalNaukePowod, b.StringGridKtoPrzerwalNaukePowod) &&
            sameCells(a.StringGridUzasadnienieOcenyNiedostatecznej, b.StringGridUzasadnienieOcenyNiedostatecznej) &&
            sameCells(a.sbUczenZachowanieWzorowe, b.sbUczenZachowanieWzorowe) &&
            sameCells(a.sbUczenZachowanieNieodpowiednie, b.sbUczenZachowanieNieodpowiednie) &&
            sameCells(a.sbUczenZachowanieNaganne, b.sbUczenZachowanieNaganne);
+}
+
+namespace {
+// A count field's whole number; -1 for a text without one.
+int countOf(const QString& text) {
+    const QStringView t = TrimView(text);
+    return t.isEmpty() ? -1 : ToIntDef(t, -1);
+}
+} // namespace
+
+bool HasCountCorrection(const ConferenceForm& f) { return !IsBlankText(f.correctedGirls2) && !IsBlankText(f.correctedBoys2); }
+
+SexCounts SecondDateCounts(const ConferenceForm& f, const SexCounts& guess) {
+    if (!HasCountCorrection(f)) return guess;
+    const int girls = countOf(f.correctedGirls2), boys = countOf(f.correctedBoys2);
+    const int pupils = std::max(0, countOf(guess.girls)) + std::max(0, countOf(guess.boys));
+    if (girls < 0 || boys < 0 || girls + boys != pupils) return guess;
+    return {Trim(f.correctedGirls2), Trim(f.correctedBoys2)};
+}
+
+SexCounts GuessedCounts(const ClassificationSummary& s) {
+    return {s.MaskEditDataStanKlasyDziewczat2, s.MaskEditDataStanKlasyChlopcow2};
+}
+
+SexCounts SecondDateCounts(const ConferenceForm& f, const ClassificationSummary& s) {
+    return SecondDateCounts(f, GuessedCounts(s));
+}
+
+void SetSecondDateCounts(ConferenceForm& f, const QString& girls, const QString& boys, const SexCounts& guess) {
+    const int g = countOf(girls), b = countOf(boys);
+    if (g < 0 || b < 0 || (g == countOf(guess.girls) && b == countOf(guess.boys))) {
+        f.correctedGirls2.clear();
+        f.correctedBoys2.clear();
+        return;
+    }
+    f.correctedGirls2 = Trim(girls);
+    f.correctedBoys2 = Trim(boys);
+}
+
+QString ComplementCount(const QString& typed, const SexCounts& guess) {
+    const int n = countOf(typed);
+    const int pupils = std::max(0, countOf(guess.girls)) + std::max(0, countOf(guess.boys));
+    if (n < 0 || n > pupils) return QString();
+    return QString::number(pupils - n);
 }
 
 QStringList KeyColumn(const CellTable& table) {
@@ -316,6 +372,10 @@ QByteArray ConferenceFileBytes(const ConferenceForm& f) {
     w.rows(kWzorowe, f.sbUczenZachowanieWzorowe, FormColumn::Justification);
     w.rows(kNieodpowiednie, f.sbUczenZachowanieNieodpowiednie, FormColumn::Justification);
     w.rows(kNaganne, f.sbUczenZachowanieNaganne, FormColumn::Justification);
+    if (HasCountCorrection(f)) {
+        w.single(kDziewczat2, f.correctedGirls2);
+        w.single(kChlopcow2, f.correctedBoys2);
+    }
     return w.take();
 }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+struct ClassificationSummary;
+
 // Columns of the form's list tables; column 0 holds the running number.
 namespace FormColumn {
 constexpr int Name = 1;          // the who-left and the behaviour tables
@@ -39,9 +41,14 @@ struct ConferenceForm {
     QString MaskEditDataStanKlasyDziewczat1;
     QString MaskEditDataStanKlasyChlopcow1;
     QString MaskEditDataStanKlasyIndyNaucz1;
-    // 2. Stan klasy na ... (girls and boys are computed)
+    // 2. Stan klasy na ... (girls and boys are guessed from the names, see
+    // correctedGirls2)
     QString MaskEditDataStanKlasy2 = EmptyFieldText(FieldMask::Date);
     QString MaskEditDataStanKlasyIndyNaucz2;
+    // The tutor's correction of the girls and boys of the second date, both
+    // counts as typed, or both empty when the guess stands (HasCountCorrection).
+    QString correctedGirls2;
+    QString correctedBoys2;
     // 3. Kto przerwał naukę i z jakiego powodu? The two entry fields are not stored.
     QString EditPrzerwalNaukeUczen;
     QString CComboBoxPrzerwalNaukeUczenPowod;
@@ -65,6 +72,27 @@ struct ConferenceForm {
 // The typed texts and the cells of the lists (not the unread state).
 bool operator==(const ConferenceForm& a, const ConferenceForm& b);
 inline bool operator!=(const ConferenceForm& a, const ConferenceForm& b) { return !(a == b); }
+
+// Girls and boys on the second date.
+struct SexCounts {
+    QString girls;
+    QString boys;
+    bool operator==(const SexCounts&) const = default;
+};
+// True when the form holds a correction of the guess.
+bool HasCountCorrection(const ConferenceForm& form);
+// The counts the form and the reports give: the correction while both its
+// counts are numbers adding up to the guess's pupils, otherwise the guess.
+SexCounts SecondDateCounts(const ConferenceForm& form, const SexCounts& guess);
+SexCounts SecondDateCounts(const ConferenceForm& form, const ClassificationSummary& summary);
+// The guess of the classification summary.
+SexCounts GuessedCounts(const ClassificationSummary& summary);
+// The two fields as the tutor left them: a correction when both hold a
+// number and the pair differs from the guess, otherwise none.
+void SetSecondDateCounts(ConferenceForm& form, const QString& girls, const QString& boys, const SexCounts& guess);
+// The other count of the pair for a typed one: the guess's pupils less it;
+// a null string when the typed text is no number or more than the pupils.
+QString ComplementCount(const QString& typed, const SexCounts& guess);
 
 // The keys that the computation of the classification summary gives the
 // form's lists, in the order they are shown.

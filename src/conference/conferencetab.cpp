@@ -424,9 +424,9 @@ void ConferenceTab::buildForm() {
     form->addStretch(1);
 
     // The computed fields keep their look for good.
-    for (TMaskEdit* e : {MaskEditDataStanKlasyDziewczat2, MaskEditDataStanKlasyChlopcow2, MaskEditIloscUczniowKlasyfikowanych,
-                         MaskEditIloscUczniowNiesklasyfikowanych, meSredniaKlasy, meSredniaKlasyBezNKL, meZachowanieWzor,
-                         meZachowanieBDB, meZachowanieDB, meZachowaniePoprawne, meZachowanieNieodpow, meZachowanieNaganne}) {
+    for (TMaskEdit* e : {MaskEditIloscUczniowKlasyfikowanych, MaskEditIloscUczniowNiesklasyfikowanych, meSredniaKlasy,
+                         meSredniaKlasyBezNKL, meZachowanieWzor, meZachowanieBDB, meZachowanieDB, meZachowaniePoprawne,
+                         meZachowanieNieodpow, meZachowanieNaganne}) {
         e->setBlankChar(QLatin1Char(' '));
         SetComputedField(e, QString());
     }
@@ -438,17 +438,17 @@ void ConferenceTab::buildForm() {
 }
 
 void ConferenceTab::wireEvents() {
-    // The controls whose enter and exit run the shared handlers; the first
-    // twenty are highlighted, the computed ones keep their silver.
+    // The controls whose enter and exit run the shared handlers; the typed
+    // ones are highlighted, the computed ones keep their silver.
     const QList<QWidget*> highlighted = {
         CompletingComboBoxKlasa, CompletingComboBoxWychowawca, MaskEditDataStanKlasy1, MaskEditDataStanKlasyDziewczat1,
-        MaskEditDataStanKlasyChlopcow1, MaskEditDataStanKlasyIndyNaucz1, MaskEditDataStanKlasy2, MaskEditDataStanKlasyIndyNaucz2,
+        MaskEditDataStanKlasyChlopcow1, MaskEditDataStanKlasyIndyNaucz1, MaskEditDataStanKlasy2, MaskEditDataStanKlasyDziewczat2,
+        MaskEditDataStanKlasyChlopcow2, MaskEditDataStanKlasyIndyNaucz2,
         EditPrzerwalNaukeUczen, CComboBoxPrzerwalNaukeUczenPowod, StringGridKtoPrzerwalNaukePowod,
         StringGridIloscUczniowNieklasyfikowanych, StringGridUczniowieOcenaNiedostateczna,
         StringGridUzasadnienieOcenyNiedostatecznej, sgUczniowieNajlepsi, sgUczniowieNajslabsi, meSredniaFrekwencja,
         sbUczenZachowanieWzorowe, sbUczenZachowanieNieodpowiednie, sbUczenZachowanieNaganne};
-    const QList<QWidget*> quiet = {MaskEditDataStanKlasyDziewczat2,   MaskEditDataStanKlasyChlopcow2,
-                                   MaskEditIloscUczniowKlasyfikowanych, MaskEditIloscUczniowNiesklasyfikowanych,
+    const QList<QWidget*> quiet = {MaskEditIloscUczniowKlasyfikowanych, MaskEditIloscUczniowNiesklasyfikowanych,
                                    meZachowanieWzor,                  meZachowanieBDB,
                                    meZachowanieDB,                    meZachowaniePoprawne,
                                    meZachowanieNieodpow,              meZachowanieNaganne};
@@ -468,9 +468,18 @@ void ConferenceTab::wireEvents() {
         ConferenceFieldChange();
     });
     for (TMaskEdit* e : {MaskEditDataStanKlasy1, MaskEditDataStanKlasyDziewczat1, MaskEditDataStanKlasyChlopcow1,
-                         MaskEditDataStanKlasyIndyNaucz1, MaskEditDataStanKlasy2, MaskEditDataStanKlasyIndyNaucz2,
-                         meSredniaFrekwencja})
+                         MaskEditDataStanKlasyIndyNaucz1, MaskEditDataStanKlasy2, MaskEditDataStanKlasyDziewczat2,
+                         MaskEditDataStanKlasyChlopcow2, MaskEditDataStanKlasyIndyNaucz2, meSredniaFrekwencja})
         connect(e, &QLineEdit::textChanged, this, &ConferenceTab::readControls);
+    // A count typed on the second date: the other one follows, to the pupils on the sheet.
+    const std::pair<TMaskEdit*, TMaskEdit*> pairs[] = {{MaskEditDataStanKlasyDziewczat2, MaskEditDataStanKlasyChlopcow2},
+                                                       {MaskEditDataStanKlasyChlopcow2, MaskEditDataStanKlasyDziewczat2}};
+    for (const auto& [typed, other] : pairs)
+        connect(typed, &QLineEdit::textEdited, this, [this, typed = typed, other = other] {
+            const QString rest = ComplementCount(typed->maskedText(), GuessedCounts(m_summary));
+            if (!rest.isNull() && other->maskedText() != rest) other->setCountText(rest);
+            readControls();
+        });
 
     // A click on a row, also on the selected one, or a move of the selection.
     for (CellGrid* g : m_grids) {
@@ -516,6 +525,8 @@ void ConferenceTab::readControls() {
     f.MaskEditDataStanKlasyIndyNaucz1 = MaskEditDataStanKlasyIndyNaucz1->maskedText();
     f.MaskEditDataStanKlasy2 = MaskEditDataStanKlasy2->maskedText();
     f.MaskEditDataStanKlasyIndyNaucz2 = MaskEditDataStanKlasyIndyNaucz2->maskedText();
+    SetSecondDateCounts(f, MaskEditDataStanKlasyDziewczat2->maskedText(), MaskEditDataStanKlasyChlopcow2->maskedText(),
+                        GuessedCounts(m_summary));
     f.EditPrzerwalNaukeUczen = EditPrzerwalNaukeUczen->text();
     f.CComboBoxPrzerwalNaukeUczenPowod = CComboBoxPrzerwalNaukeUczenPowod->currentText();
     f.meSredniaFrekwencja = meSredniaFrekwencja->maskedText();
@@ -553,9 +564,8 @@ void ConferenceTab::showForm() {
 
 void ConferenceTab::showSummary() {
     const ClassificationSummary& s = m_summary;
+    showSecondDateCounts();
     const std::pair<QLineEdit*, const QString*> fields[] = {
-        {MaskEditDataStanKlasyDziewczat2, &s.MaskEditDataStanKlasyDziewczat2},
-        {MaskEditDataStanKlasyChlopcow2, &s.MaskEditDataStanKlasyChlopcow2},
         {EditOS_bez_ocen_ndst, &s.EditOS_bez_ocen_ndst},
         {EditOS_Zwolnionych, &s.EditOS_Zwolnionych},
         {EditOS_z1i2ocen_ndst, &s.EditOS_z1i2ocen_ndst},
@@ -573,6 +583,17 @@ void ConferenceTab::showSummary() {
         {meZachowanieNaganne, &s.meZachowanieNaganne},
     };
     for (const auto& [edit, text] : fields) SetComputedField(edit, *text);
+}
+
+void ConferenceTab::showSecondDateCounts() {
+    const SexCounts shown = SecondDateCounts(m_form, m_summary);
+    const std::pair<TMaskEdit*, const QString*> fields[] = {{MaskEditDataStanKlasyDziewczat2, &shown.girls},
+                                                            {MaskEditDataStanKlasyChlopcow2, &shown.boys}};
+    for (const auto& [edit, text] : fields) {
+        if (edit->maskedText() == Trim(*text)) continue;
+        const QSignalBlocker block(edit);
+        edit->setCountText(*text);
+    }
 }
 
 void ConferenceTab::syncGrids() {
@@ -708,6 +729,7 @@ void ConferenceTab::ConferenceFieldExit() {
         const QSignalBlocker block(meSredniaFrekwencja);
         meSredniaFrekwencja->setMaskedText(m_form.meSredniaFrekwencja);
     }
+    showSecondDateCounts();
     showWarnings(warnings);
     if (isVisible()) saveWarned();
     m_inExit = false;

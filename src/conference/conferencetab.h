@@ -171,6 +171,8 @@ private:
     void readControls();
     void showForm();
     void showSummary();
+    // The second date's girls and boys: the correction, or the guess.
+    void showSecondDateCounts();
     void syncGrids();
     void ShowHintMarker(QLabel* label, const QString& text);
     // Label37 for the tutor text: shown, red, when it holds both fragments.

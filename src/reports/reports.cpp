@@ -68,8 +68,9 @@ QByteArray TextReportBytes(const ConferenceForm& f, const ClassificationSummary&
     line(QStringLiteral("   W tym na indywidualnym nauczaniu: ") + T(f.MaskEditDataStanKlasyIndyNaucz1));
     line(QString());
     line(QStringLiteral("2) Stan klasy na ") + T(f.MaskEditDataStanKlasy2) + QStringLiteral(":"));
-    line(QStringLiteral("   Dziewcząt: ") + T(s.MaskEditDataStanKlasyDziewczat2));
-    line(QStringLiteral("   Chłopców: ") + T(s.MaskEditDataStanKlasyChlopcow2));
+    const SexCounts second = SecondDateCounts(f, s);
+    line(QStringLiteral("   Dziewcząt: ") + T(second.girls));
+    line(QStringLiteral("   Chłopców: ") + T(second.boys));
     line(QStringLiteral("   W tym na indywidualnym nauczaniu: ") + T(f.MaskEditDataStanKlasyIndyNaucz2));
     WriteListSection(out, f.StringGridKtoPrzerwalNaukePowod, QStringLiteral("3) Uczniowie, którzy przerwali naukę: "));
     line(QString());
@@ -225,7 +226,8 @@ QByteArray HtmlReportBytes(const ConferenceForm& f, const ClassificationSummary&
     };
     counts(f.MaskEditDataStanKlasyDziewczat1, f.MaskEditDataStanKlasyChlopcow1, f.MaskEditDataStanKlasyIndyNaucz1);
     line(QStringLiteral("  <BR>2. Stan klasy na:&nbsp;") + H(f.MaskEditDataStanKlasy2) + QStringLiteral("<BR>"));
-    counts(s.MaskEditDataStanKlasyDziewczat2, s.MaskEditDataStanKlasyChlopcow2, f.MaskEditDataStanKlasyIndyNaucz2);
+    const SexCounts second = SecondDateCounts(f, s);
+    counts(second.girls, second.boys, f.MaskEditDataStanKlasyIndyNaucz2);
     line(QStringLiteral("  <BR>3. Kto przerwał naukę i z jakiego powodu?"));
     WriteHtmlTable(out, f.StringGridKtoPrzerwalNaukePowod);
     line(QStringLiteral("  <BR>4. Ilość uczniów klasyfikowanych") + indent + QStringLiteral(":&nbsp;") +

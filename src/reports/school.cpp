@@ -26,9 +26,8 @@ struct ColumnEntry {
 };
 
 QString pupilsOf(const ClassDocument& d) {
-    const ClassificationSummary& s = d.summary;
-    return QString::number(ToIntDef(Trim(s.MaskEditDataStanKlasyDziewczat2), 0) +
-                           ToIntDef(Trim(s.MaskEditDataStanKlasyChlopcow2), 0));
+    const SexCounts s = SecondDateCounts(d.form, d.summary);
+    return QString::number(ToIntDef(Trim(s.girls), 0) + ToIntDef(Trim(s.boys), 0));
 }
 
 QString attendanceOf(const ClassDocument& d) {
@@ -51,9 +50,9 @@ const QList<ColumnEntry>& Entries() {
          [](const ClassDocument& d) { return Trim(d.form.CompletingComboBoxWychowawca); }},
         {{QStringLiteral("Uczniów"), T::Sum, true}, pupilsOf},
         {{QStringLiteral("Dziewcząt"), T::Sum, true},
-         [](const ClassDocument& d) { return Trim(d.summary.MaskEditDataStanKlasyDziewczat2); }},
+         [](const ClassDocument& d) { return Trim(SecondDateCounts(d.form, d.summary).girls); }},
         {{QStringLiteral("Chłopców"), T::Sum, true},
-         [](const ClassDocument& d) { return Trim(d.summary.MaskEditDataStanKlasyChlopcow2); }},
+         [](const ClassDocument& d) { return Trim(SecondDateCounts(d.form, d.summary).boys); }},
         {{QStringLiteral("Klasyfikowanych"), T::Sum, true},
          [](const ClassDocument& d) { return Trim(d.summary.MaskEditIloscUczniowKlasyfikowanych); }},
         {{QStringLiteral("Nieklasyfikowanych"), T::Sum, true},
