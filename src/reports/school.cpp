@@ -223,18 +223,11 @@ void htmlRow(LineFileWriter& out, const QStringList& cells, const QList<bool>& n
     out.AppendLine(u"  </TR>");
 }
 
-QString csvField(const QString& text, const QString& sep) {
-    if (!text.contains(sep) && !text.contains(QLatin1Char('"'))) return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 void csvLine(LineFileWriter& out, const QStringList& cells, const QString& sep) {
     QString line;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0) line += sep;
-        line += csvField(cells[i], sep);
+        line += CsvField(cells[i], sep);
     }
     out.AppendLine(line);
 }
