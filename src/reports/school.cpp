@@ -5,6 +5,7 @@
 #include "common/collation.h"
 #include "common/safekeeping.h"
 #include "common/text.h"
+#include "conference/gradecounts.h"
 #include "reports/commandline.h"
 #include "reports/reportcommands.h"
 #include "reports/reports.h"
@@ -96,7 +97,9 @@ QString totalOf(int col, SchoolTotal kind, const QList<SchoolClass>& classes) {
     bool any = false;
     for (const SchoolClass& c : classes) {
         const QString& cell = c.cells.value(col);
-        const qint64 pupils = ToIntDef(c.cells.value(SchoolPupilsColumn), 0);
+        const qint64 pupils = col == SchoolMeanColumn             ? c.meanPupils
+                              : col == SchoolMeanWithoutNklColumn ? c.meanWithoutNklPupils
+                                                                  : ToIntDef(c.cells.value(SchoolPupilsColumn), 0);
         switch (kind) {
         case SchoolTotal::Label: break;
         case SchoolTotal::Sum: sum += ToIntDef(cell, 0); break;
@@ -152,6 +155,17 @@ SchoolClass SchoolClassOf(const ClassDocument& doc) {
     SchoolClass c;
     c.sheetPath = doc.sheetPath;
     for (const ColumnEntry& e : Entries()) c.cells.append(e.get(doc));
+    // As the class means count them: a pupil with a name has an average with
+    // any grade 1 to 6 or "n", and one without "n" with any grade 1 to 6.
+    const GradeSheet& sheet = doc.sheet;
+    for (int r = 1; r < sheet.RowCount(); ++r) {
+        if (sheet.isCellBlank(SheetLayout::NameCol, r)) continue;
+        int best = -1;
+        for (int col = SheetLayout::FirstSubjectCol; col < sheet.ColCount(); ++col)
+            best = std::max(best, GradeValue(GradeCode(sheet.cellView(col, r))));
+        c.meanPupils += best >= 0;
+        c.meanWithoutNklPupils += best > 0;
+    }
     const QString className = c.cells.first();
     const CellTable& best = doc.summary.sgUczniowieNajlepsi;
     for (int r = 1; r < best.RowCount(); ++r) {
