@@ -160,11 +160,11 @@ SchoolClass SchoolClassOf(const ClassDocument& doc) {
     const GradeSheet& sheet = doc.sheet;
     for (int r = 1; r < sheet.RowCount(); ++r) {
         if (sheet.isCellBlank(SheetLayout::NameCol, r)) continue;
-        int best = -1;
+        int highest = -1;
         for (int col = SheetLayout::FirstSubjectCol; col < sheet.ColCount(); ++col)
-            best = std::max(best, GradeValue(GradeCode(sheet.cellView(col, r))));
-        c.meanPupils += best >= 0;
-        c.meanWithoutNklPupils += best > 0;
+            highest = std::max(highest, GradeValue(GradeCode(sheet.cellView(col, r))));
+        c.meanPupils += highest >= 0;
+        c.meanWithoutNklPupils += highest > 0;
     }
     const QString className = c.cells.first();
     const CellTable& best = doc.summary.sgUczniowieNajlepsi;
