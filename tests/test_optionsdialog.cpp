@@ -138,6 +138,9 @@ private slots:
     void failedSaveKeepsFileAndDialog();
     void longValuesCutToField_data();
     void longValuesCutToField();
+    void separatorRefused_data();
+    void separatorRefused();
+    void separatorRefusedWithRealBox();
     void thousandItemsPerDictionary();
     void unreadableFileReported();
 
@@ -884,8 +887,8 @@ void TestOptionsDialog::longValuesCutToField_data() {
                                        << QByteArray("START_UczniowNajLG=99");
     QTest::newRow("width that fits") << QByteArray("START_SzerKol=350") << "meSTART_SzerKol" << "350"
                                      << QByteArray("START_SzerKol=350");
-    QTest::newRow("two-character separator") << QByteArray("START_SeparatorTekstu=ab") << "cbSTART_SeparatorTekstu"
-                                             << "a" << QByteArray("START_SeparatorTekstu=a");
+    QTest::newRow("two-character separator") << QByteArray("START_SeparatorTekstu=|;") << "cbSTART_SeparatorTekstu"
+                                             << "|" << QByteArray("START_SeparatorTekstu=|");
 }
 
 void TestOptionsDialog::longValuesCutToField() {
@@ -901,6 +904,101 @@ void TestOptionsDialog::longValuesCutToField() {
     QCOMPARE(edit->text(), shown);
     click(m_dlg->btnOK);
     QVERIFY(readFile(iniPath()).contains("\r\n" + written + "\r\n"));
+}
+
+namespace {
+const QString kSeparatorRefusal = QStringLiteral(
+    "Nie można użyć tego separatora tekstu.\n\nSeparatorem nie może być cyfra, litera, spacja, przecinek ani cudzysłów.");
+}
+
+// A separator that would stand inside the spreadsheet file's fields (a digit,
+// a letter, the comma of the averages), a blank or the quote is refused at OK:
+// a warning, the dialog stays open with the focus on the field, nothing is
+// written. Any other character, or none (";" then), is taken.
+void TestOptionsDialog::separatorRefused_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QByteArray>("written"); // the line once accepted
+    QTest::newRow("digit") << "7" << true << QByteArray();
+    QTest::newRow("zero") << "0" << true << QByteArray();
+    QTest::newRow("letter") << "x" << true << QByteArray();
+    QTest::newRow("capital letter") << "X" << true << QByteArray();
+    QTest::newRow("Polish letter") << "ż" << true << QByteArray();
+    QTest::newRow("space") << " " << true << QByteArray();
+    QTest::newRow("no-break space") << QString(QChar(0x00a0)) << true << QByteArray();
+    QTest::newRow("comma") << "," << true << QByteArray();
+    QTest::newRow("quote") << "\"" << true << QByteArray();
+    QTest::newRow("semicolon") << ";" << false << QByteArray("START_SeparatorTekstu=;");
+    QTest::newRow("hash") << "#" << false << QByteArray("START_SeparatorTekstu=#");
+    QTest::newRow("bar") << "|" << false << QByteArray("START_SeparatorTekstu=|");
+    QTest::newRow("colon") << ":" << false << QByteArray("START_SeparatorTekstu=:");
+    QTest::newRow("apostrophe") << "'" << false << QByteArray("START_SeparatorTekstu='");
+    QTest::newRow("none") << "" << false << QByteArray("START_SeparatorTekstu=");
+}
+
+void TestOptionsDialog::separatorRefused() {
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QFETCH(QByteArray, written);
+    const QByteArray start = fixture("options_dialog_start.ini");
+    writeFile(iniPath(), start);
+    TfrmOpcje* d = open();
+    QLineEdit* edit = d->cbSTART_SeparatorTekstu->lineEdit();
+    replaceText(edit, typed);
+    QCOMPARE(d->cbSTART_SeparatorTekstu->currentText(), typed);
+    click(d->btnOK);
+    if (!refused) {
+        QVERIFY(m_fake->messages.isEmpty());
+        QVERIFY(d->Accepted);
+        QVERIFY(!d->isVisible());
+        const QByteArray file = readFile(iniPath());
+        QVERIFY2(file.contains("\r\n" + written + "\r\n"), file.constData());
+        return;
+    }
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(m_fake->messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(m_fake->messages[0].text, kSeparatorRefusal);
+    QVERIFY(d->isVisible());
+    QVERIFY(!d->Accepted);
+    QCOMPARE(readFile(iniPath()), start);
+    QVERIFY(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 2000));
+    QCOMPARE(d->cbSTART_SeparatorTekstu->currentText(), typed); // kept for the user to mend
+    // The other edits stay; with a separator taken OK writes them.
+    replaceText(edit, QStringLiteral("#"));
+    click(d->btnOK);
+    QVERIFY(d->Accepted);
+    QVERIFY(readFile(iniPath()).contains("\r\nSTART_SeparatorTekstu=#\r\n"));
+}
+
+// With Qt's own box: once it is closed the field has the focus and its text
+// is selected, so the next key typed replaces the refused character.
+void TestOptionsDialog::separatorRefusedWithRealBox() {
+    writeFile(iniPath(), fixture("options_dialog_start.ini"));
+    m_fake.reset();
+    TfrmOpcje* d = open();
+    QLineEdit* edit = d->cbSTART_SeparatorTekstu->lineEdit();
+    replaceText(edit, QStringLiteral(","));
+    {
+        RealBoxAnswer answer(QMessageBox::Ok);
+        click(d->btnOK);
+        QVERIFY(answer.seen);
+        QCOMPARE(answer.shown.icon, QMessageBox::Warning);
+        QCOMPARE(answer.shown.text, kSeparatorRefusal);
+        QCOMPARE(answer.format, Qt::PlainText);
+    }
+    QVERIFY(d->isVisible());
+    QVERIFY(!d->Accepted);
+    // The field is the dialog's focus again (the window's activation is the
+    // window system's affair, so it is asked for before typing).
+    QCOMPARE(d->focusWidget(), d->cbSTART_SeparatorTekstu);
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    QVERIFY(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 2000));
+    typeText(edit, QStringLiteral(";"));
+    QCOMPARE(d->cbSTART_SeparatorTekstu->currentText(), QStringLiteral(";"));
+    click(d->btnOK);
+    QVERIFY(d->Accepted);
+    QVERIFY(readFile(iniPath()).contains("\r\nSTART_SeparatorTekstu=;\r\n"));
 }
 
 void TestOptionsDialog::thousandItemsPerDictionary() {

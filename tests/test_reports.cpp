@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -246,24 +248,41 @@ private slots:
 
     void groupDigits_data() {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
         QTest::addColumn<QString>("grouped");
-        QTest::newRow("1234") << "1234" << "1 234";
-        QTest::newRow("1234567") << "1234567" << "1 234 567";
-        QTest::newRow("10,5") << "10,5" << "1 0,5";
-        QTest::newRow("three characters") << "123" << "123";
-        QTest::newRow("one") << "7" << "7";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("any characters") << "1abcdef" << "1 abc def";
+        QTest::newRow("1234") << "1234" << true << "1 234";
+        QTest::newRow("1234567") << "1234567" << true << "1 234 567";
+        QTest::newRow("decimals stay whole") << "1234567,125" << true << "1 234 567,125";
+        QTest::newRow("mean 10,5") << "10,5" << true << "10,5";
+        QTest::newRow("whole mean with its comma") << "1234," << true << "1 234,";
+        QTest::newRow("three characters") << "123" << true << "123";
+        QTest::newRow("one") << "7" << true << "7";
+        QTest::newRow("empty") << "" << false << "";
+        QTest::newRow("reason beginning with a digit") << "2 lata za granicą" << false << "2 lata za granicą";
+        QTest::newRow("digit and letters") << "1abcdef" << false << "1abcdef";
+        QTest::newRow("two commas") << "1,234,5" << false << "1,234,5";
+        QTest::newRow("comma first") << ",5" << false << ",5";
+        QTest::newRow("minus sign") << "-1234" << false << "-1234";
+        QTest::newRow("inner blank") << "1234 5678" << false << "1234 5678";
     }
     void groupDigits() {
         QFETCH(QString, text);
+        QFETCH(bool, number);
         QFETCH(QString, grouped);
+        QCOMPARE(IsNumberText(text), number);
         QCOMPARE(GroupDigits(text), grouped);
     }
 
+    // Only a number is grouped and right-aligned; other texts are escaped and
+    // lose the control characters that no parser takes (the tab stays).
     void htmlTable() {
         // Header of column 2 empty: no header cell, but its entry cells are written.
-        CellTable t = listTable("StringGridKtoPrzerwalNaukePowod", {{"Nowak", "1234"}, {"", "pominięty"}, {"<Ala>", ""}});
+        CellTable t = listTable("StringGridKtoPrzerwalNaukePowod",
+                                {{"Nowak", "1234"},
+                                 {"", "pominięty"},
+                                 {"<Ala>", ""},
+                                 {"Kot\x01 Jan", "2 lata za granicą\tz rodzicami\x0b\x1f"},
+                                 {"Lis", "1234,50"}});
         t.setCell(2, 0, QStringLiteral("  "));
         LineFileWriter out{QString()};
         WriteHtmlTable(out, t);
@@ -285,6 +304,16 @@ private slots:
                      "    <TD ALIGN=\"left\" BGCOLOR=\"white\">&nbsp;&lt;Ala&gt;</TD>",
                      "    <TD ALIGN=\"left\" BGCOLOR=\"white\">&nbsp;</TD>",
                      "  </TR>",
+                     "  <TR HEIGHT=\"20\">",
+                     "    <TD ALIGN=\"right\" BGCOLOR=\"white\">3&nbsp;</TD>",
+                     "    <TD ALIGN=\"left\" BGCOLOR=\"white\">&nbsp;Kot Jan</TD>",
+                     "    <TD ALIGN=\"left\" BGCOLOR=\"white\">&nbsp;2 lata za granicą\tz rodzicami</TD>",
+                     "  </TR>",
+                     "  <TR HEIGHT=\"20\">",
+                     "    <TD ALIGN=\"right\" BGCOLOR=\"white\">4&nbsp;</TD>",
+                     "    <TD ALIGN=\"left\" BGCOLOR=\"white\">&nbsp;Lis</TD>",
+                     "    <TD ALIGN=\"right\" BGCOLOR=\"white\">1 234,50&nbsp;</TD>",
+                     "  </TR>",
                      "  </TABLE></FONT>",
                  }));
     }
@@ -303,10 +332,23 @@ private slots:
         QCOMPARE(JoinNameValueList(listTable("sgUczniowieNajlepsi", rows)), joined);
     }
 
+    void escapeHtml_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("entities") << QStringLiteral("Kowalska & <b>Nowak</b> \"x\" 'y'")
+                                  << QStringLiteral("Kowalska &amp; &lt;b&gt;Nowak&lt;/b&gt; &quot;x&quot; 'y'");
+        QTest::newRow("an entity is text") << QStringLiteral("&amp;") << QStringLiteral("&amp;amp;");
+        QTest::newRow("control characters dropped, the tab kept")
+            << QString::fromUtf16(u"a\u0001b\tc\u000b\u000c\u001f\r\nd") + QChar(u'\0') + QStringLiteral(" & e")
+            << QStringLiteral("ab\tcd &amp; e");
+        QTest::newRow("U+007F and U+00A0 kept") << QString::fromUtf16(u"a\u007fb\u00a0c")
+                                                << QString::fromUtf16(u"a\u007fb\u00a0c");
+        QTest::newRow("plain") << QStringLiteral("Zięba Piotr") << QStringLiteral("Zięba Piotr");
+    }
     void escapeHtml() {
-        QCOMPARE(EscapeHtml(QStringLiteral("Kowalska & <b>Nowak</b> \"x\" 'y'")),
-                 QStringLiteral("Kowalska &amp; &lt;b&gt;Nowak&lt;/b&gt; &quot;x&quot; 'y'"));
-        QCOMPARE(EscapeHtml(QStringLiteral("&amp;")), QStringLiteral("&amp;amp;"));
+        QFETCH(QString, text);
+        QFETCH(QString, escaped);
+        QCOMPARE(EscapeHtml(text), escaped);
     }
 
     void htmlDate() { QCOMPARE(HtmlDateText(QDate(2011, 3, 5)), QStringLiteral("5 marca 2011")); }
@@ -337,23 +379,120 @@ private slots:
     void spreadsheetSeparator_data() {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("sep");
-        QTest::newRow("default") << QStringLiteral(";") << QStringLiteral(";");
-        QTest::newRow("hash") << QStringLiteral("#") << QStringLiteral("#");
-        QTest::newRow("trimmed") << QStringLiteral(" # ") << QStringLiteral("#");
-        QTest::newRow("lower-cased") << QStringLiteral("X") << QStringLiteral("x");
-        QTest::newRow("blank gives ;") << QStringLiteral("  ") << QStringLiteral(";");
+        QTest::addColumn<QString>("subject"); // the subject holding ";" as its field
+        const QString quoted = QStringLiteral("\"Historia; wiedza o społeczeństwie\"");
+        const QString plain = QStringLiteral("Historia; wiedza o społeczeństwie");
+        QTest::newRow("default") << QStringLiteral(";") << QStringLiteral(";") << quoted;
+        QTest::newRow("hash") << QStringLiteral("#") << QStringLiteral("#") << plain;
+        QTest::newRow("trimmed") << QStringLiteral(" # ") << QStringLiteral("#") << plain;
+        QTest::newRow("lower-cased") << QStringLiteral("X") << QStringLiteral("x") << plain;
+        QTest::newRow("blank gives ;") << QStringLiteral("  ") << QStringLiteral(";") << quoted;
     }
     void spreadsheetSeparator() {
         QFETCH(QString, option);
         QFETCH(QString, sep);
+        QFETCH(QString, subject);
         ProgramOptions o;
         o.START_SeparatorTekstu = option;
         QCOMPARE(SpreadsheetSeparator(o), sep);
-        // The fixture's texts hold no ";": with another separator every ";" of
-        // the expected file is that separator.
+        // Besides the subject, the fixture's texts hold no ";" and no "x":
+        // with another separator every other ";" of the expected file is it.
         const ClassDocument doc = loadFixtureClass(true);
-        QCOMPARE(SpreadsheetBytes(doc.sheet, doc.counts, doc.summary, o),
-                 fixture("report_class_expected.csv").replace(';', sep.toLatin1()));
+        QByteArray want = fixture("report_class_expected.csv");
+        const QByteArray quotedSubject = cp1250("\"Historia; wiedza o społeczeństwie\"");
+        QCOMPARE(want.count(quotedSubject), 1);
+        want.replace(quotedSubject, "\x01").replace(';', sep.toLatin1()).replace("\x01", cp1250(subject));
+        QCOMPARE(SpreadsheetBytes(doc.sheet, doc.counts, doc.summary, o), want);
+    }
+
+    // The one field writer of both spreadsheet files.
+    void csvField_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sep");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << "Matematyka" << ";" << "Matematyka";
+        QTest::newRow("empty") << "" << ";" << "";
+        QTest::newRow("separator") << "Historia; WOS" << ";" << "\"Historia; WOS\"";
+        QTest::newRow("other separator not quoted") << "Historia; WOS" << "#" << "Historia; WOS";
+        QTest::newRow("comma of an average") << "4,17" << "," << "\"4,17\"";
+        QTest::newRow("quotes doubled") << "3b \"sport\"" << "#" << "\"3b \"\"sport\"\"\"";
+        QTest::newRow("CR") << "a\rb" << ";" << "\"a\rb\"";
+        QTest::newRow("LF") << "a\nb" << ";" << "\"a\nb\"";
+        QTest::newRow("all at once") << "\"a\";\r\n" << ";" << "\"\"\"a\"\";\r\n\"";
+    }
+    void csvField() {
+        QFETCH(QString, text);
+        QFETCH(QString, sep);
+        QFETCH(QString, field);
+        QCOMPARE(CsvField(text, sep), field);
+    }
+
+    // The fixture's file read by Python's csv module: heading line 1 spans the
+    // subjects (the one without a header too), every pupil line has the fields
+    // of line 2, and every grade, behaviour and average stands under its
+    // heading, worked out by hand from report_class.txt; the separator "," and
+    // ":" (inside the averages and the labels) split no field.
+    void spreadsheetReadByCsvReader_data() {
+        QTest::addColumn<QString>("sep");
+        for (const char* sep : {";", "#", ",", ":", "|"}) QTest::newRow(sep) << QString::fromLatin1(sep);
+    }
+    void spreadsheetReadByCsvReader() {
+        QFETCH(QString, sep);
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        QVERIFY2(!python.isEmpty(), "python3 is needed");
+        ProgramOptions o;
+        o.START_SeparatorTekstu = sep;
+        const ClassDocument doc = loadFixtureClass(true);
+        const QString file = path(QStringLiteral("dane.csv"));
+        writeFile(file, SpreadsheetBytes(doc.sheet, doc.counts, doc.summary, o));
+
+        QProcess p;
+        p.start(python, {QStringLiteral("-c"),
+                         QStringLiteral("import csv, json, sys\n"
+                                        "with open(sys.argv[1], newline='', encoding='cp1250') as f:\n"
+                                        "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2], strict=True))))\n"),
+                         file, sep});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QList<QStringList> rows;
+        for (const QJsonValue& row : QJsonDocument::fromJson(p.readAllStandardOutput()).array())
+            rows << row.toVariant().toStringList();
+        QCOMPARE(rows.size(), 2 + 5 + 1 + 7);
+
+        const QStringList& heading = rows[1];
+        const QStringList pupils = {"1", "2", "3", "4", "5"};
+        const QList<QPair<QString, QStringList>> columns = {
+            {"Zachowanie", {"Wzorowe", "Nieodpowiednie", "naganne", "", "Dobre"}},
+            {"Język polski", {"5", "1", "NKL", "zw", "4"}},
+            {"Matematyka", {"6", "2", "1", "zw", ""}},
+            {"", {"X", "", "X", "", ""}},
+            {"Historia; wiedza o społeczeństwie", {"6", "zw", "4", "zw", "X"}},
+            {"Cel", {"2", "0", "0", "0", "0"}},
+            {"ndst", {"0", "1", "1", "0", "0"}},
+            {"nkl", {"0", "0", "1", "0", "0"}},
+            {"Średnia", {"5,67", "1,50", "1,67", "", "4,00"}},
+        };
+        QCOMPARE(heading.size(), 14);
+        QCOMPARE(heading[0], QStringLiteral("Nr kolejny"));
+        for (int i = 0; i < 5; ++i) {
+            const QStringList& row = rows[2 + i];
+            QCOMPARE(row.size(), heading.size());
+            QCOMPARE(row[0], pupils[i]);
+            for (const auto& [title, values] : columns) {
+                const qsizetype col = heading.indexOf(title);
+                QVERIFY2(col > 0, qPrintable(title));
+                QCOMPARE(row[col], values[i]);
+            }
+        }
+        // "Nazwa przedmiotu" over the first subject, "Liczba ocen" over the
+        // first count, and the summary labels in that column.
+        const qsizetype counts = heading.indexOf("Cel");
+        QCOMPARE(rows[0].indexOf("Nazwa przedmiotu"), 2);
+        QCOMPARE(rows[0].indexOf("Liczba ocen"), counts);
+        QCOMPARE(rows[7], (QStringList{"", "", "Liczba ocen"}));
+        QCOMPARE(rows[8].mid(1), (QStringList{"Celujących", "0", "1", "", "1", ""}));
+        QCOMPARE(rows[9].mid(counts), (QStringList{"Liczba uczniów:", "X"}));
+        QCOMPARE(rows[14].mid(1), (QStringList{"Nieklasyfikowanych", "1", "0", "", "0", "zwolnionych:", "2"}));
     }
 
     // An empty grade or behaviour cell keeps its field: every pupil line has
@@ -368,6 +507,23 @@ private slots:
         QCOMPARE(lines[2], QStringLiteral("1;;;5;0;1;0;0;0;0;0;5,00"));
         QCOMPARE(lines[3], QStringLiteral("2;Dobre;4;;0;0;1;0;0;0;0;4,00"));
         for (int i = 2; i <= 3; ++i) QCOMPARE(lines[i].split(';').size(), heading.size());
+    }
+
+    // A subject column whose header a hand edit emptied keeps its field in
+    // both heading lines, every pupil line and the counts; the behaviour is
+    // written as the sheet holds it, trimmed, whatever its letter case.
+    void spreadsheetHeaderlessColumn() {
+        GradeSheet sheet = BuildSheet({"Język polski", "Matematyka", "Fizyka"},
+                                      {{"Nowak Ewa", " naganne ", {"", "5", "3"}}, {"Kot Jan", "Dobre", {"4", "", "n"}}});
+        sheet.setCell(4, 0, QString());
+        const ClassificationSummary s = ComputeClassificationSummary(sheet, ProgramOptions());
+        const QStringList lines = linesOf(SpreadsheetBytes(sheet, ComputeGradeCounts(sheet), s, ProgramOptions()));
+        QCOMPARE(lines[0], QStringLiteral(";;Nazwa przedmiotu;;;Liczba ocen"));
+        QCOMPARE(lines[1], QStringLiteral("Nr kolejny;Zachowanie;Język polski;;Fizyka;Cel;bdb;db;dost;dop;ndst;nkl;Średnia"));
+        QCOMPARE(lines[2], QStringLiteral("1;naganne;;5;3;0;1;0;1;0;0;0;4,00"));
+        QCOMPARE(lines[3], QStringLiteral("2;Dobre;4;;NKL;0;0;1;0;0;0;1;2,00"));
+        QCOMPARE(lines[5], QStringLiteral(";Celujących;0;;0;"));
+        for (int i = 2; i <= 3; ++i) QCOMPARE(lines[i].split(';').size(), lines[1].split(';').size());
     }
 
     // --- Bad input: every report complete and well-formed ---

@@ -37,7 +37,8 @@ const QDate kToday(2011, 6, 20);
 // girls (names ending in "a"), boys, classified, not classified, without a
 // failing grade, with 1–2, with 3 or more, exempt, the class means (hundredths
 // of the pupils' averages summed, cut to two decimals), the attendance and the
-// behaviour counts.
+// behaviour counts. In the total row each class mean weighs by the pupils it
+// is over (3b's Gołąb Zofia, exempt from all, has no average).
 const QStringList kEmptyRow = {"1a", "Zięba Piotr", "0", "0", "0", "0", "0", "0", "0", "0",
                                "0",  "0,",          "0,", "90,00", "0", "0", "0", "0", "0", "0"};
 const QStringList kFullRow = {"3b \"sport\"", "Kowalska & <Nowak>", "8", "5", "3", "6", "2", "4", "2", "1",
@@ -45,7 +46,7 @@ const QStringList kFullRow = {"3b \"sport\"", "Kowalska & <Nowak>", "8", "5", "3
 const QStringList kNoFormRow = {"2c", "", "3", "2", "1", "2", "1", "2", "1", "0",
                                 "0",  "3,66", "3,83", "", "1", "0", "1", "1", "0", "0"};
 const QStringList kTotalRow = {"Razem", "", "11", "7", "4", "8", "3", "6", "3", "1",
-                               "2",     "3,50", "3,73", "92,50", "3", "1", "2", "2", "1", "1"};
+                               "2",     "3,51", "3,73", "92,50", "3", "1", "2", "2", "1", "1"};
 
 const SchoolPupil kAdamska{"Adamska Ewa", "3b \"sport\"", "5,75"};
 const SchoolPupil kHoza{"Hoża Anna", "3b \"sport\"", "5,50"};
@@ -55,12 +56,14 @@ const SchoolPupil kKowal{"Kowal Adam", "2c", "5,00"};
 const SchoolPupil kMazur{"Mazur Ewa", "2c", "0,50"};
 
 // A class row built by hand: the name, the pupils, both means and the attendance;
-// every other count 1.
+// every other count 1. The means are over every pupil unless told.
 SchoolClass handClass(const QString& name, int pupils, const QString& mean, const QString& meanWithoutNkl,
-                      const QString& attendance) {
+                      const QString& attendance, int meanPupils = -1, int meanWithoutNklPupils = -1) {
     SchoolClass c;
     c.cells = {name, "", QString::number(pupils), "1", "1", "1", "1", "1", "1", "1",
                "1",  mean, meanWithoutNkl, attendance, "1", "1", "1", "1", "1", "1"};
+    c.meanPupils = meanPupils < 0 ? pupils : meanPupils;
+    c.meanWithoutNklPupils = meanWithoutNklPupils < 0 ? pupils : meanWithoutNklPupils;
     return c;
 }
 
@@ -148,20 +151,29 @@ private slots:
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QList<SchoolPupil>>("best");
-        QTest::newRow("no pupils, with its .mrw") << "1a.txt" << kEmptyRow << QList<SchoolPupil>{};
-        QTest::newRow("every kind of mark") << "3b.txt" << kFullRow << QList<SchoolPupil>{kAdamska, kHoza, kBak};
+        QTest::addColumn<int>("meanPupils"); // with an average, and with one without "n"
+        QTest::addColumn<int>("meanWithoutNklPupils");
+        QTest::newRow("no pupils, with its .mrw") << "1a.txt" << kEmptyRow << QList<SchoolPupil>{} << 0 << 0;
+        QTest::newRow("every kind of mark: one pupil exempt from all")
+            << "3b.txt" << kFullRow << QList<SchoolPupil>{kAdamska, kHoza, kBak} << 7 << 7;
         QTest::newRow("no .mrw: named after its file") << "2c.txt" << kNoFormRow
-                                                       << QList<SchoolPupil>{kLis, kKowal, kMazur};
+                                                       << QList<SchoolPupil>{kLis, kKowal, kMazur} << 3 << 3;
     }
     void classRow() {
         QFETCH(QString, sheet);
         QFETCH(QStringList, cells);
         QFETCH(QList<SchoolPupil>, best);
+        QFETCH(int, meanPupils);
+        QFETCH(int, meanWithoutNklPupils);
         QCOMPARE(SchoolColumns().size(), cells.size());
+        QCOMPARE(SchoolColumns()[SchoolMeanColumn].title, QStringLiteral("Średnia ocen"));
+        QCOMPARE(SchoolColumns()[SchoolMeanWithoutNklColumn].title, QStringLiteral("Średnia ocen bez NKL"));
         const SchoolClass c = loadClass(path("klasy/" + sheet));
         QCOMPARE(c.cells, cells);
         QCOMPARE(c.best, best);
         QCOMPARE(c.sheetPath, path("klasy/" + sheet));
+        QCOMPARE(c.meanPupils, qint64(meanPupils));
+        QCOMPARE(c.meanWithoutNklPupils, qint64(meanWithoutNklPupils));
     }
 
     // A class's row holds exactly what its conference form shows.
@@ -229,7 +241,8 @@ private slots:
         QCOMPARE(ComputeSchoolSummary(classes, RankingSize(options)).best, best);
     }
 
-    // The means and the attendance weighted by the classes' pupils.
+    // The means weighted by the pupils each is over, the attendance by the
+    // classes' pupils.
     void weightedTotals_data() {
         QTest::addColumn<QList<SchoolClass>>("classes");
         QTest::addColumn<QStringList>("total"); // pupils, the two means, attendance
@@ -248,6 +261,12 @@ private slots:
         QTest::newRow("a class without pupils weighs nothing")
             << QList<SchoolClass>{handClass("a", 0, "0,", "0,", "50,00"), handClass("b", 5, "4,5", "4,5", "97,00")}
             << QStringList{"5", "4,5", "4,5", "97,00"};
+        QTest::newRow("a class of fives and one without grades: the fives")
+            << QList<SchoolClass>{handClass("a", 20, "5,", "5,", "95,00"), handClass("b", 20, "0,", "0,", "85,00", 0, 0)}
+            << QStringList{"40", "5,", "5,", "90,00"};
+        QTest::newRow("each mean by its own pupils")
+            << QList<SchoolClass>{handClass("a", 10, "2,00", "4,00", "", 10, 5), handClass("b", 10, "5,00", "5,00", "")}
+            << QStringList{"20", "3,5", "4,66", ""};
         QTest::newRow("no pupils at all") << QList<SchoolClass>{handClass("a", 0, "0,", "0,", "50,00")}
                                           << QStringList{"0", "0,", "0,", ""};
         QTest::newRow("no class") << QList<SchoolClass>{} << QStringList{"0", "0,", "0,", ""};
@@ -259,6 +278,25 @@ private slots:
         QCOMPARE((QStringList{t[SchoolPupilsColumn], t[11], t[12], t[13]}), total);
         QCOMPARE(t.first(), QStringLiteral("Razem"));
         QCOMPARE(t[3], QString::number(classes.size())); // every other count is 1 per class
+    }
+
+    // A class with pupils but no grades (one exempt, one with nothing) is left
+    // out of the means: the school's means are the graded class's own.
+    void ungradedClassLeftOutOfMeans() {
+        writeFile(path("4d.txt"), fixture("school_nogrades.txt"));
+        const SchoolClass ungraded = loadClass(path("4d.txt"));
+        QCOMPARE(ungraded.cells.mid(0, 3), (QStringList{"4d", "", "2"}));
+        QCOMPARE(ungraded.cells.mid(SchoolMeanColumn, 2), (QStringList{"0,", "0,"})); // its own row as before
+        QCOMPARE(ungraded.meanPupils, qint64(0));
+        QCOMPARE(ungraded.meanWithoutNklPupils, qint64(0));
+        for (const QStringList& order : {QStringList{"4d", "2c"}, QStringList{"2c", "4d"}}) {
+            QList<SchoolClass> classes;
+            for (const QString& name : order)
+                classes << (name == "4d" ? ungraded : loadClass(path("klasy/2c.txt")));
+            const QStringList t = ComputeSchoolSummary(classes, 3).total;
+            QCOMPARE(t[SchoolPupilsColumn], QStringLiteral("5"));
+            QCOMPARE(t.mid(SchoolMeanColumn, 2), (QStringList{"3,66", "3,83"}));
+        }
     }
 
     void figureHundredths_data() {

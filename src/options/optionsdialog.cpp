@@ -126,6 +126,15 @@ QString fitToField(const QString& value, int length) {
     return digits ? QString(length, QLatin1Char('9')) : value.left(length);
 }
 
+// A separator the spreadsheet file cannot use: one that stands inside its
+// fields (a digit, a letter, the comma of the averages), a blank, which reads
+// back as ";", or the quote that encloses a field.
+bool isRefusedSeparator(const QString& text) {
+    for (const QChar c : text)
+        if (c.isDigit() || c.isLetter() || c.isSpace() || c == QLatin1Char(',') || c == QLatin1Char('"')) return true;
+    return false;
+}
+
 } // namespace
 
 int OptionFromColour(const QColor& colour) {
@@ -542,6 +551,14 @@ void TfrmOpcje::FormShow() {
 }
 
 void TfrmOpcje::btnOKClick() {
+    if (isRefusedSeparator(cbSTART_SeparatorTekstu->currentText())) {
+        ShowMessageBox(MessageWarning, QString(),
+                       QStringLiteral("Nie można użyć tego separatora tekstu.\n\nSeparatorem nie może być cyfra, "
+                                      "litera, spacja, przecinek ani cudzysłów."));
+        cbSTART_SeparatorTekstu->setFocus(Qt::OtherFocusReason);
+        cbSTART_SeparatorTekstu->lineEdit()->selectAll();
+        return;
+    }
     if (!SaveOptions()) return; // stays open with the user's values
     Accepted = true;
     accept();

@@ -104,38 +104,49 @@ QByteArray TextReportBytes(const ConferenceForm& f, const ClassificationSummary&
 
 // --- HTML page ---
 
+namespace {
+// What the page cannot hold as it is: the entities, and the control characters
+// (a hand-edited sheet or .mrw) that no parser takes.
+bool needsEscape(char16_t c) { return c == '&' || c == '<' || c == '>' || c == '"' || (c < 0x20 && c != '\t'); }
+bool isDigit09(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+} // namespace
+
 QString EscapeHtml(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n) {
-        const char16_t c = text[i].unicode();
-        if (c == '&' || c == '<' || c == '>' || c == '"') break;
-        ++i;
-    }
+    while (i < n && !needsEscape(text[i].unicode())) ++i;
     if (i == n) return text;
     QString out = text.left(i);
     out.reserve(n + 16);
     for (; i < n; ++i) {
-        switch (text[i].unicode()) {
+        switch (const char16_t c = text[i].unicode()) {
         case '&': out += QStringLiteral("&amp;"); break;
         case '<': out += QStringLiteral("&lt;"); break;
         case '>': out += QStringLiteral("&gt;"); break;
         case '"': out += QStringLiteral("&quot;"); break;
-        default: out += text[i];
+        default:
+            if (!needsEscape(c)) out += text[i];
         }
     }
     return out;
 }
 
+bool IsNumberText(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && isDigit09(text[i])) ++i;
+    if (i == 0) return false;
+    if (i < n && text[i] == QLatin1Char(',')) ++i;
+    while (i < n && isDigit09(text[i])) ++i;
+    return i == n;
+}
+
 QString GroupDigits(const QString& text) {
+    if (!IsNumberText(text)) return text;
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    const qsizetype whole = comma < 0 ? text.size() : comma;
     QString out = text;
-    int count = 0;
-    for (qsizetype i = text.size() - 1; i >= 1; --i) {
-        if (++count > 2) {
-            out.insert(i, QLatin1Char(' '));
-            count = 0;
-        }
-    }
+    for (qsizetype i = whole - 3; i > 0; i -= 3) out.insert(i, QLatin1Char(' '));
     return out;
 }
 
@@ -169,8 +180,8 @@ void WriteHtmlTable(LineFileWriter& out, const CellTable& grid) {
             const QString t = grid.trimmedCell(c, r);
             if (t.isEmpty())
                 out.AppendLine(u"    <TD ALIGN=\"left\" BGCOLOR=\"white\">&nbsp;</TD>");
-            else if (t[0].unicode() >= '0' && t[0].unicode() <= '9')
-                out.AppendLine(QStringLiteral("    <TD ALIGN=\"right\" BGCOLOR=\"white\">") + EscapeHtml(GroupDigits(t)) +
+            else if (IsNumberText(t))
+                out.AppendLine(QStringLiteral("    <TD ALIGN=\"right\" BGCOLOR=\"white\">") + GroupDigits(t) +
                                QStringLiteral("&nbsp;</TD>"));
             else
                 out.AppendLine(QStringLiteral("    <TD ALIGN=\"left\" BGCOLOR=\"white\">&nbsp;") + EscapeHtml(t) +
@@ -266,6 +277,15 @@ QString SpreadsheetSeparator(const ProgramOptions& options) {
     return sep.isEmpty() ? QStringLiteral(";") : sep;
 }
 
+QString CsvField(const QString& text, const QString& separator) {
+    const bool quote = (!separator.isEmpty() && text.contains(separator)) || text.contains(QLatin1Char('"')) ||
+                       text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    if (!quote) return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 QByteArray SpreadsheetBytes(const GradeSheet& sheet, const GradeCounts& counts, const ClassificationSummary& summary,
                             const ProgramOptions& options) {
     const QString sep = SpreadsheetSeparator(options);
@@ -273,36 +293,39 @@ QByteArray SpreadsheetBytes(const GradeSheet& sheet, const GradeCounts& counts, 
     const CellTable& perSubject = counts.StringGridLiczbaOcen1;
     LineFileWriter out{QString()};
     out.reserve(qsizetype(sheet.RowCount() + 12) * (sheet.ColCount() + perPupil.ColCount()) * 4 + 512);
+    auto f = [&](const QString& text) { return CsvField(text, sep); };
 
-    // The columns of heading line 2, which every pupil line follows: the
-    // behaviour, each subject with a header, each count with a header.
-    QList<int> gradeCols{SheetLayout::BehaviourCol};
-    for (int c = SheetLayout::FirstSubjectCol; c < sheet.ColCount(); ++c)
-        if (!sheet.isCellBlank(c, 0)) gradeCols.append(c);
+    // The subject columns, with a header or without (the loader keeps such a
+    // column before a subject): all but the spare last column, which counts
+    // only when it has a header. Heading line 1 spans them, and line 2 and
+    // every pupil line have a field for each.
+    const int lastCol = sheet.ColCount() - 1;
+    const int subjectEnd = lastCol >= 0 && !sheet.isCellBlank(lastCol, 0) ? lastCol + 1 : lastCol;
+    // The count columns of line 2, which every pupil line follows.
     QList<int> countCols;
     for (int c = 2; c < perPupil.ColCount(); ++c)
         if (!perPupil.isCellBlank(c, 0)) countCols.append(c);
 
-    QString l = sep + sep + QStringLiteral("Nazwa przedmiotu");
-    for (int i = 0; i < sheet.ColCount() - 4; ++i) l += sep;
-    out.AppendLine(l + QStringLiteral("Liczba ocen"));
+    QString l = sep + sep + f(QStringLiteral("Nazwa przedmiotu"));
+    for (int c = SheetLayout::FirstSubjectCol; c < subjectEnd; ++c) l += sep;
+    out.AppendLine(l + f(QStringLiteral("Liczba ocen")));
 
-    l = QStringLiteral("Nr kolejny") + sep + sheet.trimmedCell(SheetLayout::BehaviourCol, 0);
-    for (int c : gradeCols)
-        if (c != SheetLayout::BehaviourCol) l += sep + FullSubjectName(sheet, c);
-    for (int c : countCols) l += sep + perPupil.trimmedCell(c, 0);
-    out.AppendLine(l + sep + QStringLiteral("Średnia"));
+    l = f(QStringLiteral("Nr kolejny")) + sep + f(sheet.trimmedCell(SheetLayout::BehaviourCol, 0));
+    for (int c = SheetLayout::FirstSubjectCol; c < subjectEnd; ++c) l += sep + f(FullSubjectName(sheet, c));
+    for (int c : countCols) l += sep + f(perPupil.trimmedCell(c, 0));
+    out.AppendLine(l + sep + f(QStringLiteral("Średnia")));
 
     for (int r = 1; r < sheet.RowCount(); ++r) {
         const QString number = sheet.trimmedCell(SheetLayout::NumberCol, r);
         if (number.isEmpty() || sheet.isCellBlank(SheetLayout::NameCol, r)) continue;
-        l = number;
-        for (int c : gradeCols) l += sep + GradeShortText(sheet.cell(c, r));
-        for (int c : countCols) l += sep + perPupil.trimmedCell(c, r);
-        out.AppendLine(l + sep + FindStudentAverage(summary.ClassStatisticsTable, sheet.cell(SheetLayout::NameCol, r)));
+        // The behaviour as the sheet holds it; the grades in their short form.
+        l = f(number) + sep + f(sheet.trimmedCell(SheetLayout::BehaviourCol, r));
+        for (int c = SheetLayout::FirstSubjectCol; c < subjectEnd; ++c) l += sep + f(GradeShortText(sheet.cell(c, r)));
+        for (int c : countCols) l += sep + f(perPupil.trimmedCell(c, r));
+        out.AppendLine(l + sep + f(FindStudentAverage(summary.ClassStatisticsTable, sheet.cell(SheetLayout::NameCol, r))));
     }
 
-    out.AppendLine(sep + sep + QStringLiteral("Liczba ocen"));
+    out.AppendLine(sep + sep + f(QStringLiteral("Liczba ocen")));
     const QString closing[8][2] = {
         {},
         {},
@@ -315,8 +338,8 @@ QByteArray SpreadsheetBytes(const GradeSheet& sheet, const GradeCounts& counts, 
     };
     for (int r = 1; r <= 7; ++r) {
         l.clear();
-        for (int c = 0; c < perSubject.ColCount(); ++c) l += sep + perSubject.trimmedCell(c, r);
-        if (r >= 2) l += closing[r][0] + sep + T(closing[r][1]);
+        for (int c = 0; c < perSubject.ColCount(); ++c) l += sep + f(perSubject.trimmedCell(c, r));
+        if (r >= 2) l += f(closing[r][0]) + sep + f(T(closing[r][1]));
         out.AppendLine(l);
     }
     return takeBytes(out);

@@ -39,10 +39,15 @@ void WriteHtmlTable(LineFileWriter& out, const CellTable& grid);
 // "name (value)" of every row from 1 with both column 1 and column 2 not
 // blank, joined by ", " (escaped); empty without such a row.
 QString JoinNameValueList(const CellTable& grid);
-// A blank in front of every third character counted from the end, never in
-// front of the first: "1234" gives "1 234", "10,5" gives "1 0,5".
+// A number as a cell shows it: the digits 0-9, then at most one "," with the
+// decimals that follow it ("7", "1234", "4,17", "5,").
+bool IsNumberText(const QString& text);
+// A number with a blank in front of every third digit of its whole part
+// counted from its end: "1234" gives "1 234", "1234567,50" "1 234 567,50";
+// any other text unchanged.
 QString GroupDigits(const QString& text);
-// "&", "<", ">" and '"' as the entities "&amp;", "&lt;", "&gt;" and "&quot;".
+// "&", "<", ">" and '"' as the entities "&amp;", "&lt;", "&gt;" and "&quot;";
+// the characters below U+0020 other than the tab left out, so the page parses.
 QString EscapeHtml(const QString& text);
 // "15 lutego 2011": the day, the month's name in the Polish date form, the year.
 QString HtmlDateText(const QDate& day);
@@ -53,9 +58,13 @@ QString HtmlReportAttribution();
 
 // The separator: START_SeparatorTekstu trimmed and lower-cased, ";" when empty.
 QString SpreadsheetSeparator(const ProgramOptions& options);
+// A field of a separated-values line: as it is, or, when it holds the
+// separator, a '"', a CR or an LF, in '"' with its own '"' doubled.
+QString CsvField(const QString& text, const QString& separator);
 // Two heading lines, one line per pupil (number, behaviour, grades, counts,
 // average: one field under every heading of line 2, empty where the sheet's
-// cell is), then the per-subject counts with the class's summary figures.
-// Fields are not quoted.
+// cell is; every subject column counts, with a header or without), then the
+// per-subject counts with the class's summary figures. Every field is written
+// through CsvField.
 QByteArray SpreadsheetBytes(const GradeSheet& sheet, const GradeCounts& counts, const ClassificationSummary& summary,
                             const ProgramOptions& options);

@@ -5,6 +5,7 @@
 #include "common/collation.h"
 #include "common/safekeeping.h"
 #include "common/text.h"
+#include "conference/gradecounts.h"
 #include "reports/commandline.h"
 #include "reports/reportcommands.h"
 #include "reports/reports.h"
@@ -95,7 +96,9 @@ QString totalOf(int col, SchoolTotal kind, const QList<SchoolClass>& classes) {
     bool any = false;
     for (const SchoolClass& c : classes) {
         const QString& cell = c.cells.value(col);
-        const qint64 pupils = ToIntDef(c.cells.value(SchoolPupilsColumn), 0);
+        const qint64 pupils = col == SchoolMeanColumn             ? c.meanPupils
+                              : col == SchoolMeanWithoutNklColumn ? c.meanWithoutNklPupils
+                                                                  : ToIntDef(c.cells.value(SchoolPupilsColumn), 0);
         switch (kind) {
         case SchoolTotal::Label: break;
         case SchoolTotal::Sum: sum += ToIntDef(cell, 0); break;
@@ -151,6 +154,17 @@ SchoolClass SchoolClassOf(const ClassDocument& doc) {
     SchoolClass c;
     c.sheetPath = doc.sheetPath;
     for (const ColumnEntry& e : Entries()) c.cells.append(e.get(doc));
+    // As the class means count them: a pupil with a name has an average with
+    // any grade 1 to 6 or "n", and one without "n" with any grade 1 to 6.
+    const GradeSheet& sheet = doc.sheet;
+    for (int r = 1; r < sheet.RowCount(); ++r) {
+        if (sheet.isCellBlank(SheetLayout::NameCol, r)) continue;
+        int highest = -1;
+        for (int col = SheetLayout::FirstSubjectCol; col < sheet.ColCount(); ++col)
+            highest = std::max(highest, GradeValue(GradeCode(sheet.cellView(col, r))));
+        c.meanPupils += highest >= 0;
+        c.meanWithoutNklPupils += highest > 0;
+    }
     const QString className = c.cells.first();
     const CellTable& best = doc.summary.sgUczniowieNajlepsi;
     for (int r = 1; r < best.RowCount(); ++r) {
@@ -222,18 +236,11 @@ void htmlRow(LineFileWriter& out, const QStringList& cells, const QList<bool>& n
     out.AppendLine(u"  </TR>");
 }
 
-QString csvField(const QString& text, const QString& sep) {
-    if (!text.contains(sep) && !text.contains(QLatin1Char('"'))) return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 void csvLine(LineFileWriter& out, const QStringList& cells, const QString& sep) {
     QString line;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0) line += sep;
-        line += csvField(cells[i], sep);
+        line += CsvField(cells[i], sep);
     }
     out.AppendLine(line);
 }

@@ -5,9 +5,9 @@
 // class is a field of its ClassificationSummary (or the typed attendance of
 // its form), so a class's row equals its own conference form. Qt Core only.
 //
-// The total row sums the counts; the two means and the attendance are the
-// classes' figures weighted by their pupils (the attendance over the classes
-// where it is typed). The best pupils are the classes' own best lists merged
+// The total row sums the counts; the two means are the classes' means weighted
+// by the pupils each is over (those with an average), the attendance the
+// classes' figures weighted by their pupils (over the classes where it is typed). The best pupils are the classes' own best lists merged
 // by average, highest first; equal averages keep the order of the classes and,
 // within a class, the order of its own ranking.
 #include "common/files.h"
@@ -24,7 +24,7 @@
 enum class SchoolTotal {
     Label,              // "Razem" in the first column, empty in the others
     Sum,                // the sum of the whole numbers
-    WeightedMean,       // a class mean (ClassMeanText) weighted by pupils
+    WeightedMean,       // a class mean (ClassMeanText) weighted by the pupils it is over
     WeightedAttendance, // an attendance with two decimals, weighted by pupils, over the typed ones
 };
 
@@ -37,8 +37,11 @@ struct SchoolColumn {
 // girls, boys), classified, not classified, without failing grades, with 1–2
 // and with 3 or more, exempt, both means, attendance, the six behaviour counts.
 const QList<SchoolColumn>& SchoolColumns();
-// The column of the pupils, the weight of the means.
+// The column of the pupils, the weight of the attendance.
 constexpr int SchoolPupilsColumn = 2;
+// The columns of the two means.
+constexpr int SchoolMeanColumn = 11;
+constexpr int SchoolMeanWithoutNklColumn = 12;
 
 struct SchoolPupil {
     QString name;
@@ -51,6 +54,10 @@ struct SchoolClass {
     QString sheetPath;
     QStringList cells;         // one per SchoolColumns(), trimmed
     QList<SchoolPupil> best;   // the class's own best list, in its order
+    // The pupils each mean is over, its weight in the total row: those with an
+    // average, and those with one without "n" (a grade 1 to 6).
+    qint64 meanPupils = 0;
+    qint64 meanWithoutNklPupils = 0;
 };
 
 // The class's row: its name is the class typed in the .mrw, else the sheet's
