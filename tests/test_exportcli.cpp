@@ -155,6 +155,12 @@ private slots:
                                                 << QStringList{"raporty zestawień a/3b.txt i b/3b.txt miałyby ten sam plik"};
         QTest::newRow("sheet twice") << "class" << QStringList{"3b.txt", "./3b.txt"} << 1
                                      << QStringList{"zestawienie ocen podano więcej niż raz: ./3b.txt"};
+        QTest::newRow("report over a sheet not named") << "other-csv" << QStringList{"3b.txt"} << 1
+                                                   << QStringList{"raport zastąpiłby zestawienie ocen: 3b.csv"};
+        QTest::newRow("cards' PDF over a sheet") << "sheet-pdf" << QStringList{"--cards", "3b.txt"} << 1
+                                                 << QStringList{"raport zastąpiłby zestawienie ocen: 3b-karteczki.pdf"};
+        QTest::newRow("cards' PDF over a sheet in --out") << "sheet-pdf-out" << QStringList{"--out", "r", "3b.txt"} << 1
+                                                          << QStringList{"raport zastąpiłby zestawienie ocen: r/3b-karteczki.pdf"};
         QTest::newRow("report over the options file") << "options-htm" << QStringList{"--options", "3b.htm", "3b.txt"} << 1
                                                       << QStringList{"raport zastąpiłby plik opcji: 3b.htm"};
         QTest::newRow("missing options file") << "class" << QStringList{"3b.txt", "--options", "brak.ini"} << 1
@@ -166,7 +172,14 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QStringList, message);
         QDir dir(m_dir->path());
-        if (setup == "class" || setup == "mrw-folder" || setup == "htm-folder" || setup == "options-htm") putClass();
+        // A sheet of another class where a report goes.
+        const QHash<QString, QString> kept{
+            {"other-csv", "3b.csv"}, {"sheet-pdf", "3b-karteczki.pdf"}, {"sheet-pdf-out", "r/3b-karteczki.pdf"}};
+        if (setup == "class" || setup == "mrw-folder" || setup == "htm-folder" || setup == "options-htm" ||
+            kept.contains(setup))
+            putClass();
+        if (setup == "sheet-pdf-out") dir.mkdir("r");
+        if (kept.contains(setup)) writeFile(path(kept[setup]), fixture("sheet_example.txt"));
         if (setup == "options-htm") writeFile(path("3b.htm"), QByteArray());
         if (setup == "not-sheet") writeFile(path("3b.txt"), "To nie jest zestawienie.\r\n");
         if (setup == "too-large") writeFile(path("3b.txt"), "0,0#Lp.\r\n1,0#Nazwisko i imię\r\n300,0#Fizyka\r\n");
@@ -203,6 +216,7 @@ private slots:
             QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         }
         if (setup == "sheet-htm") QCOMPARE(readFile(path("3b.htm")), fixture("report_class.txt"));
+        if (kept.contains(setup)) QCOMPARE(readFile(path(kept[setup])), fixture("sheet_example.txt"));
         if (setup == "class" && args.contains("3b.csv")) QCOMPARE(readFile(path("3b.csv")), fixture("report_class.txt"));
     }
 
