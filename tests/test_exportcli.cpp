@@ -3,6 +3,7 @@
 // and a message naming the file.
 #include "common/clock.h"
 #include "conference/classdocument.h"
+#include "reports/commandline.h"
 #include "reports/reportcommands.h"
 
 #include "processsupport.h"
@@ -16,6 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
+
 #ifndef MIRAWEN_TEST_DATA
 #error "MIRAWEN_TEST_DATA must name the tests/data folder"
 #endif
@@ -25,6 +31,34 @@ namespace {
 Run runExport(const QStringList& args, const QString& workDir) {
     return runProcess(QCoreApplication::applicationDirPath() + QStringLiteral("/mirawen"),
                       QStringList{QStringLiteral("export")} + args, workDir);
+}
+
+const char kPolish[] = "pl_PL.UTF-8";
+
+// Whether the C library speaks Polish here: the locale and its messages.
+bool polishMessagesAvailable() {
+    const locale_t pl = newlocale(LC_MESSAGES_MASK, kPolish, locale_t(0));
+    if (!pl) return false;
+    const bool translated = qstrcmp(strerror_l(EISDIR, pl), "Is a directory") != 0;
+    freelocale(pl);
+    return translated;
+}
+
+// The export as a Polish user runs it.
+Run runExportInPolish(const QStringList& args, const QString& workDir) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QLatin1String(kPolish));
+    env.remove(QStringLiteral("LANGUAGE"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workDir);
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/mirawen"), QStringList{QStringLiteral("export")} + args);
+    Run r;
+    if (!p.waitForFinished(120000)) return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }
 
 } // namespace
@@ -155,6 +189,12 @@ private slots:
                                                 << QStringList{"raporty zestawień a/3b.txt i b/3b.txt miałyby ten sam plik"};
         QTest::newRow("sheet twice") << "class" << QStringList{"3b.txt", "./3b.txt"} << 1
                                      << QStringList{"zestawienie ocen podano więcej niż raz: ./3b.txt"};
+        QTest::newRow("report over a sheet not named") << "other-csv" << QStringList{"3b.txt"} << 1
+                                                   << QStringList{"raport zastąpiłby zestawienie ocen: 3b.csv"};
+        QTest::newRow("cards' PDF over a sheet") << "sheet-pdf" << QStringList{"--cards", "3b.txt"} << 1
+                                                 << QStringList{"raport zastąpiłby zestawienie ocen: 3b-karteczki.pdf"};
+        QTest::newRow("cards' PDF over a sheet in --out") << "sheet-pdf-out" << QStringList{"--out", "r", "3b.txt"} << 1
+                                                          << QStringList{"raport zastąpiłby zestawienie ocen: r/3b-karteczki.pdf"};
         QTest::newRow("report over the options file") << "options-htm" << QStringList{"--options", "3b.htm", "3b.txt"} << 1
                                                       << QStringList{"raport zastąpiłby plik opcji: 3b.htm"};
         QTest::newRow("missing options file") << "class" << QStringList{"3b.txt", "--options", "brak.ini"} << 1
@@ -166,7 +206,14 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QStringList, message);
         QDir dir(m_dir->path());
-        if (setup == "class" || setup == "mrw-folder" || setup == "htm-folder" || setup == "options-htm") putClass();
+        // A sheet of another class where a report goes.
+        const QHash<QString, QString> kept{
+            {"other-csv", "3b.csv"}, {"sheet-pdf", "3b-karteczki.pdf"}, {"sheet-pdf-out", "r/3b-karteczki.pdf"}};
+        if (setup == "class" || setup == "mrw-folder" || setup == "htm-folder" || setup == "options-htm" ||
+            kept.contains(setup))
+            putClass();
+        if (setup == "sheet-pdf-out") dir.mkdir("r");
+        if (kept.contains(setup)) writeFile(path(kept[setup]), fixture("sheet_example.txt"));
         if (setup == "options-htm") writeFile(path("3b.htm"), QByteArray());
         if (setup == "not-sheet") writeFile(path("3b.txt"), "To nie jest zestawienie.\r\n");
         if (setup == "too-large") writeFile(path("3b.txt"), "0,0#Lp.\r\n1,0#Nazwisko i imię\r\n300,0#Fizyka\r\n");
@@ -203,7 +250,65 @@ private slots:
             QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         }
         if (setup == "sheet-htm") QCOMPARE(readFile(path("3b.htm")), fixture("report_class.txt"));
+        if (kept.contains(setup)) QCOMPARE(readFile(path(kept[setup])), fixture("sheet_example.txt"));
         if (setup == "class" && args.contains("3b.csv")) QCOMPARE(readFile(path("3b.csv")), fixture("report_class.txt"));
+    }
+
+    // Qt's English texts of failures with an errno become the C library's
+    // message in the user's language; other texts stay as they are.
+    void systemReasonText_data() {
+        QTest::addColumn<QString>("qtText");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("EACCES") << "Permission denied" << "Brak dostępu";
+        QTest::newRow("ENOENT") << "No such file or directory" << "Nie ma takiego pliku ani katalogu";
+        QTest::newRow("ENOSPC") << "No space left on device" << "Brak miejsca na urządzeniu";
+        QTest::newRow("EMFILE") << "Too many open files" << "Za dużo otwartych plików";
+        QTest::newRow("EISDIR on writing") << "Filename refers to a directory" << "Jest katalogiem";
+        QTest::newRow("EISDIR on reading") << "file to open is a directory" << "Jest katalogiem";
+        QTest::newRow("the C library's own") << "Nie jest katalogiem" << "Nie jest katalogiem";
+        QTest::newRow("not the system's") << "Zapis zastąpiłby zestawienie ocen" << "Zapis zastąpiłby zestawienie ocen";
+        QTest::newRow("none") << "" << "";
+    }
+    void systemReasonText() {
+        QFETCH(QString, qtText);
+        QFETCH(QString, shown);
+        if (!polishMessagesAvailable())
+            QSKIP("no Polish locale here (pl_PL.UTF-8 and libc-l10n, which scripts/setup installs)");
+        const QByteArray saved = std::setlocale(LC_MESSAGES, nullptr);
+        const QByteArray language = qgetenv("LANGUAGE");
+        qunsetenv("LANGUAGE");
+        QVERIFY(std::setlocale(LC_MESSAGES, kPolish));
+        const QString got = SystemReasonText(qtText);
+        const QString named = WithReason("3b.htm", qtText);
+        std::setlocale(LC_MESSAGES, saved.constData());
+        if (!language.isNull()) qputenv("LANGUAGE", language);
+        QCOMPARE(got, shown);
+        QCOMPARE(named, shown.isEmpty() ? QString("3b.htm") : "3b.htm (" + shown + ")");
+    }
+
+    // The command line names the system's reasons in Polish for a Polish user.
+    void reasonsInPolish_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a folder where a report goes") << "htm-folder" << "nie można zapisać pliku: 3b.htm (Jest katalogiem)";
+        QTest::newRow("a folder where the .mrw is") << "mrw-folder"
+                                                  << "nie można odczytać formularza konferencji: 3b.mrw (Jest katalogiem)";
+        QTest::newRow("a report linked into a missing folder")
+            << "dangling-link" << "nie można zapisać pliku: 3b.htm (Nie ma takiego pliku ani katalogu)";
+    }
+    void reasonsInPolish() {
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        if (!polishMessagesAvailable())
+            QSKIP("no Polish locale here (pl_PL.UTF-8 and libc-l10n, which scripts/setup installs)");
+        putClass();
+        QDir dir(m_dir->path());
+        if (setup == "htm-folder") QVERIFY(dir.mkdir("3b.htm"));
+        if (setup == "mrw-folder") QVERIFY(QFile::remove(path("3b.mrw")) && dir.mkdir("3b.mrw"));
+        if (setup == "dangling-link") QVERIFY(QFile::link(path("brak/3b.htm"), path("3b.htm")));
+        const Run r = runExportInPolish({"--options", options(), "--html", "3b.txt"}, m_dir->path());
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QStringLiteral("Błąd: ") + message + QLatin1Char('\n'));
     }
 
     // One sheet's fault does not stop the others.

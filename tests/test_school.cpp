@@ -667,6 +667,10 @@ private slots:
                                                << false;
         QTest::newRow("over a sheet read") << "sheet-csv" << QStringList{"out/zestawienie-szkoly.csv"} << 1
                                            << QStringList{"zestawienie szkoły zastąpiłoby zestawienie ocen: "} << false;
+        QTest::newRow("over a sheet not read") << "sheet-htm" << QStringList{"klasy"} << 1
+                                               << QStringList{"zestawienie szkoły zastąpiłoby zestawienie ocen: "
+                                                              "out/zestawienie-szkoly.htm"}
+                                               << false;
     }
     void commandLineFaults() {
         QFETCH(QString, setup);
@@ -682,6 +686,8 @@ private slots:
             QDir().mkpath(path("out/zestawienie-szkoly.htm"));
         } else if (setup == "sheet-csv") {
             writeFile(path("out/zestawienie-szkoly.csv"), fixture("school_nomrw.txt"));
+        } else if (setup == "sheet-htm") {
+            writeFile(path("out/zestawienie-szkoly.htm"), fixture("school_nomrw.txt"));
         }
         if (args.contains("out/zestawienie-szkoly.csv") && setup.isEmpty())
             writeFile(path("out/zestawienie-szkoly.csv"), QByteArray());
@@ -696,6 +702,7 @@ private slots:
         QCOMPARE(csvWritten, written);
         if (written) QVERIFY(r.out.contains("Zapisano: out/zestawienie-szkoly.csv"));
         else QVERIFY(!r.out.contains("Zapisano: out/zestawienie-szkoly.csv"));
+        if (setup == "sheet-htm") QCOMPARE(readFile(path("out/zestawienie-szkoly.htm")), fixture("school_nomrw.txt"));
     }
 };
 

@@ -5,12 +5,15 @@
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/platform.h"
+#include "common/text.h"
 #include "conference/conferencetab.h"
 #include "conference/gradecounts.h"
 #include "conference/statisticsdialog.h"
 #include "options/programoptions.h"
 #include "reports/cardprinting.h"
+#include "reports/commandline.h"
 #include "reports/reportcommands.h"
+#include "reports/reportguard.h"
 #include "reports/schoolcommand.h"
 
 #include <QAction>
@@ -53,14 +56,29 @@ void TForm1::mm3_zwkEksportujDoPlikuTekstowegoClick() {
     FileDialogRequest request;
     request.title = QStringLiteral("Eksportuj dane do pliku tekstowego");
     request.fileName = QStringLiteral("dane");
+    // Beside the sheet, named as the command line names it.
+    if (const QString sheet = Trim(m_sheetPath); !sheet.isEmpty()) {
+        request.directory = QFileInfo(sheet).path();
+        request.fileName = FileStem(sheet) + QStringLiteral("-raport.txt");
+    }
     request.filter = QStringLiteral("Plik tekstowy (*.txt)");
     request.defaultSuffix = QStringLiteral("txt");
     const QString chosen = Platform::instance().saveFileName(this, request);
-    if (TextReportTarget(chosen).isEmpty()) return;
+    const QString target = TextReportTarget(chosen);
+    if (target.isEmpty()) return;
+    // Nothing is saved or written over the tutor's data.
+    if (const FileResult refused = CheckReportTarget(target); !refused.ok) {
+        handOutReport(refused);
+        return;
+    }
+    // The dialog asked about the name it returned, not about the one with ".txt" added.
+    if (target != Trim(chosen) && QFileInfo::exists(target) &&
+        !AskWarningYesNo(QString(), QStringLiteral("Plik %1 już istnieje. Czy zastąpić go?").arg(target)))
+        return;
     // The form is saved first; a failure is named and the report still written.
     const FileResult form = TabSheet3->SaveConferenceForm();
     if (!form.ok) handOutReport(form);
-    handOutReport(WriteTextReport(TextReportTarget(chosen), TabSheet3->form(), TabSheet3->summary()));
+    handOutReport(WriteTextReport(target, TabSheet3->form(), TabSheet3->summary()));
 }
 
 void TForm1::mm3_zwkEksportujDaneDoHTMLClick() {

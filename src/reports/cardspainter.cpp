@@ -1,5 +1,7 @@
 #include "reports/cardspainter.h"
 
+#include "reports/reportguard.h"
+
 #include <QBuffer>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -103,5 +105,6 @@ QByteArray CardsPdfBytes(const QList<CardPage>& pages) {
 }
 
 FileResult WriteCardsPdf(const QString& path, const QList<CardPage>& pages) {
+    if (const FileResult refused = CheckReportTarget(path); !refused.ok) return refused;
     return WriteFileAtomically(path, CardsPdfBytes(pages), FileMark::Plain);
 }

@@ -26,5 +26,6 @@ void PaintCardPage(QPainter& painter, const CardPage& page);
 // The pages as one PDF document: A4 landscape, fonts embedded, titled
 // CardsTitle(). Empty without pages.
 QByteArray CardsPdfBytes(const QList<CardPage>& pages);
-// Writes CardsPdfBytes atomically at the path; the previous file stays on failure.
+// Writes CardsPdfBytes atomically at the path; the previous file stays on
+// failure. A file that holds the tutor's data (KeptFileAt) is never replaced.
 FileResult WriteCardsPdf(const QString& path, const QList<CardPage>& pages);

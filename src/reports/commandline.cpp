@@ -9,6 +9,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 #ifndef MIRAWEN_VERSION
 #define MIRAWEN_VERSION "0"
@@ -22,8 +24,30 @@ void PrintLine(FILE* to, const QString& text) {
 
 void PrintFault(const QString& text) { PrintLine(stderr, QStringLiteral("Błąd: ") + text); }
 
+QString SystemReasonText(const QString& reason) {
+    struct QtText {
+        const char* text;
+        int error;
+    };
+    static const QtText kQtTexts[] = {
+        {"Permission denied", EACCES},
+        {"No such file or directory", ENOENT},
+        {"No space left on device", ENOSPC},
+        {"Too many open files", EMFILE},
+        {"Filename refers to a directory", EISDIR},
+        {"file to open is a directory", EISDIR},
+    };
+    for (const QtText& t : kQtTexts) {
+        if (reason != QLatin1String(t.text)) continue;
+        char buffer[256];
+        // GNU strerror_r: the message, in buffer or a static string.
+        return QString::fromLocal8Bit(strerror_r(t.error, buffer, sizeof buffer));
+    }
+    return reason;
+}
+
 QString WithReason(const QString& path, const QString& reason) {
-    return reason.isEmpty() ? path : path + QStringLiteral(" (") + reason + QLatin1Char(')');
+    return reason.isEmpty() ? path : path + QStringLiteral(" (") + SystemReasonText(reason) + QLatin1Char(')');
 }
 
 QString ClassDocumentFaultText(const ClassDocumentLoad& load) {

@@ -12,8 +12,16 @@ void PrintLine(FILE* to, const QString& text);
 // "Błąd: " and the text on standard error.
 void PrintFault(const QString& text);
 
-// "path (reason)", or the path alone without a reason.
+// "path (reason)", or the path alone without a reason; the reason as
+// SystemReasonText gives it.
 QString WithReason(const QString& path, const QString& reason);
+// The system's reason in the user's language: Qt's own English texts of the
+// failures that have an errno ("Permission denied", "No such file or
+// directory", "No space left on device", "Too many open files", "Filename
+// refers to a directory", "file to open is a directory") become the C library's message for that errno under
+// the locale the application set (QCoreApplication calls setlocale); any
+// other text, the C library's own among them, is kept as it is.
+QString SystemReasonText(const QString& reason);
 // The fault of LoadClassDocument, naming the file and the system's reason.
 QString ClassDocumentFaultText(const ClassDocumentLoad& load);
 

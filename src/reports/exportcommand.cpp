@@ -9,6 +9,7 @@
 #include "reports/cardspainter.h"
 #include "reports/commandline.h"
 #include "reports/reportcommands.h"
+#include "reports/reportguard.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -119,7 +120,8 @@ int RunExportCommand(const QStringList& arguments) {
     if (const int done = ReadOutFolder(parser, ExportUsageText(), outDir); done >= 0) return done;
 
     // Every target first: none may be a sheet or a .mrw of this call, the
-    // options file, nor the report of another sheet.
+    // options file, a file that holds the tutor's data (KeptFileAt), nor the
+    // report of another sheet.
     QHash<QString, QString> kept; // file key -> what the file is
     kept.insert(FileKey(optionsPath), QStringLiteral("plik opcji"));
     for (const QString& sheet : sheets)
@@ -145,6 +147,9 @@ int RunExportCommand(const QStringList& arguments) {
             const QString key = FileKey(target);
             if (kept.contains(key)) {
                 PrintFault(QStringLiteral("raport zastąpiłby %1: %2").arg(kept.value(key), target));
+                planOk = false;
+            } else if (const KeptFile k = KeptFileAt(target, optionsPath)) {
+                PrintFault(QStringLiteral("raport zastąpiłby %1: %2").arg(k.what(), WithReason(target, k.error)));
                 planOk = false;
             } else if (written.contains(key)) {
                 PrintFault(QStringLiteral("raporty zestawień %1 i %2 miałyby ten sam plik: %3")

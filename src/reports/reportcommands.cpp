@@ -2,6 +2,7 @@
 
 #include "common/appdirs.h"
 #include "common/text.h"
+#include "reports/reportguard.h"
 
 FileMark ReportFileMark(ReportKind kind) {
     return kind == ReportKind::Spreadsheet ? FileMark::Plain : FileMark::ReadOnly;
@@ -19,6 +20,7 @@ QByteArray ReportBytes(ReportKind kind, const ClassDocument& doc, const ProgramO
 FileResult WriteReportFile(ReportKind kind, const QString& path, const QByteArray& bytes) {
     const QString p = Trim(path);
     if (p.isEmpty()) return FileResult{};
+    if (const FileResult refused = CheckReportTarget(p); !refused.ok) return refused;
     return WriteFileAtomically(p, bytes, ReportFileMark(kind));
 }
 

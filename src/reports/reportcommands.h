@@ -23,7 +23,8 @@ FileMark ReportFileMark(ReportKind kind);
 // The bytes of a report of the class; `today` dates the page.
 QByteArray ReportBytes(ReportKind kind, const ClassDocument& doc, const ProgramOptions& options, const QDate& today);
 // Writes the bytes at the trimmed path with the kind's mark. An empty path
-// writes nothing (ok, empty path).
+// writes nothing (ok, empty path); a file that holds the tutor's data
+// (KeptFileAt) is left as it is (not ok, with the reason).
 FileResult WriteReportFile(ReportKind kind, const QString& path, const QByteArray& bytes);
 
 // True when the written file may be handed to the shell.

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "options/programoptions.h"
 #include "reports/commandline.h"
+#include "reports/reportguard.h"
 #include "reports/school.h"
 
 #include <QCommandLineParser>
@@ -59,7 +60,8 @@ int RunSummaryCommand(const QStringList& arguments) {
         return 1;
     }
 
-    // Neither file may replace the options file or a file just read.
+    // Neither file may replace the options file, a file just read or any
+    // other that holds the tutor's data (KeptFileAt).
     QHash<QString, QString> kept; // file key -> what the file is
     kept.insert(FileKey(optionsPath), QStringLiteral("plik opcji"));
     for (const SchoolClass& c : reading.classes) {
@@ -71,6 +73,9 @@ int RunSummaryCommand(const QStringList& arguments) {
         const QString target = QDir(outDir).filePath(name);
         if (const auto it = kept.constFind(FileKey(target)); it != kept.constEnd()) {
             PrintFault(QStringLiteral("zestawienie szkoły zastąpiłoby %1: %2").arg(it.value(), target));
+            planOk = false;
+        } else if (const KeptFile k = KeptFileAt(target, optionsPath)) {
+            PrintFault(QStringLiteral("zestawienie szkoły zastąpiłoby %1: %2").arg(k.what(), WithReason(target, k.error)));
             planOk = false;
         }
     }

@@ -6,10 +6,18 @@
 #include "common/platform.h"
 #include "common/text.h"
 #include "reports/reportcommands.h"
+#include "reports/reportguard.h"
 #include "reports/school.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+
+namespace {
+void showWriteFault(const FileResult& r) {
+    ShowMessageBox(MessageError, QString(), QStringLiteral("Nie można zapisać pliku:\n%1\n\n%2").arg(r.path, r.error));
+}
+} // namespace
 
 void ShowSchoolSummary(QWidget* parent, const QString& defaultFolder, const ProgramOptions& options) {
     FileDialogRequest request;
@@ -32,14 +40,32 @@ void ShowSchoolSummary(QWidget* parent, const QString& defaultFolder, const Prog
         return;
     }
 
+    // Neither file is written when one of them would replace the tutor's data.
+    bool refused = false;
+    for (const QString& name : {SchoolHtmlName(), SchoolCsvName()}) {
+        const FileResult r = CheckReportTarget(QDir(ProgramDirPath()).filePath(name));
+        if (r.ok) continue;
+        showWriteFault(r);
+        refused = true;
+    }
+    if (refused) return;
+
     const SchoolSummary summary = ComputeSchoolSummary(reading.classes, RankingSize(options));
     const SchoolFilesResult written = WriteSchoolFiles(ProgramDirPath(), summary, options, Clock::today());
     for (const FileResult& r : {written.html, written.csv})
-        if (!r.ok)
-            ShowMessageBox(MessageError, QString(), QStringLiteral("Nie można zapisać pliku:\n%1\n\n%2").arg(r.path, r.error));
+        if (!r.ok) showWriteFault(r);
     if (!faults.isEmpty())
         ShowMessageBox(MessageWarning, QString(),
                        QStringLiteral("Zestawienie szkoły pomija pliki, których nie wczytano:\n") +
                            faults.join(QLatin1Char('\n')));
-    if (MayOpenReport(written.html)) Platform::instance().openDocument(written.html.path);
+    if (!MayOpenReport(written.html)) return;
+    // Without a program for the page the user is told where the files are.
+    if (!Platform::instance().openDocument(written.html.path)) {
+        QStringList files{written.html.path};
+        if (MayOpenReport(written.csv)) files.append(written.csv.path);
+        ShowMessageBox(MessageInformation, QString(),
+                       QStringLiteral("Zapisano %1:\n%2\n\nNie znaleziono programu, który by otworzył stronę.")
+                           .arg(files.size() > 1 ? QStringLiteral("pliki") : QStringLiteral("plik"),
+                                files.join(QLatin1Char('\n'))));
+    }
 }
