@@ -18,6 +18,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
+#include <QPaintEngine>
+#include <QPrintEngine>
+#include <QPrintPreviewWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -160,6 +164,122 @@ struct JobPrinters {
     }
 };
 
+
+const QString kTitle3b = QStringLiteral("Karteczki z ocenami – klasa 3b");
+
+// ---- a print queue that fails as told ----
+
+enum QueueFault { NoFault, RefusedAtStart, ErrorOnPage, PageNotStarted, RefusedAtEnd };
+
+// What the queue's last job went through.
+struct QueueLog {
+    int printers = 0;     // printers handed out
+    int pagesStarted = 0;
+    bool aborted = false;
+    bool ended = false;
+    QString docName;
+};
+
+// The paint and print engine of a printer at 300 dpi, A4 landscape; draws nothing.
+class QueueEngine : public QPaintEngine, public QPrintEngine {
+public:
+    QueueEngine(QueueFault fault, int page, QueueLog& log)
+        : QPaintEngine(AllFeatures), m_fault(fault), m_page(page), m_log(log) {}
+
+    bool begin(QPaintDevice*) override {
+        m_log.pagesStarted = 0;
+        m_log.aborted = m_log.ended = false;
+        m_log.docName = property(PPK_DocumentName).toString();
+        if (m_fault == RefusedAtStart) {
+            m_state = QPrinter::Error;
+            return false;
+        }
+        m_state = QPrinter::Active;
+        m_log.pagesStarted = 1;
+        return true;
+    }
+    bool end() override {
+        m_log.ended = true;
+        if (m_fault == RefusedAtEnd) m_state = QPrinter::Error;
+        else if (m_state == QPrinter::Active) m_state = QPrinter::Idle;
+        return m_fault != RefusedAtEnd;
+    }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {
+        if (m_fault == ErrorOnPage && m_log.pagesStarted == m_page) m_state = QPrinter::Error;
+    }
+    Type type() const override { return User; }
+
+    void setProperty(PrintEnginePropertyKey key, const QVariant& value) override { m_properties.insert(key, value); }
+    QVariant property(PrintEnginePropertyKey key) const override { return m_properties.value(key); }
+    bool newPage() override {
+        if (m_fault == PageNotStarted && m_log.pagesStarted + 1 == m_page) {
+            m_state = QPrinter::Error;
+            return false;
+        }
+        ++m_log.pagesStarted;
+        return true;
+    }
+    bool abort() override {
+        m_log.aborted = true;
+        m_state = QPrinter::Aborted;
+        return true;
+    }
+    int metric(QPaintDevice::PaintDeviceMetric m) const override {
+        switch (m) {
+        case QPaintDevice::PdmWidth: return 3508;
+        case QPaintDevice::PdmHeight: return 2480;
+        case QPaintDevice::PdmWidthMM: return 297;
+        case QPaintDevice::PdmHeightMM: return 210;
+        case QPaintDevice::PdmNumColors: return INT_MAX;
+        case QPaintDevice::PdmDepth: return 32;
+        case QPaintDevice::PdmDpiX:
+        case QPaintDevice::PdmDpiY:
+        case QPaintDevice::PdmPhysicalDpiX:
+        case QPaintDevice::PdmPhysicalDpiY: return 300;
+        case QPaintDevice::PdmDevicePixelRatio: return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+    QPrinter::PrinterState printerState() const override { return m_state; }
+
+private:
+    QueueFault m_fault;
+    int m_page;
+    QueueLog& m_log;
+    QPrinter::PrinterState m_state = QPrinter::Idle;
+    QHash<int, QVariant> m_properties;
+};
+
+// Holds the engine so that it outlives the printer using it.
+struct QueueEngineHolder {
+    QueueEngineHolder(QueueFault fault, int page, QueueLog& log) : engine(fault, page, log) {}
+    QueueEngine engine;
+};
+
+// The printer "Biuro" of a queue; `job` counts the printers handed out.
+class QueuePrinter : private QueueEngineHolder, public QPrinter {
+public:
+    QueuePrinter(int job, QueueFault fault, int page, QueueLog& log)
+        : QueueEngineHolder(fault, page, log), QPrinter(QPrinter::HighResolution), job(job) {
+        engine.setProperty(QPrintEngine::PPK_PrinterName, QStringLiteral("Biuro"));
+        setEngines(&engine, &engine);
+    }
+    const int job;
+};
+
+// The preview's print button, found as the toolbar shows it.
+QAction* previewPrintButton(QPrintPreviewDialog* dlg) {
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* a : dlg->findChildren<QAction*>())
+        if (a->text() == print) return a;
+    return nullptr;
+}
+
 } // namespace
 
 class TestCards : public QObject {
@@ -169,8 +289,14 @@ class TestCards : public QObject {
     FakePlatform* m_fake = nullptr;
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
+    // Modal dialogs other than the preview and message boxes that opened
+    // during closingPreviews, closed unanswered; previews it had to close.
+    QStringList m_otherDialogs;
+    int m_previewsLeftOpen = 0;
+
     // Runs f while closing every print preview that opens, recording its title;
-    // `onPreview` runs on each before it is closed.
+    // `onPreview` runs on each before it is closed, and a preview it closed
+    // itself is not counted in m_previewsLeftOpen.
     QStringList closingPreviews(const std::function<void()>& f,
                                 const std::function<void(QPrintPreviewDialog*)>& onPreview = {}) {
         QStringList titles;
@@ -181,9 +307,24 @@ class TestCards : public QObject {
             if (!dlg || !dlg->isVisible()) return;
             titles << dlg->windowTitle();
             if (onPreview) onPreview(dlg);
+            if (dlg->isVisible()) {
+                ++m_previewsLeftOpen;
+                dlg->reject();
+            }
+        });
+        // A timer does not fire again while its slot runs: dialogs opened from
+        // the preview are closed by this one.
+        QTimer others;
+        others.setInterval(5);
+        connect(&others, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible() || qobject_cast<QPrintPreviewDialog*>(dlg) || qobject_cast<QMessageBox*>(dlg))
+                return;
+            m_otherDialogs << QString::fromLatin1(dlg->metaObject()->className());
             dlg->reject();
         });
         timer.start();
+        others.start();
         f();
         return titles;
     }
@@ -193,10 +334,13 @@ private slots:
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
         m_fake = new FakePlatform;
+        m_otherDialogs.clear();
+        m_previewsLeftOpen = 0;
         Clock::setFixedToday(kToday);
     }
     void cleanup() {
         SetCardPrinterSource({});
+        SetCardSpoolerCheck({});
         Clock::setFixedToday(QDate());
         delete m_fake;
         m_fake = nullptr;
@@ -558,7 +702,7 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(pdfInfo(pdf, "Pages"), QStringLiteral("3"));
         QVERIFY2(pdfInfo(pdf, "Page size").startsWith(QStringLiteral("842 x 595 pts (A4)")), qPrintable(pdfInfo(pdf, "Page size")));
-        QCOMPARE(pdfInfo(pdf, "Title"), CardsTitle());
+        QCOMPARE(pdfInfo(pdf, "Title"), kTitle3b);
         const QStringList fonts = pdfFonts(pdf);
         QVERIFY(!fonts.isEmpty());
         for (const QString& f : fonts) QVERIFY2(f.endsWith(" emb=yes") && f.contains("Liberation"), qPrintable(f));
@@ -687,33 +831,189 @@ private slots:
 
     // ---- the window's commands ----
 
-    // With the preview option each page opens on its own, the next one after
-    // the previous was closed; the preview's PDF command saves the whole class.
-    void previewEachPage() {
+    // With the preview option one preview shows every page; its PDF command
+    // saves the whole class.
+    void previewOfEveryPage() {
         const GradeSheet sheet = LoadFixtureSheet("cards_class.txt");
         ProgramOptions o;
         m_fake->fileNames.enqueue(path("z podglądu"));
-        bool hadAction = false;
+        int pagesShown = 0;
         int jobsAsked = 0;
         SetCardPrinterSource([&] { ++jobsAsked; return std::unique_ptr<QPrinter>(); });
         const QStringList titles = closingPreviews([&] { PrintGradeCards(nullptr, sheet, formOf("3b", "Ala Kot"), o, path("3b.txt")); },
                                                    [&](QPrintPreviewDialog* dlg) {
-                                                       if (hadAction) return;
+                                                       auto* view = dlg->findChild<QPrintPreviewWidget*>();
+                                                       QVERIFY(view);
+                                                       pagesShown = view->pageCount();
                                                        auto* a = dlg->findChild<QAction*>("actZapiszKarteczkiPdf");
                                                        QVERIFY(a);
                                                        QCOMPARE(a->text(), QStringLiteral("Zapisz karteczki jako PDF..."));
-                                                       hadAction = true;
                                                        a->trigger();
                                                    });
-        QCOMPARE(titles, (QStringList{"Podgląd wydruku - Drukuj 2 kartki (strona 1 z 3)",
-                                      "Podgląd wydruku - Drukuj 2 kartki (strona 2 z 3)",
-                                      "Podgląd wydruku - Drukuj 2 kartki (strona 3 z 3)"}));
+        QCOMPARE(titles, QStringList{QStringLiteral("Podgląd wydruku - ") + kTitle3b});
+        QCOMPARE(pagesShown, 3);
         QCOMPARE(jobsAsked, 0);
         QCOMPARE(m_fake->fileDialogs.size(), 1);
         QCOMPARE(m_fake->fileDialogs[0].fileName, QStringLiteral("3b-karteczki.pdf"));
         QCOMPARE(m_fake->fileDialogs[0].directory, m_dir->path());
         QCOMPARE(pdfInfo(path("z podglądu.pdf"), "Pages"), QStringLiteral("3"));
+        QCOMPARE(pdfInfo(path("z podglądu.pdf"), "Title"), kTitle3b);
         QCOMPARE(m_fake->messages.size(), 0);
+        QCOMPARE(m_otherDialogs, QStringList());
+    }
+
+    // The preview's print button prints every page as one job on the default
+    // printer, without a dialog, and closes the preview.
+    void printFromPreview() {
+        const GradeSheet sheet = LoadFixtureSheet("cards_class.txt");
+        ProgramOptions o;
+        JobPrinters printers{m_dir->path()};
+        SetCardPrinterSource(std::ref(printers));
+        const QStringList titles = closingPreviews([&] { PrintGradeCards(nullptr, sheet, formOf(" 3b ", ""), o); },
+                                                   [](QPrintPreviewDialog* dlg) {
+                                                       QAction* print = previewPrintButton(dlg);
+                                                       QVERIFY(print);
+                                                       print->trigger();
+                                                   });
+        QCOMPARE(titles.size(), 1);
+        QCOMPARE(m_previewsLeftOpen, 0);
+        QCOMPARE(m_otherDialogs, QStringList());
+        QCOMPARE(printers.jobs, 1);
+        const QString job = path("job-1.pdf");
+        QCOMPARE(pdfInfo(job, "Pages"), QStringLiteral("3"));
+        QCOMPARE(pdfInfo(job, "Title"), kTitle3b);
+        QVERIFY(pdfText(job, 1).contains(QStringLiteral("Żółkiewska Łucja (1, 3b)")));
+        QVERIFY(pdfText(job, 3).contains(QStringLiteral("Śliwa Zbigniew (5, 3b)")));
+        QCOMPARE(m_fake->messages.size(), 0);
+    }
+
+    // A print the printer or its queue does not take is told with the page and
+    // the reason, and nothing more is printed: from the preview (one job of
+    // every page, the preview closes) and without it (a job per page).
+    void printFailureTold_data() {
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("faultPage"); // for ErrorOnPage, PageNotStarted
+        QTest::addColumn<int>("faultJob");  // the printer handed out that fails
+        QTest::addColumn<QString>("answer"); // "-": the queue takes the job
+        QTest::addColumn<QString>("message");
+        const QString head = QStringLiteral("Nie udało się wydrukować karteczek na drukarce „Biuro”");
+        const QString notPrinted = QStringLiteral("\n\nKarteczki nie zostały wydrukowane.");
+        const QString refused = QStringLiteral("Powód: system drukowania odrzucił zadanie");
+        const QString printerError = QStringLiteral("Powód: drukarka zgłosiła błąd podczas drukowania.");
+        QTest::newRow("preview: refused at the start")
+            << true << int(RefusedAtStart) << 0 << 1 << "-"
+            << head + " (strona 1 z 3).\n\nPowód: drukarka nie przyjęła zadania (jest niedostępna albo nie można "
+                      "utworzyć wydruku)." + notPrinted;
+        QTest::newRow("preview: error on page 2")
+            << true << int(ErrorOnPage) << 2 << 1 << "-" << head + " (strona 2 z 3).\n\n" + printerError + notPrinted;
+        QTest::newRow("preview: page 3 not started")
+            << true << int(PageNotStarted) << 3 << 1 << "-" << head + " (strona 3 z 3).\n\n" + printerError + notPrinted;
+        QTest::newRow("preview: refused at the end")
+            << true << int(RefusedAtEnd) << 0 << 1 << "-" << head + ".\n\n" + printerError + notPrinted;
+        QTest::newRow("preview: the queue refuses, its answer with a full stop")
+            << true << int(NoFault) << 0 << 1 << "The printer or class is not accepting jobs."
+            << head + ".\n\n" + refused + ". Jego odpowiedź: The printer or class is not accepting jobs." + notPrinted;
+        QTest::newRow("preview: the queue refuses, its answer without one")
+            << true << int(NoFault) << 0 << 1 << "client-error-not-possible"
+            << head + ".\n\n" + refused + ". Jego odpowiedź: client-error-not-possible." + notPrinted;
+        QTest::newRow("preview: the queue refuses without an answer")
+            << true << int(NoFault) << 0 << 1 << "" << head + ".\n\n" + refused + "." + notPrinted;
+        const QString sent = QStringLiteral("\n\nDo drukarki wysłano 1 z 3 stron.");
+        QTest::newRow("no preview: page 2 refused at the start")
+            << false << int(RefusedAtStart) << 0 << 2 << "-"
+            << head + " (strona 2 z 3).\n\nPowód: drukarka nie przyjęła zadania (jest niedostępna albo nie można "
+                      "utworzyć wydruku)." + sent;
+        QTest::newRow("no preview: error on page 2")
+            << false << int(ErrorOnPage) << 1 << 2 << "-" << head + " (strona 2 z 3).\n\n" + printerError + sent;
+        QTest::newRow("no preview: page 2 refused at the end")
+            << false << int(RefusedAtEnd) << 0 << 2 << "-" << head + " (strona 2 z 3).\n\n" + printerError + sent;
+        QTest::newRow("no preview: the queue refuses page 2, its answer with a full stop")
+            << false << int(NoFault) << 0 << 2 << "The printer or class is not accepting jobs."
+            << head + " (strona 2 z 3).\n\n" + refused + ". Jego odpowiedź: The printer or class is not accepting jobs." + sent;
+        QTest::newRow("no preview: the queue refuses page 2 without an answer")
+            << false << int(NoFault) << 0 << 2 << "" << head + " (strona 2 z 3).\n\n" + refused + "." + sent;
+    }
+    void printFailureTold() {
+        QFETCH(bool, preview);
+        QFETCH(int, fault);
+        QFETCH(int, faultPage);
+        QFETCH(int, faultJob);
+        QFETCH(QString, answer);
+        QFETCH(QString, message);
+        ProgramOptions o;
+        o.DRUK_DrukujPodglad = preview;
+        QueueLog log;
+        SetCardPrinterSource([&]() -> std::unique_ptr<QPrinter> {
+            ++log.printers;
+            return std::make_unique<QueuePrinter>(log.printers, log.printers == faultJob ? QueueFault(fault) : NoFault,
+                                                  faultPage, log);
+        });
+        int spoolerAsked = 0;
+        SetCardSpoolerCheck([&](const QPrinter& printer) -> std::optional<QString> {
+            ++spoolerAsked;
+            auto* queue = dynamic_cast<const QueuePrinter*>(&printer);
+            if (!queue) qFatal("not a queue's printer");
+            if (answer == "-" || queue->job != faultJob) return std::nullopt;
+            return answer;
+        });
+        const QStringList titles = closingPreviews([&] { PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o); },
+                                                   [](QPrintPreviewDialog* dlg) {
+                                                       QAction* print = previewPrintButton(dlg);
+                                                       QVERIFY(print);
+                                                       print->trigger();
+                                                   });
+        QCOMPARE(m_fake->messages.size(), 1);
+        QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(m_fake->messages[0].text, message);
+        QCOMPARE(log.printers, faultJob);
+        QCOMPARE(titles.size(), preview ? 1 : 0);
+        QCOMPARE(m_previewsLeftOpen, 0);
+        QCOMPARE(m_otherDialogs, QStringList());
+        QCOMPARE(log.docName, kTitle3b);
+        // The failing job went no further than its page and was abandoned there.
+        if (fault == ErrorOnPage || fault == PageNotStarted) {
+            QCOMPARE(log.pagesStarted, fault == ErrorOnPage ? faultPage : faultPage - 1);
+            QVERIFY(log.aborted);
+        }
+        if (fault == NoFault) QCOMPARE(log.pagesStarted, preview ? 3 : 1);
+        // The queue is asked after every job the printer finished.
+        QCOMPARE(spoolerAsked, faultJob - 1 + (fault == NoFault ? 1 : 0));
+    }
+
+    // The failure told over the preview with the real box: OK ends the run and
+    // the preview is closed.
+    void printFailureFromPreviewRealBox() {
+        Platform::install(nullptr);
+        ProgramOptions o;
+        QueueLog log;
+        SetCardPrinterSource([&]() -> std::unique_ptr<QPrinter> {
+            ++log.printers;
+            return std::make_unique<QueuePrinter>(log.printers, RefusedAtStart, 0, log);
+        });
+        QString shown;
+        QTimer boxes;
+        boxes.setInterval(5);
+        connect(&boxes, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            shown = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        boxes.start();
+        const QStringList titles = closingPreviews([&] { PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o); },
+                                                   [](QPrintPreviewDialog* dlg) {
+                                                       QVERIFY(QTest::qWaitForWindowActive(dlg));
+                                                       QAction* print = previewPrintButton(dlg);
+                                                       QVERIFY(print);
+                                                       print->trigger();
+                                                   });
+        Platform::install(m_fake);
+        QCOMPARE(titles.size(), 1);
+        QCOMPARE(m_previewsLeftOpen, 0);
+        QCOMPARE(log.printers, 1);
+        QVERIFY2(shown.startsWith(QStringLiteral("Nie udało się wydrukować karteczek na drukarce „Biuro” (strona 1 z 3).")),
+                 qPrintable(shown));
     }
 
     // Without the preview every page is a print job on the default printer.
@@ -731,7 +1031,7 @@ private slots:
             const QString job = path(QStringLiteral("job-%1.pdf").arg(i + 1));
             QCOMPARE(pdfInfo(job, "Pages"), QStringLiteral("1"));
             QVERIFY(pdfInfo(job, "Page size").startsWith(QStringLiteral("842 x 595 pts (A4)")));
-            QCOMPARE(pdfInfo(job, "Title"), CardsTitle());
+            QCOMPARE(pdfInfo(job, "Title"), kTitle3b);
             QVERIFY2(pdfText(job, 1).contains(firsts[i]), qPrintable(pdfText(job, 1)));
         }
         QCOMPARE(m_fake->messages.size(), 0);
@@ -780,27 +1080,41 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"job-1.pdf"});
     }
 
-    // No printer: the user is told and may save a PDF instead.
+    // No printer: the user is told and may save a PDF instead; from the
+    // preview's print button too, where the preview then stays open.
     void noPrinter_data() {
+        QTest::addColumn<bool>("preview");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
-        QTest::newRow("yes, a name without .pdf") << true << "karteczki klasy  " << "karteczki klasy.pdf";
-        QTest::newRow("yes, .PDF kept") << true << "K.PDF" << "K.PDF";
-        QTest::newRow("yes, then the dialog cancelled") << true << "" << "";
-        QTest::newRow("no") << false << "" << "";
+        QTest::newRow("yes, a name without .pdf") << false << true << "karteczki klasy  " << "karteczki klasy.pdf";
+        QTest::newRow("yes, .PDF kept") << false << true << "K.PDF" << "K.PDF";
+        QTest::newRow("yes, then the dialog cancelled") << false << true << "" << "";
+        QTest::newRow("no") << false << false << "" << "";
+        QTest::newRow("preview: yes") << true << true << "karteczki klasy" << "karteczki klasy.pdf";
+        QTest::newRow("preview: yes, then the dialog cancelled") << true << true << "" << "";
+        QTest::newRow("preview: no") << true << false << "" << "";
     }
     void noPrinter() {
+        QFETCH(bool, preview);
         QFETCH(bool, yes);
         QFETCH(QString, chosen);
         QFETCH(QString, written);
         ProgramOptions o;
-        o.DRUK_DrukujPodglad = false;
+        o.DRUK_DrukujPodglad = preview;
         SetCardPrinterSource([] { return std::unique_ptr<QPrinter>(); });
         m_fake->answers.enqueue(yes ? QMessageBox::Yes : QMessageBox::No);
         if (!chosen.isEmpty()) chosen = path(chosen);
         m_fake->fileNames.enqueue(chosen);
-        PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o);
+        const QStringList titles = closingPreviews([&] { PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o); },
+                                                   [](QPrintPreviewDialog* dlg) {
+                                                       QAction* print = previewPrintButton(dlg);
+                                                       QVERIFY(print);
+                                                       print->trigger();
+                                                   });
+        QCOMPARE(titles.size(), preview ? 1 : 0);
+        QCOMPARE(m_previewsLeftOpen, preview ? 1 : 0);
+        QCOMPARE(m_otherDialogs, QStringList());
         QCOMPARE(m_fake->messages.size(), 1);
         QCOMPARE(m_fake->messages[0].icon, QMessageBox::Question);
         QVERIFY(m_fake->messages[0].text.startsWith(QStringLiteral("Nie skonfigurowano żadnej drukarki")));
