@@ -18,8 +18,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPaintEngine>
+#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrintPreviewWidget>
 #include <QDir>
@@ -280,6 +283,57 @@ QAction* previewPrintButton(QPrintPreviewDialog* dlg) {
     return nullptr;
 }
 
+// ---- where the texts of a PDF page are ----
+
+struct Word {
+    QRectF box; // points from the paper's top-left corner
+    QString text;
+};
+QList<Word> pdfWords(const QString& pdf, int page) {
+    const QString xml = run("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-bbox", pdf, "-"});
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<Word> words;
+    for (auto it = re.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString t = m.captured(5);
+        t.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'").replace("&amp;", "&");
+        words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                      t});
+    }
+    return words;
+}
+double mmToPt(double mm) { return mm / 25.4 * 72; }
+
+// The advance of a text in the cards' font, in points, as the PDF engine lays it out.
+double advancePt(const QString& text, int points, bool bold) {
+    static QByteArray sink;
+    static QBuffer buffer(&sink);
+    static QPdfWriter* writer = [] {
+        buffer.open(QIODevice::WriteOnly);
+        return new QPdfWriter(&buffer);
+    }();
+    return QFontMetricsF(QFont(CardFont(points, bold), writer)).horizontalAdvance(text) / writer->resolution() * 72;
+}
+
+// Two pupils with rows down to the card's 43rd.
+GradeSheet geometryClass() {
+    QStringList subjects{"Język polski", "Matematyka"};
+    for (int i = 3; i <= 41; ++i) subjects << QStringLiteral("Przedmiot %1").arg(i);
+    QStringList first(41, QStringLiteral("4"));
+    first[0] = QStringLiteral("5");
+    return BuildSheet(subjects, {{"Żółkiewska Łucja", "Wzorowe", first},
+                                 {"Ćwik Ździsław", "Dobre", QStringList(41, QStringLiteral("3"))}});
+}
+ProgramOptions geometryOptions() {
+    ProgramOptions o;
+    o.DRUK_Miejscowosc = QStringLiteral("Kraków");
+    o.DRUK_DrukujTekstFrekwencja = true;
+    o.DRUK_DrukujTekstUwaga = false;
+    return o;
+}
+
 } // namespace
 
 class TestCards : public QObject {
@@ -293,6 +347,7 @@ class TestCards : public QObject {
     // during closingPreviews, closed unanswered; previews it had to close.
     QStringList m_otherDialogs;
     int m_previewsLeftOpen = 0;
+    QHash<QString, QList<Word>> m_routeWords;
 
     // Runs f while closing every print preview that opens, recording its title;
     // `onPreview` runs on each before it is closed, and a preview it closed
@@ -327,6 +382,34 @@ class TestCards : public QObject {
         others.start();
         f();
         return titles;
+    }
+
+    // The words of the geometry class's page, written by one of the routes.
+    const QList<Word>& routeWords(const QString& route) {
+        if (!m_routeWords.contains(route)) {
+            const GradeSheet sheet = geometryClass();
+            ProgramOptions o = geometryOptions();
+            QString pdf = path("job-1.pdf");
+            JobPrinters printers{m_dir->path()};
+            SetCardPrinterSource(std::ref(printers));
+            if (route == "PDF writer") {
+                pdf = path("3b-karteczki.pdf");
+                const FileResult r = WriteCardsPdf(
+                    pdf, ComposeGradeCards(sheet, CardSettingsOf(formOf("3b", ""), o, kToday)).pages);
+                if (!r.ok) qFatal("%s", qPrintable(r.error));
+            } else if (route == "printer") {
+                o.DRUK_DrukujPodglad = false;
+                PrintGradeCards(nullptr, sheet, formOf("3b", ""), o);
+            } else {
+                o.DRUK_DrukujPodglad = true;
+                closingPreviews([&] { PrintGradeCards(nullptr, sheet, formOf("3b", ""), o); },
+                                [](QPrintPreviewDialog* dlg) {
+                                    if (QAction* print = previewPrintButton(dlg)) print->trigger();
+                                });
+            }
+            m_routeWords.insert(route, QFileInfo::exists(pdf) ? pdfWords(pdf, 1) : QList<Word>());
+        }
+        return m_routeWords[route];
     }
 
 private slots:
@@ -690,6 +773,96 @@ private slots:
         QVERIFY(inkIn(img, QRect(word.right() - 20, word.top(), 20, word.height())) > 10);
         const QRect rightName = px(QRect(650, 60, 430, 16));
         QVERIFY(inkIn(img, QRect(rightName.right() - 20, rightName.top(), 20, rightName.height())) > 10);
+    }
+
+    // Where a page's texts land on the paper, read back from the PDF each
+    // route writes, against the layout in millimetres: every label's words
+    // inside its box, at its top, against its left or right edge, and as wide
+    // as its text is in its font (size and weight).
+    void pageGeometry_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("leftMm");
+        QTest::addColumn<double>("topMm");
+        QTest::addColumn<double>("widthMm");
+        QTest::addColumn<double>("heightMm");
+        QTest::addColumn<bool>("right"); // right-aligned
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("bold");
+        struct Element {
+            const char* what;
+            const char* name;
+            double left, top, width, height;
+            bool right;
+            int points;
+            bool bold;
+        };
+        const Element layout[] = {
+            {"left header", "QRLabel1_1", 10.58, 10.58, 133.88, 4.23, true, 7, false},
+            {"left caption", "QRLabel1_2", 10.58, 15.88, 18.79, 4.23, false, 7, false},
+            {"left name", "QRLabel1_3", 30.43, 15.88, 114.04, 4.23, false, 7, true},
+            {"left row 1 subject", "QRLabel1_1a", 10.58, 22.49, 104.78, 3.44, false, 7, false},
+            {"left row 1 grade", "QRLabel1_1b", 118.00, 22.49, 26.19, 3.44, false, 7, false},
+            {"left row 2 subject", "QRLabel1_2a", 10.58, 26.46, 104.78, 3.44, false, 7, false},
+            {"left row 43 subject", "QRLabel1_43a", 10.58, 189.18, 104.78, 3.44, false, 7, false},
+            {"left row 43 grade", "QRLabel1_43b", 118.00, 189.18, 26.19, 3.44, false, 7, false},
+            {"left footer", "QRLabel1_4", 11.91, 195.53, 132.03, 3.44, true, 6, false},
+            {"right header", "QRLabel2_1", 152.14, 10.58, 133.61, 4.23, true, 7, false},
+            {"right caption", "QRLabel2_2", 152.14, 15.88, 18.79, 4.23, false, 7, false},
+            {"right name", "QRLabel2_3", 171.98, 15.88, 113.77, 4.23, false, 7, true},
+            {"right row 1 subject", "QRLabel2_1a", 152.14, 22.49, 106.10, 3.44, false, 7, false},
+            {"right row 1 grade", "QRLabel2_1b", 259.56, 22.49, 26.19, 3.44, false, 7, false},
+            {"right row 43 subject", "QRLabel2_43a", 152.14, 189.18, 106.10, 3.44, false, 7, false},
+            {"right row 43 grade", "QRLabel2_43b", 259.56, 189.18, 26.19, 3.44, false, 7, false},
+            {"right footer", "QRLabel2_4", 155.57, 195.53, 130.97, 3.44, true, 6, false},
+        };
+        for (const char* route : {"PDF writer", "printer", "printer from the preview"})
+            for (const Element& e : layout)
+                QTest::addRow("%s: %s", route, e.what) << QString::fromLatin1(route) << QString::fromLatin1(e.name)
+                                                       << e.left << e.top << e.width << e.height << e.right << e.points
+                                                       << e.bold;
+    }
+    void pageGeometry() {
+        QFETCH(QString, route);
+        QFETCH(QString, name);
+        QFETCH(double, leftMm);
+        QFETCH(double, topMm);
+        QFETCH(double, widthMm);
+        QFETCH(double, heightMm);
+        QFETCH(bool, right);
+        QFETCH(int, points);
+        QFETCH(bool, bold);
+        const QList<Word>& words = routeWords(route);
+        QVERIFY2(!words.isEmpty(), "the route wrote no page");
+        QCOMPARE(m_fake->messages.size(), 0);
+        const CardPage page =
+            ComposeGradeCards(geometryClass(), CardSettingsOf(formOf("3b", ""), geometryOptions(), kToday)).pages.first();
+        const QString expected = text(page, name);
+        QVERIFY(!expected.isEmpty());
+
+        const QRectF box(mmToPt(leftMm), mmToPt(topMm), mmToPt(widthMm), mmToPt(heightMm));
+        QList<Word> inBox;
+        for (const Word& w : words)
+            if (box.contains(w.box.center())) inBox << w;
+        std::sort(inBox.begin(), inBox.end(), [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
+        QStringList texts;
+        for (const Word& w : inBox) texts << w.text;
+        QCOMPARE(texts.join(' '), expected);
+
+        const double tolerance = mmToPt(0.1);
+        const QRectF first = inBox.first().box, last = inBox.last().box;
+        QVERIFY2(qAbs(first.top() - box.top()) < tolerance, qPrintable(QString::number(first.top() - box.top())));
+        if (right)
+            QVERIFY2(qAbs(last.right() - box.right()) < tolerance, qPrintable(QString::number(last.right() - box.right())));
+        else
+            QVERIFY2(qAbs(first.left() - box.left()) < tolerance, qPrintable(QString::number(first.left() - box.left())));
+
+        const double width = last.right() - first.left();
+        const double want = advancePt(expected, points, bold);
+        QVERIFY2(qAbs(width - want) < want * 0.005, qPrintable(QStringLiteral("%1 pt, %2 pt in its font").arg(width).arg(want)));
+        // The text tells its font from the other weight and from 7 points.
+        if (bold) QVERIFY(qAbs(advancePt(expected, points, false) - want) > want * 0.03);
+        if (points != 7) QVERIFY(qAbs(advancePt(expected, 7, bold) - want) > want * 0.03);
     }
 
     // ---- the PDF ----
