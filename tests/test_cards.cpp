@@ -494,6 +494,27 @@ private slots:
             QVERIFY2(!page.label(QString::fromLatin1(name)), name);
     }
 
+    // The document's title names the class as the form gives it; the
+    // layout itself keeps its caption.
+    void documentTitle_data() {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("class") << "3b" << "Karteczki z ocenami – klasa 3b";
+        QTest::newRow("class with blanks") << "  2a LO " << "Karteczki z ocenami – klasa 2a LO";
+        QTest::newRow("no class") << " " << "Karteczki z ocenami";
+    }
+    void documentTitle() {
+        QFETCH(QString, className);
+        QFETCH(QString, title);
+        QCOMPARE(CardsTitle(className), title);
+        CardSettings s = settingsWith();
+        s.className = className;
+        const GradeCards cards = ComposeGradeCards(classOf({"Adamska Ewa", "Bąk Jan", "Cichy Piotr"}), s);
+        QCOMPARE(cards.pages.size(), 2);
+        for (const CardPage& page : cards.pages) QCOMPARE(page.title, title);
+        QCOMPARE(CardLayoutPage().title, CardsLayoutCaption());
+    }
+
     void cardDate_data() {
         QTest::addColumn<QDate>("day");
         QTest::addColumn<QString>("text");
