@@ -18,6 +18,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QMessageBox>
+#include <QPaintEngine>
+#include <QPdfWriter>
+#include <QPrintEngine>
+#include <QPrintPreviewWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -160,6 +167,173 @@ struct JobPrinters {
     }
 };
 
+
+const QString kTitle3b = QStringLiteral("Karteczki z ocenami – klasa 3b");
+
+// ---- a print queue that fails as told ----
+
+enum QueueFault { NoFault, RefusedAtStart, ErrorOnPage, PageNotStarted, RefusedAtEnd };
+
+// What the queue's last job went through.
+struct QueueLog {
+    int printers = 0;     // printers handed out
+    int pagesStarted = 0;
+    bool aborted = false;
+    bool ended = false;
+    QString docName;
+};
+
+// The paint and print engine of a printer at 300 dpi, A4 landscape; draws nothing.
+class QueueEngine : public QPaintEngine, public QPrintEngine {
+public:
+    QueueEngine(QueueFault fault, int page, QueueLog& log)
+        : QPaintEngine(AllFeatures), m_fault(fault), m_page(page), m_log(log) {}
+
+    bool begin(QPaintDevice*) override {
+        m_log.pagesStarted = 0;
+        m_log.aborted = m_log.ended = false;
+        m_log.docName = property(PPK_DocumentName).toString();
+        if (m_fault == RefusedAtStart) {
+            m_state = QPrinter::Error;
+            return false;
+        }
+        m_state = QPrinter::Active;
+        m_log.pagesStarted = 1;
+        return true;
+    }
+    bool end() override {
+        m_log.ended = true;
+        if (m_fault == RefusedAtEnd) m_state = QPrinter::Error;
+        else if (m_state == QPrinter::Active) m_state = QPrinter::Idle;
+        return m_fault != RefusedAtEnd;
+    }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {
+        if (m_fault == ErrorOnPage && m_log.pagesStarted == m_page) m_state = QPrinter::Error;
+    }
+    Type type() const override { return User; }
+
+    void setProperty(PrintEnginePropertyKey key, const QVariant& value) override { m_properties.insert(key, value); }
+    QVariant property(PrintEnginePropertyKey key) const override { return m_properties.value(key); }
+    bool newPage() override {
+        if (m_fault == PageNotStarted && m_log.pagesStarted + 1 == m_page) {
+            m_state = QPrinter::Error;
+            return false;
+        }
+        ++m_log.pagesStarted;
+        return true;
+    }
+    bool abort() override {
+        m_log.aborted = true;
+        m_state = QPrinter::Aborted;
+        return true;
+    }
+    int metric(QPaintDevice::PaintDeviceMetric m) const override {
+        switch (m) {
+        case QPaintDevice::PdmWidth: return 3508;
+        case QPaintDevice::PdmHeight: return 2480;
+        case QPaintDevice::PdmWidthMM: return 297;
+        case QPaintDevice::PdmHeightMM: return 210;
+        case QPaintDevice::PdmNumColors: return INT_MAX;
+        case QPaintDevice::PdmDepth: return 32;
+        case QPaintDevice::PdmDpiX:
+        case QPaintDevice::PdmDpiY:
+        case QPaintDevice::PdmPhysicalDpiX:
+        case QPaintDevice::PdmPhysicalDpiY: return 300;
+        case QPaintDevice::PdmDevicePixelRatio: return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+    QPrinter::PrinterState printerState() const override { return m_state; }
+
+private:
+    QueueFault m_fault;
+    int m_page;
+    QueueLog& m_log;
+    QPrinter::PrinterState m_state = QPrinter::Idle;
+    QHash<int, QVariant> m_properties;
+};
+
+// Holds the engine so that it outlives the printer using it.
+struct QueueEngineHolder {
+    QueueEngineHolder(QueueFault fault, int page, QueueLog& log) : engine(fault, page, log) {}
+    QueueEngine engine;
+};
+
+// The printer "Biuro" of a queue; `job` counts the printers handed out.
+class QueuePrinter : private QueueEngineHolder, public QPrinter {
+public:
+    QueuePrinter(int job, QueueFault fault, int page, QueueLog& log)
+        : QueueEngineHolder(fault, page, log), QPrinter(QPrinter::HighResolution), job(job) {
+        engine.setProperty(QPrintEngine::PPK_PrinterName, QStringLiteral("Biuro"));
+        setEngines(&engine, &engine);
+    }
+    const int job;
+};
+
+// The preview's print button, found as the toolbar shows it.
+QAction* previewPrintButton(QPrintPreviewDialog* dlg) {
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* a : dlg->findChildren<QAction*>())
+        if (a->text() == print) return a;
+    return nullptr;
+}
+
+// ---- where the texts of a PDF page are ----
+
+struct Word {
+    QRectF box; // points from the paper's top-left corner
+    QString text;
+};
+QList<Word> pdfWords(const QString& pdf, int page) {
+    const QString xml = run("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-bbox", pdf, "-"});
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<Word> words;
+    for (auto it = re.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString t = m.captured(5);
+        t.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'").replace("&amp;", "&");
+        words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                      t});
+    }
+    return words;
+}
+double mmToPt(double mm) { return mm / 25.4 * 72; }
+
+// The advance of a text in the cards' font, in points, as the PDF engine lays it out.
+double advancePt(const QString& text, int points, bool bold) {
+    static QByteArray sink;
+    static QBuffer buffer(&sink);
+    static QPdfWriter* writer = [] {
+        buffer.open(QIODevice::WriteOnly);
+        return new QPdfWriter(&buffer);
+    }();
+    return QFontMetricsF(QFont(CardFont(points, bold), writer)).horizontalAdvance(text) / writer->resolution() * 72;
+}
+
+// Two pupils with rows down to the card's 43rd.
+GradeSheet geometryClass() {
+    QStringList subjects{"Język polski", "Matematyka"};
+    for (int i = 3; i <= 41; ++i) subjects << QStringLiteral("Przedmiot %1").arg(i);
+    QStringList first(41, QStringLiteral("4"));
+    first[0] = QStringLiteral("5");
+    return BuildSheet(subjects, {{"Żółkiewska Łucja", "Wzorowe", first},
+                                 {"Ćwik Ździsław", "Dobre", QStringList(41, QStringLiteral("3"))}});
+}
+ProgramOptions geometryOptions() {
+    ProgramOptions o;
+    o.DRUK_Miejscowosc = QStringLiteral("Kraków");
+    o.DRUK_DrukujTekstFrekwencja = true;
+    o.DRUK_DrukujTekstUwaga = false;
+    return o;
+}
+
 } // namespace
 
 class TestCards : public QObject {
@@ -169,8 +343,15 @@ class TestCards : public QObject {
     FakePlatform* m_fake = nullptr;
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
+    // Modal dialogs other than the preview and message boxes that opened
+    // during closingPreviews, closed unanswered; previews it had to close.
+    QStringList m_otherDialogs;
+    int m_previewsLeftOpen = 0;
+    QHash<QString, QList<Word>> m_routeWords;
+
     // Runs f while closing every print preview that opens, recording its title;
-    // `onPreview` runs on each before it is closed.
+    // `onPreview` runs on each before it is closed, and a preview it closed
+    // itself is not counted in m_previewsLeftOpen.
     QStringList closingPreviews(const std::function<void()>& f,
                                 const std::function<void(QPrintPreviewDialog*)>& onPreview = {}) {
         QStringList titles;
@@ -181,11 +362,54 @@ class TestCards : public QObject {
             if (!dlg || !dlg->isVisible()) return;
             titles << dlg->windowTitle();
             if (onPreview) onPreview(dlg);
+            if (dlg->isVisible()) {
+                ++m_previewsLeftOpen;
+                dlg->reject();
+            }
+        });
+        // A timer does not fire again while its slot runs: dialogs opened from
+        // the preview are closed by this one.
+        QTimer others;
+        others.setInterval(5);
+        connect(&others, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible() || qobject_cast<QPrintPreviewDialog*>(dlg) || qobject_cast<QMessageBox*>(dlg))
+                return;
+            m_otherDialogs << QString::fromLatin1(dlg->metaObject()->className());
             dlg->reject();
         });
         timer.start();
+        others.start();
         f();
         return titles;
+    }
+
+    // The words of the geometry class's page, written by one of the routes.
+    const QList<Word>& routeWords(const QString& route) {
+        if (!m_routeWords.contains(route)) {
+            const GradeSheet sheet = geometryClass();
+            ProgramOptions o = geometryOptions();
+            QString pdf = path("job-1.pdf");
+            JobPrinters printers{m_dir->path()};
+            SetCardPrinterSource(std::ref(printers));
+            if (route == "PDF writer") {
+                pdf = path("3b-karteczki.pdf");
+                const FileResult r = WriteCardsPdf(
+                    pdf, ComposeGradeCards(sheet, CardSettingsOf(formOf("3b", ""), o, kToday)).pages);
+                if (!r.ok) qFatal("%s", qPrintable(r.error));
+            } else if (route == "printer") {
+                o.DRUK_DrukujPodglad = false;
+                PrintGradeCards(nullptr, sheet, formOf("3b", ""), o);
+            } else {
+                o.DRUK_DrukujPodglad = true;
+                closingPreviews([&] { PrintGradeCards(nullptr, sheet, formOf("3b", ""), o); },
+                                [](QPrintPreviewDialog* dlg) {
+                                    if (QAction* print = previewPrintButton(dlg)) print->trigger();
+                                });
+            }
+            m_routeWords.insert(route, QFileInfo::exists(pdf) ? pdfWords(pdf, 1) : QList<Word>());
+        }
+        return m_routeWords[route];
     }
 
 private slots:
@@ -193,10 +417,13 @@ private slots:
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
         m_fake = new FakePlatform;
+        m_otherDialogs.clear();
+        m_previewsLeftOpen = 0;
         Clock::setFixedToday(kToday);
     }
     void cleanup() {
         SetCardPrinterSource({});
+        SetCardSpoolerCheck({});
         Clock::setFixedToday(QDate());
         delete m_fake;
         m_fake = nullptr;
@@ -265,6 +492,27 @@ private slots:
         for (const char* name : {"QRLabel1_43b", "QRLabel2_43a", "QRLabel2_4"}) QVERIFY2(page.label(QString::fromLatin1(name)), name);
         for (const char* name : {"QRLabel1_44a", "QRLabel3_1", "QRLabel1_0a", "QRLabel1_5"})
             QVERIFY2(!page.label(QString::fromLatin1(name)), name);
+    }
+
+    // The document's title names the class as the form gives it; the
+    // layout itself keeps its caption.
+    void documentTitle_data() {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("class") << "3b" << "Karteczki z ocenami – klasa 3b";
+        QTest::newRow("class with blanks") << "  2a LO " << "Karteczki z ocenami – klasa 2a LO";
+        QTest::newRow("no class") << " " << "Karteczki z ocenami";
+    }
+    void documentTitle() {
+        QFETCH(QString, className);
+        QFETCH(QString, title);
+        QCOMPARE(CardsTitle(className), title);
+        CardSettings s = settingsWith();
+        s.className = className;
+        const GradeCards cards = ComposeGradeCards(classOf({"Adamska Ewa", "Bąk Jan", "Cichy Piotr"}), s);
+        QCOMPARE(cards.pages.size(), 2);
+        for (const CardPage& page : cards.pages) QCOMPARE(page.title, title);
+        QCOMPARE(CardLayoutPage().title, CardsLayoutCaption());
     }
 
     void cardDate_data() {
@@ -548,6 +796,96 @@ private slots:
         QVERIFY(inkIn(img, QRect(rightName.right() - 20, rightName.top(), 20, rightName.height())) > 10);
     }
 
+    // Where a page's texts land on the paper, read back from the PDF each
+    // route writes, against the layout in millimetres: every label's words
+    // inside its box, at its top, against its left or right edge, and as wide
+    // as its text is in its font (size and weight).
+    void pageGeometry_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("leftMm");
+        QTest::addColumn<double>("topMm");
+        QTest::addColumn<double>("widthMm");
+        QTest::addColumn<double>("heightMm");
+        QTest::addColumn<bool>("right"); // right-aligned
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("bold");
+        struct Element {
+            const char* what;
+            const char* name;
+            double left, top, width, height;
+            bool right;
+            int points;
+            bool bold;
+        };
+        const Element layout[] = {
+            {"left header", "QRLabel1_1", 10.58, 10.58, 133.88, 4.23, true, 7, false},
+            {"left caption", "QRLabel1_2", 10.58, 15.88, 18.79, 4.23, false, 7, false},
+            {"left name", "QRLabel1_3", 30.43, 15.88, 114.04, 4.23, false, 7, true},
+            {"left row 1 subject", "QRLabel1_1a", 10.58, 22.49, 104.78, 3.44, false, 7, false},
+            {"left row 1 grade", "QRLabel1_1b", 118.00, 22.49, 26.19, 3.44, false, 7, false},
+            {"left row 2 subject", "QRLabel1_2a", 10.58, 26.46, 104.78, 3.44, false, 7, false},
+            {"left row 43 subject", "QRLabel1_43a", 10.58, 189.18, 104.78, 3.44, false, 7, false},
+            {"left row 43 grade", "QRLabel1_43b", 118.00, 189.18, 26.19, 3.44, false, 7, false},
+            {"left footer", "QRLabel1_4", 11.91, 195.53, 132.03, 3.44, true, 6, false},
+            {"right header", "QRLabel2_1", 152.14, 10.58, 133.61, 4.23, true, 7, false},
+            {"right caption", "QRLabel2_2", 152.14, 15.88, 18.79, 4.23, false, 7, false},
+            {"right name", "QRLabel2_3", 171.98, 15.88, 113.77, 4.23, false, 7, true},
+            {"right row 1 subject", "QRLabel2_1a", 152.14, 22.49, 106.10, 3.44, false, 7, false},
+            {"right row 1 grade", "QRLabel2_1b", 259.56, 22.49, 26.19, 3.44, false, 7, false},
+            {"right row 43 subject", "QRLabel2_43a", 152.14, 189.18, 106.10, 3.44, false, 7, false},
+            {"right row 43 grade", "QRLabel2_43b", 259.56, 189.18, 26.19, 3.44, false, 7, false},
+            {"right footer", "QRLabel2_4", 155.57, 195.53, 130.97, 3.44, true, 6, false},
+        };
+        for (const char* route : {"PDF writer", "printer", "printer from the preview"})
+            for (const Element& e : layout)
+                QTest::addRow("%s: %s", route, e.what) << QString::fromLatin1(route) << QString::fromLatin1(e.name)
+                                                       << e.left << e.top << e.width << e.height << e.right << e.points
+                                                       << e.bold;
+    }
+    void pageGeometry() {
+        QFETCH(QString, route);
+        QFETCH(QString, name);
+        QFETCH(double, leftMm);
+        QFETCH(double, topMm);
+        QFETCH(double, widthMm);
+        QFETCH(double, heightMm);
+        QFETCH(bool, right);
+        QFETCH(int, points);
+        QFETCH(bool, bold);
+        const QList<Word>& words = routeWords(route);
+        QVERIFY2(!words.isEmpty(), "the route wrote no page");
+        QCOMPARE(m_fake->messages.size(), 0);
+        const CardPage page =
+            ComposeGradeCards(geometryClass(), CardSettingsOf(formOf("3b", ""), geometryOptions(), kToday)).pages.first();
+        const QString expected = text(page, name);
+        QVERIFY(!expected.isEmpty());
+
+        const QRectF box(mmToPt(leftMm), mmToPt(topMm), mmToPt(widthMm), mmToPt(heightMm));
+        QList<Word> inBox;
+        for (const Word& w : words)
+            if (box.contains(w.box.center())) inBox << w;
+        std::sort(inBox.begin(), inBox.end(), [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
+        QStringList texts;
+        for (const Word& w : inBox) texts << w.text;
+        QCOMPARE(texts.join(' '), expected);
+
+        const double tolerance = mmToPt(0.1);
+        const QRectF first = inBox.first().box, last = inBox.last().box;
+        QVERIFY2(qAbs(first.top() - box.top()) < tolerance, qPrintable(QString::number(first.top() - box.top())));
+        if (right)
+            QVERIFY2(qAbs(last.right() - box.right()) < tolerance, qPrintable(QString::number(last.right() - box.right())));
+        else
+            QVERIFY2(qAbs(first.left() - box.left()) < tolerance, qPrintable(QString::number(first.left() - box.left())));
+
+        const double width = last.right() - first.left();
+        const double want = advancePt(expected, points, bold);
+        QVERIFY2(qAbs(width - want) < want * 0.005, qPrintable(QStringLiteral("%1 pt, %2 pt in its font").arg(width).arg(want)));
+        // The text tells its font from the other weight and from 7 points.
+        if (bold) QVERIFY(qAbs(advancePt(expected, points, false) - want) > want * 0.03);
+        if (points != 7) QVERIFY(qAbs(advancePt(expected, 7, bold) - want) > want * 0.03);
+    }
+
     // ---- the PDF ----
 
     void pdfOfAClass() {
@@ -558,7 +896,7 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(pdfInfo(pdf, "Pages"), QStringLiteral("3"));
         QVERIFY2(pdfInfo(pdf, "Page size").startsWith(QStringLiteral("842 x 595 pts (A4)")), qPrintable(pdfInfo(pdf, "Page size")));
-        QCOMPARE(pdfInfo(pdf, "Title"), CardsTitle());
+        QCOMPARE(pdfInfo(pdf, "Title"), kTitle3b);
         const QStringList fonts = pdfFonts(pdf);
         QVERIFY(!fonts.isEmpty());
         for (const QString& f : fonts) QVERIFY2(f.endsWith(" emb=yes") && f.contains("Liberation"), qPrintable(f));
@@ -687,33 +1025,189 @@ private slots:
 
     // ---- the window's commands ----
 
-    // With the preview option each page opens on its own, the next one after
-    // the previous was closed; the preview's PDF command saves the whole class.
-    void previewEachPage() {
+    // With the preview option one preview shows every page; its PDF command
+    // saves the whole class.
+    void previewOfEveryPage() {
         const GradeSheet sheet = LoadFixtureSheet("cards_class.txt");
         ProgramOptions o;
         m_fake->fileNames.enqueue(path("z podglądu"));
-        bool hadAction = false;
+        int pagesShown = 0;
         int jobsAsked = 0;
         SetCardPrinterSource([&] { ++jobsAsked; return std::unique_ptr<QPrinter>(); });
         const QStringList titles = closingPreviews([&] { PrintGradeCards(nullptr, sheet, formOf("3b", "Ala Kot"), o, path("3b.txt")); },
                                                    [&](QPrintPreviewDialog* dlg) {
-                                                       if (hadAction) return;
+                                                       auto* view = dlg->findChild<QPrintPreviewWidget*>();
+                                                       QVERIFY(view);
+                                                       pagesShown = view->pageCount();
                                                        auto* a = dlg->findChild<QAction*>("actZapiszKarteczkiPdf");
                                                        QVERIFY(a);
                                                        QCOMPARE(a->text(), QStringLiteral("Zapisz karteczki jako PDF..."));
-                                                       hadAction = true;
                                                        a->trigger();
                                                    });
-        QCOMPARE(titles, (QStringList{"Podgląd wydruku - Drukuj 2 kartki (strona 1 z 3)",
-                                      "Podgląd wydruku - Drukuj 2 kartki (strona 2 z 3)",
-                                      "Podgląd wydruku - Drukuj 2 kartki (strona 3 z 3)"}));
+        QCOMPARE(titles, QStringList{QStringLiteral("Podgląd wydruku - ") + kTitle3b});
+        QCOMPARE(pagesShown, 3);
         QCOMPARE(jobsAsked, 0);
         QCOMPARE(m_fake->fileDialogs.size(), 1);
         QCOMPARE(m_fake->fileDialogs[0].fileName, QStringLiteral("3b-karteczki.pdf"));
         QCOMPARE(m_fake->fileDialogs[0].directory, m_dir->path());
         QCOMPARE(pdfInfo(path("z podglądu.pdf"), "Pages"), QStringLiteral("3"));
+        QCOMPARE(pdfInfo(path("z podglądu.pdf"), "Title"), kTitle3b);
         QCOMPARE(m_fake->messages.size(), 0);
+        QCOMPARE(m_otherDialogs, QStringList());
+    }
+
+    // The preview's print button prints every page as one job on the default
+    // printer, without a dialog, and closes the preview.
+    void printFromPreview() {
+        const GradeSheet sheet = LoadFixtureSheet("cards_class.txt");
+        ProgramOptions o;
+        JobPrinters printers{m_dir->path()};
+        SetCardPrinterSource(std::ref(printers));
+        const QStringList titles = closingPreviews([&] { PrintGradeCards(nullptr, sheet, formOf(" 3b ", ""), o); },
+                                                   [](QPrintPreviewDialog* dlg) {
+                                                       QAction* print = previewPrintButton(dlg);
+                                                       QVERIFY(print);
+                                                       print->trigger();
+                                                   });
+        QCOMPARE(titles.size(), 1);
+        QCOMPARE(m_previewsLeftOpen, 0);
+        QCOMPARE(m_otherDialogs, QStringList());
+        QCOMPARE(printers.jobs, 1);
+        const QString job = path("job-1.pdf");
+        QCOMPARE(pdfInfo(job, "Pages"), QStringLiteral("3"));
+        QCOMPARE(pdfInfo(job, "Title"), kTitle3b);
+        QVERIFY(pdfText(job, 1).contains(QStringLiteral("Żółkiewska Łucja (1, 3b)")));
+        QVERIFY(pdfText(job, 3).contains(QStringLiteral("Śliwa Zbigniew (5, 3b)")));
+        QCOMPARE(m_fake->messages.size(), 0);
+    }
+
+    // A print the printer or its queue does not take is told with the page and
+    // the reason, and nothing more is printed: from the preview (one job of
+    // every page, the preview closes) and without it (a job per page).
+    void printFailureTold_data() {
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("faultPage"); // for ErrorOnPage, PageNotStarted
+        QTest::addColumn<int>("faultJob");  // the printer handed out that fails
+        QTest::addColumn<QString>("answer"); // "-": the queue takes the job
+        QTest::addColumn<QString>("message");
+        const QString head = QStringLiteral("Nie udało się wydrukować karteczek na drukarce „Biuro”");
+        const QString notPrinted = QStringLiteral("\n\nKarteczki nie zostały wydrukowane.");
+        const QString refused = QStringLiteral("Powód: system drukowania odrzucił zadanie");
+        const QString printerError = QStringLiteral("Powód: drukarka zgłosiła błąd podczas drukowania.");
+        QTest::newRow("preview: refused at the start")
+            << true << int(RefusedAtStart) << 0 << 1 << "-"
+            << head + " (strona 1 z 3).\n\nPowód: drukarka nie przyjęła zadania (jest niedostępna albo nie można "
+                      "utworzyć wydruku)." + notPrinted;
+        QTest::newRow("preview: error on page 2")
+            << true << int(ErrorOnPage) << 2 << 1 << "-" << head + " (strona 2 z 3).\n\n" + printerError + notPrinted;
+        QTest::newRow("preview: page 3 not started")
+            << true << int(PageNotStarted) << 3 << 1 << "-" << head + " (strona 3 z 3).\n\n" + printerError + notPrinted;
+        QTest::newRow("preview: refused at the end")
+            << true << int(RefusedAtEnd) << 0 << 1 << "-" << head + ".\n\n" + printerError + notPrinted;
+        QTest::newRow("preview: the queue refuses, its answer with a full stop")
+            << true << int(NoFault) << 0 << 1 << "The printer or class is not accepting jobs."
+            << head + ".\n\n" + refused + ". Jego odpowiedź: The printer or class is not accepting jobs." + notPrinted;
+        QTest::newRow("preview: the queue refuses, its answer without one")
+            << true << int(NoFault) << 0 << 1 << "client-error-not-possible"
+            << head + ".\n\n" + refused + ". Jego odpowiedź: client-error-not-possible." + notPrinted;
+        QTest::newRow("preview: the queue refuses without an answer")
+            << true << int(NoFault) << 0 << 1 << "" << head + ".\n\n" + refused + "." + notPrinted;
+        const QString sent = QStringLiteral("\n\nDo drukarki wysłano 1 z 3 stron.");
+        QTest::newRow("no preview: page 2 refused at the start")
+            << false << int(RefusedAtStart) << 0 << 2 << "-"
+            << head + " (strona 2 z 3).\n\nPowód: drukarka nie przyjęła zadania (jest niedostępna albo nie można "
+                      "utworzyć wydruku)." + sent;
+        QTest::newRow("no preview: error on page 2")
+            << false << int(ErrorOnPage) << 1 << 2 << "-" << head + " (strona 2 z 3).\n\n" + printerError + sent;
+        QTest::newRow("no preview: page 2 refused at the end")
+            << false << int(RefusedAtEnd) << 0 << 2 << "-" << head + " (strona 2 z 3).\n\n" + printerError + sent;
+        QTest::newRow("no preview: the queue refuses page 2, its answer with a full stop")
+            << false << int(NoFault) << 0 << 2 << "The printer or class is not accepting jobs."
+            << head + " (strona 2 z 3).\n\n" + refused + ". Jego odpowiedź: The printer or class is not accepting jobs." + sent;
+        QTest::newRow("no preview: the queue refuses page 2 without an answer")
+            << false << int(NoFault) << 0 << 2 << "" << head + " (strona 2 z 3).\n\n" + refused + "." + sent;
+    }
+    void printFailureTold() {
+        QFETCH(bool, preview);
+        QFETCH(int, fault);
+        QFETCH(int, faultPage);
+        QFETCH(int, faultJob);
+        QFETCH(QString, answer);
+        QFETCH(QString, message);
+        ProgramOptions o;
+        o.DRUK_DrukujPodglad = preview;
+        QueueLog log;
+        SetCardPrinterSource([&]() -> std::unique_ptr<QPrinter> {
+            ++log.printers;
+            return std::make_unique<QueuePrinter>(log.printers, log.printers == faultJob ? QueueFault(fault) : NoFault,
+                                                  faultPage, log);
+        });
+        int spoolerAsked = 0;
+        SetCardSpoolerCheck([&](const QPrinter& printer) -> std::optional<QString> {
+            ++spoolerAsked;
+            auto* queue = dynamic_cast<const QueuePrinter*>(&printer);
+            if (!queue) qFatal("not a queue's printer");
+            if (answer == "-" || queue->job != faultJob) return std::nullopt;
+            return answer;
+        });
+        const QStringList titles = closingPreviews([&] { PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o); },
+                                                   [](QPrintPreviewDialog* dlg) {
+                                                       QAction* print = previewPrintButton(dlg);
+                                                       QVERIFY(print);
+                                                       print->trigger();
+                                                   });
+        QCOMPARE(m_fake->messages.size(), 1);
+        QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(m_fake->messages[0].text, message);
+        QCOMPARE(log.printers, faultJob);
+        QCOMPARE(titles.size(), preview ? 1 : 0);
+        QCOMPARE(m_previewsLeftOpen, 0);
+        QCOMPARE(m_otherDialogs, QStringList());
+        QCOMPARE(log.docName, kTitle3b);
+        // The failing job went no further than its page and was abandoned there.
+        if (fault == ErrorOnPage || fault == PageNotStarted) {
+            QCOMPARE(log.pagesStarted, fault == ErrorOnPage ? faultPage : faultPage - 1);
+            QVERIFY(log.aborted);
+        }
+        if (fault == NoFault) QCOMPARE(log.pagesStarted, preview ? 3 : 1);
+        // The queue is asked after every job the printer finished.
+        QCOMPARE(spoolerAsked, faultJob - 1 + (fault == NoFault ? 1 : 0));
+    }
+
+    // The failure told over the preview with the real box: OK ends the run and
+    // the preview is closed.
+    void printFailureFromPreviewRealBox() {
+        Platform::install(nullptr);
+        ProgramOptions o;
+        QueueLog log;
+        SetCardPrinterSource([&]() -> std::unique_ptr<QPrinter> {
+            ++log.printers;
+            return std::make_unique<QueuePrinter>(log.printers, RefusedAtStart, 0, log);
+        });
+        QString shown;
+        QTimer boxes;
+        boxes.setInterval(5);
+        connect(&boxes, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            shown = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        boxes.start();
+        const QStringList titles = closingPreviews([&] { PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o); },
+                                                   [](QPrintPreviewDialog* dlg) {
+                                                       QVERIFY(QTest::qWaitForWindowActive(dlg));
+                                                       QAction* print = previewPrintButton(dlg);
+                                                       QVERIFY(print);
+                                                       print->trigger();
+                                                   });
+        Platform::install(m_fake);
+        QCOMPARE(titles.size(), 1);
+        QCOMPARE(m_previewsLeftOpen, 0);
+        QCOMPARE(log.printers, 1);
+        QVERIFY2(shown.startsWith(QStringLiteral("Nie udało się wydrukować karteczek na drukarce „Biuro” (strona 1 z 3).")),
+                 qPrintable(shown));
     }
 
     // Without the preview every page is a print job on the default printer.
@@ -731,7 +1225,7 @@ private slots:
             const QString job = path(QStringLiteral("job-%1.pdf").arg(i + 1));
             QCOMPARE(pdfInfo(job, "Pages"), QStringLiteral("1"));
             QVERIFY(pdfInfo(job, "Page size").startsWith(QStringLiteral("842 x 595 pts (A4)")));
-            QCOMPARE(pdfInfo(job, "Title"), CardsTitle());
+            QCOMPARE(pdfInfo(job, "Title"), kTitle3b);
             QVERIFY2(pdfText(job, 1).contains(firsts[i]), qPrintable(pdfText(job, 1)));
         }
         QCOMPARE(m_fake->messages.size(), 0);
@@ -780,27 +1274,41 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"job-1.pdf"});
     }
 
-    // No printer: the user is told and may save a PDF instead.
+    // No printer: the user is told and may save a PDF instead; from the
+    // preview's print button too, where the preview then stays open.
     void noPrinter_data() {
+        QTest::addColumn<bool>("preview");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
-        QTest::newRow("yes, a name without .pdf") << true << "karteczki klasy  " << "karteczki klasy.pdf";
-        QTest::newRow("yes, .PDF kept") << true << "K.PDF" << "K.PDF";
-        QTest::newRow("yes, then the dialog cancelled") << true << "" << "";
-        QTest::newRow("no") << false << "" << "";
+        QTest::newRow("yes, a name without .pdf") << false << true << "karteczki klasy  " << "karteczki klasy.pdf";
+        QTest::newRow("yes, .PDF kept") << false << true << "K.PDF" << "K.PDF";
+        QTest::newRow("yes, then the dialog cancelled") << false << true << "" << "";
+        QTest::newRow("no") << false << false << "" << "";
+        QTest::newRow("preview: yes") << true << true << "karteczki klasy" << "karteczki klasy.pdf";
+        QTest::newRow("preview: yes, then the dialog cancelled") << true << true << "" << "";
+        QTest::newRow("preview: no") << true << false << "" << "";
     }
     void noPrinter() {
+        QFETCH(bool, preview);
         QFETCH(bool, yes);
         QFETCH(QString, chosen);
         QFETCH(QString, written);
         ProgramOptions o;
-        o.DRUK_DrukujPodglad = false;
+        o.DRUK_DrukujPodglad = preview;
         SetCardPrinterSource([] { return std::unique_ptr<QPrinter>(); });
         m_fake->answers.enqueue(yes ? QMessageBox::Yes : QMessageBox::No);
         if (!chosen.isEmpty()) chosen = path(chosen);
         m_fake->fileNames.enqueue(chosen);
-        PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o);
+        const QStringList titles = closingPreviews([&] { PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o); },
+                                                   [](QPrintPreviewDialog* dlg) {
+                                                       QAction* print = previewPrintButton(dlg);
+                                                       QVERIFY(print);
+                                                       print->trigger();
+                                                   });
+        QCOMPARE(titles.size(), preview ? 1 : 0);
+        QCOMPARE(m_previewsLeftOpen, preview ? 1 : 0);
+        QCOMPARE(m_otherDialogs, QStringList());
         QCOMPARE(m_fake->messages.size(), 1);
         QCOMPARE(m_fake->messages[0].icon, QMessageBox::Question);
         QVERIFY(m_fake->messages[0].text.startsWith(QStringLiteral("Nie skonfigurowano żadnej drukarki")));

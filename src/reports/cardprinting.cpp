@@ -8,6 +8,7 @@
 #include "reports/cardspainter.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -20,6 +21,7 @@
 namespace {
 
 CardPrinterSource g_printerSource;
+CardSpoolerCheck g_spoolerCheck;
 
 std::unique_ptr<QPrinter> defaultPrinter() {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -30,8 +32,8 @@ std::unique_ptr<QPrinter> defaultPrinter() {
 
 std::unique_ptr<QPrinter> nextPrinter() { return g_printerSource ? g_printerSource() : defaultPrinter(); }
 
-void setUpPrinter(QPrinter& printer) {
-    printer.setDocName(CardsTitle());
+void setUpPrinter(QPrinter& printer, const QString& title) {
+    printer.setDocName(title);
     printer.setPageLayout(CardPageLayout());
     // The layout places its labels from the paper's corner.
     printer.setFullPage(true);
@@ -39,31 +41,57 @@ void setUpPrinter(QPrinter& printer) {
 
 // Qt's CUPS engine hands the finished job to the spooler without looking at
 // the answer; libcups, loaded by that engine, keeps it.
-QString spoolerRefusal(const QPrinter& printer) {
-    if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty()) return QString();
+std::optional<QString> cupsRefusal(const QPrinter& printer) {
+    if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty()) return std::nullopt;
     void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
-    if (!cups) return QString();
-    QString reason;
+    if (!cups) return std::nullopt;
+    std::optional<QString> refusal;
     auto lastError = reinterpret_cast<int (*)()>(dlsym(cups, "cupsLastError"));
     auto lastErrorString = reinterpret_cast<const char* (*)()>(dlsym(cups, "cupsLastErrorString"));
     constexpr int firstIppError = 0x0400; // client-error-bad-request; below are the successes
     if (lastError && lastErrorString && lastError() >= firstIppError) {
         const char* text = lastErrorString();
-        reason = text && *text ? QString::fromLocal8Bit(text) : QStringLiteral("system drukowania odrzucił zadanie");
+        refusal = text ? QString::fromLocal8Bit(text) : QString();
     }
     dlclose(cups);
-    return reason;
+    return refusal;
 }
 
-// One page as one print job; the reason when it failed.
-QString printPage(QPrinter& printer, const CardPage& page) {
+std::optional<QString> spoolerRefusal(const QPrinter& printer) {
+    return g_spoolerCheck ? g_spoolerCheck(printer) : cupsRefusal(printer);
+}
+
+// A reason as the message's sentence: one full stop at its end.
+QString sentence(const QString& text) { return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.'); }
+
+struct PrintFailure {
+    int page = 0;   // from 1; 0: the job as a whole
+    QString reason; // empty: printed
+    bool failed() const { return !reason.isEmpty(); }
+};
+
+// The pages as one print job; where and why it failed. A job that fails on a
+// page is abandoned there.
+PrintFailure printJob(QPrinter& printer, const QList<CardPage>& pages) {
     QPainter painter;
     if (!painter.begin(&printer))
-        return QStringLiteral("drukarka nie przyjęła zadania (jest niedostępna albo nie można utworzyć wydruku)");
-    PaintCardPage(painter, page);
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
-        return QStringLiteral("drukarka zgłosiła błąd podczas drukowania");
-    return spoolerRefusal(printer);
+        return {1, QStringLiteral("drukarka nie przyjęła zadania (jest niedostępna albo nie można utworzyć wydruku)")};
+    const QString printerError = QStringLiteral("drukarka zgłosiła błąd podczas drukowania");
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const bool pageStarted = i == 0 || printer.newPage();
+        if (pageStarted) PaintCardPage(painter, pages[i]);
+        if (!pageStarted || printer.printerState() == QPrinter::Error) {
+            printer.abort();
+            painter.end();
+            return {int(i) + 1, printerError};
+        }
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error) return {0, printerError};
+    if (const std::optional<QString> answer = spoolerRefusal(printer)) {
+        const QString refused = QStringLiteral("system drukowania odrzucił zadanie");
+        return {0, answer->isEmpty() ? refused : refused + QStringLiteral(". Jego odpowiedź: ") + *answer};
+    }
+    return {};
 }
 
 QString printerName(const QPrinter& printer) {
@@ -74,6 +102,13 @@ QString printerName(const QPrinter& printer) {
 QString sentText(int sent, int total) {
     if (sent == 0) return QStringLiteral("Nic nie wysłano do drukarki.");
     return QStringLiteral("Do drukarki wysłano %1 z %2 stron.").arg(sent).arg(total);
+}
+
+// "…na drukarce „X” (strona 2 z 3).", the reason and what became of the cards.
+QString failureText(const QPrinter& printer, int page, int total, const QString& reason, const QString& outcome) {
+    const QString where = page > 0 ? QStringLiteral(" (strona %1 z %2)").arg(page).arg(total) : QString();
+    return QStringLiteral("Nie udało się wydrukować karteczek na drukarce%1%2.\n\nPowód: %3\n\n%4")
+        .arg(printerName(printer), where, sentence(reason), outcome);
 }
 
 QString pdfTarget(const QString& chosen) {
@@ -108,25 +143,71 @@ void warnOfCuts(const GradeCards& cards) {
     if (!cards.cuts.isEmpty()) ShowMessageBox(MessageWarning, QString(), CardCutsText(cards.cuts));
 }
 
-void previewPage(QWidget* parent, const GradeCards& cards, qsizetype index, const QString& sheetPath) {
+// No printer: the user is told and may save the PDF instead.
+void offerPdf(QWidget* parent, const GradeCards& cards, const QString& sheetPath) {
+    if (AskYesNo(QString(), QStringLiteral("Nie skonfigurowano żadnej drukarki, więc karteczek nie można "
+                                           "wydrukować.\n\nCzy zapisać karteczki w pliku PDF?")))
+        savePdf(parent, cards, sheetPath);
+}
+
+// The preview's print button: every page to the default printer as one job.
+// Printed or failed, the preview closes; without a printer it stays open.
+void printFromPreview(QPrintPreviewDialog& dialog, const GradeCards& cards, const QString& sheetPath) {
+    std::unique_ptr<QPrinter> printer = nextPrinter();
+    if (!printer) {
+        offerPdf(&dialog, cards, sheetPath);
+        return;
+    }
+    setUpPrinter(*printer, cards.pages.first().title);
+    const PrintFailure failure = printJob(*printer, cards.pages);
+    if (!failure.failed()) {
+        dialog.accept();
+        return;
+    }
+    ShowMessageBox(MessageError, QString(),
+                   failureText(*printer, failure.page, int(cards.pages.size()), failure.reason,
+                               QStringLiteral("Karteczki nie zostały wydrukowane.")));
+    dialog.reject();
+}
+
+// The preview's own print action, which Qt connects to its print dialog.
+QAction* previewPrintAction(QPrintPreviewDialog& dialog) {
+    const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* action : dialog.findChildren<QAction*>())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+void previewCards(QWidget* parent, const GradeCards& cards, const QString& sheetPath) {
+    const QString title = cards.pages.first().title;
     QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer);
+    setUpPrinter(printer, title);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("CardsPreview"));
-    dialog.setWindowTitle(QStringLiteral("Podgląd wydruku - %1 (strona %2 z %3)")
-                              .arg(CardsTitle())
-                              .arg(index + 1)
-                              .arg(cards.pages.size()));
+    dialog.setWindowTitle(QStringLiteral("Podgląd wydruku - ") + title);
     dialog.resize(1100, 800);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* device) {
         QPainter painter(device);
-        PaintCardPage(painter, cards.pages[index]);
+        for (qsizetype i = 0; i < cards.pages.size(); ++i) {
+            if (i > 0) device->newPage();
+            PaintCardPage(painter, cards.pages[i]);
+        }
     });
+    auto* bar = dialog.findChild<QToolBar*>();
+    QAction* print = previewPrintAction(dialog);
+    if (print) {
+        QObject::disconnect(print, &QAction::triggered, nullptr, nullptr);
+    } else {
+        print = new QAction(QStringLiteral("Drukuj"), &dialog);
+        if (bar) bar->addAction(print);
+    }
+    print->setObjectName(QStringLiteral("actDrukujKarteczki"));
+    QObject::connect(print, &QAction::triggered, &dialog, [&] { printFromPreview(dialog, cards, sheetPath); });
     auto* savePdfAction = new QAction(SaveCardsPdfCaption(), &dialog);
     savePdfAction->setObjectName(QStringLiteral("actZapiszKarteczkiPdf"));
     savePdfAction->setToolTip(QStringLiteral("Zapisuje karteczki wszystkich uczniów klasy w jednym pliku PDF"));
     QObject::connect(savePdfAction, &QAction::triggered, &dialog, [&] { savePdf(&dialog, cards, sheetPath); });
-    if (auto* bar = dialog.findChild<QToolBar*>()) {
+    if (bar) {
         bar->addSeparator();
         bar->addAction(savePdfAction);
     } else {
@@ -137,16 +218,15 @@ void previewPage(QWidget* parent, const GradeCards& cards, qsizetype index, cons
 
 void printAll(QWidget* parent, const GradeCards& cards, const QString& sheetPath) {
     const int total = int(cards.pages.size());
+    const QString title = cards.pages.first().title;
     std::unique_ptr<QPrinter> printer = nextPrinter();
     if (!printer) {
-        if (AskYesNo(QString(), QStringLiteral("Nie skonfigurowano żadnej drukarki, więc karteczek nie można "
-                                               "wydrukować.\n\nCzy zapisać karteczki w pliku PDF?")))
-            savePdf(parent, cards, sheetPath);
+        offerPdf(parent, cards, sheetPath);
         return;
     }
     QProgressDialog progress(QStringLiteral("Drukowanie karteczek..."), QStringLiteral("Przerwij"), 0, total, parent);
     progress.setObjectName(QStringLiteral("CardsProgress"));
-    progress.setWindowTitle(CardsTitle());
+    progress.setWindowTitle(title);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setValue(0);
@@ -158,21 +238,23 @@ void printAll(QWidget* parent, const GradeCards& cards, const QString& sheetPath
                            QStringLiteral("Przerwano drukowanie karteczek. ") + sentText(i, total));
             return;
         }
-        QString reason = printer ? QString() : QStringLiteral("drukarka jest niedostępna");
-        if (printer) {
-            setUpPrinter(*printer);
-            progress.setLabelText(QStringLiteral("Drukowanie karteczek: strona %1 z %2...").arg(i + 1).arg(total));
-            reason = printPage(*printer, cards.pages[i]);
-        }
-        if (!reason.isEmpty()) {
+        if (!printer) {
             progress.close();
             ShowMessageBox(MessageError, QString(),
-                           QStringLiteral("Nie udało się wydrukować karteczek na drukarce%1 (strona %2 z %3).\n\n"
-                                          "Powód: %4.\n\n%5")
-                               .arg(printer ? printerName(*printer) : QString())
+                           QStringLiteral("Nie udało się wydrukować karteczek na drukarce (strona %1 z %2).\n\n"
+                                          "Powód: drukarka jest niedostępna.\n\n%3")
                                .arg(i + 1)
                                .arg(total)
-                               .arg(reason, sentText(i, total)));
+                               .arg(sentText(i, total)));
+            return;
+        }
+        setUpPrinter(*printer, title);
+        progress.setLabelText(QStringLiteral("Drukowanie karteczek: strona %1 z %2...").arg(i + 1).arg(total));
+        const PrintFailure failure = printJob(*printer, {cards.pages[i]});
+        if (failure.failed()) {
+            progress.close();
+            ShowMessageBox(MessageError, QString(),
+                           failureText(*printer, i + 1, total, failure.reason, sentText(i, total)));
             return;
         }
         progress.setValue(i + 1);
@@ -185,13 +267,15 @@ QString SaveCardsPdfCaption() { return QStringLiteral("Zapisz karteczki jako PDF
 
 void SetCardPrinterSource(CardPrinterSource source) { g_printerSource = std::move(source); }
 
+void SetCardSpoolerCheck(CardSpoolerCheck check) { g_spoolerCheck = std::move(check); }
+
 void PrintGradeCards(QWidget* parent, const GradeSheet& sheet, const ConferenceForm& form,
                      const ProgramOptions& options, const QString& sheetPath) {
     const GradeCards cards = ComposeGradeCards(sheet, CardSettingsOf(form, options, Clock::today()));
     if (cards.pages.isEmpty()) return;
     warnOfCuts(cards);
     if (options.DRUK_DrukujPodglad) {
-        for (qsizetype i = 0; i < cards.pages.size(); ++i) previewPage(parent, cards, i, sheetPath);
+        previewCards(parent, cards, sheetPath);
     } else {
         printAll(parent, cards, sheetPath);
     }

@@ -9,16 +9,19 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 class QWidget;
 
 // "Drukowanie karteczek...". Nothing happens when row 1 has no name. With
-// DRUK_DrukujPodglad each page opens in a print preview and the next one waits
-// until it is closed; otherwise all pages go to the default printer with a
-// progress window. Without a printer the user is offered a PDF instead.
-// Cards that lost rows are named once, before the first page. `sheetPath`
-// proposes the PDF's name ("3b.txt": "3b-karteczki.pdf" beside it).
+// DRUK_DrukujPodglad every page is shown in one print preview, whose print
+// button sends them all to the default printer as one job; otherwise each page
+// goes to the default printer as its own job, with a progress window. A job
+// the printer or its queue does not take is told, naming the page and the
+// reason, and nothing more is printed. Without a printer the user is offered
+// a PDF instead. Cards that lost rows are named once, before the first page.
+// `sheetPath` proposes the PDF's name ("3b.txt": "3b-karteczki.pdf" beside it).
 void PrintGradeCards(QWidget* parent, const GradeSheet& sheet, const ConferenceForm& form,
                      const ProgramOptions& options, const QString& sheetPath = QString());
 
@@ -34,3 +37,9 @@ QString SaveCardsPdfCaption();
 // default printer, nullptr when none is configured. Tests put their own.
 using CardPrinterSource = std::function<std::unique_ptr<QPrinter>()>;
 void SetCardPrinterSource(CardPrinterSource source); // empty: the default again
+
+// Whether the print queue took the job just ended on the printer: nothing when
+// it did, its own answer (possibly empty) when it refused the job. By default
+// the last answer libcups got. Tests put their own.
+using CardSpoolerCheck = std::function<std::optional<QString>(const QPrinter&)>;
+void SetCardSpoolerCheck(CardSpoolerCheck check); // empty: the default again

@@ -51,7 +51,7 @@ void addCard(QList<CardLabel>& labels, const CardGeometry& g) {
 const CardPage& layoutPage() {
     static const CardPage page = [] {
         CardPage p;
-        p.title = CardsTitle();
+        p.title = CardsLayoutCaption();
         addCard(p.labels, kLeftCard);
         addCard(p.labels, kRightCard);
         return p;
@@ -84,7 +84,12 @@ QString rowsText(int n) {
 
 } // namespace
 
-QString CardsTitle() { return QStringLiteral("Drukuj 2 kartki"); }
+QString CardsTitle(const QString& className) {
+    const QString title = QStringLiteral("Karteczki z ocenami");
+    const QString name = Trim(className);
+    return name.isEmpty() ? title : title + QStringLiteral(" – klasa ") + name;
+}
+QString CardsLayoutCaption() { return QStringLiteral("Drukuj 2 kartki"); }
 QString TaskBarTitle() { return QStringLiteral("Mirawen - program dla wychowawcy klasy"); }
 
 CardLabel* CardPage::label(QStringView name) {
@@ -157,7 +162,7 @@ void PlaceCardRow(CardLabel& subjectLabel, CardLabel& gradeLabel, int subjectLef
 }
 
 void PreparePage(CardPage& page, const CardSettings& settings) {
-    page.title = CardsTitle();
+    page.title = CardsTitle(settings.className);
     page.cuttingBox = CardLayout::CuttingBox;
     for (const CardGeometry* g : {&kLeftCard, &kRightCard}) {
         const QString p = prefixOf(*g);

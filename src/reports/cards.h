@@ -31,8 +31,11 @@ constexpr double MarginMm = 10;
 constexpr QRect CuttingBox{552, 40, 16, 717};
 } // namespace CardLayout
 
-// The document's name in the print queue and the PDF's title.
-QString CardsTitle();
+// The document's name in the print queue and the PDF's title: "Karteczki z
+// ocenami – klasa 3b", without the class when the form names none.
+QString CardsTitle(const QString& className);
+// The caption of the layout form.
+QString CardsLayoutCaption();
 // The program's title printed at the foot of every card.
 QString TaskBarTitle();
 // Appended to the sheet's name without its extension: "3b.txt" has its cards in "3b-karteczki.pdf".
@@ -48,7 +51,7 @@ struct CardLabel {
 };
 
 struct CardPage {
-    QString title;            // CardsTitle()
+    QString title;            // the layout's caption; once prepared, CardsTitle() of the class
     QList<CardLabel> labels;  // in the layout's order
     QRect cuttingBox = CardLayout::CuttingBox;
 

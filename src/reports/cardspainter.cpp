@@ -87,7 +87,7 @@ QByteArray CardsPdfBytes(const QList<CardPage>& pages) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
-        writer.setTitle(CardsTitle());
+        writer.setTitle(pages.first().title);
         writer.setCreator(QStringLiteral("Mirawen"));
         // The painter's origin at the paper's corner: the layout places labels from there.
         QPageLayout layout = CardPageLayout();

@@ -23,8 +23,8 @@ QPageLayout CardPageLayout();
 // text wrapped at word boundaries inside the box and clipped at its edges.
 void PaintCardPage(QPainter& painter, const CardPage& page);
 
-// The pages as one PDF document: A4 landscape, fonts embedded, titled
-// CardsTitle(). Empty without pages.
+// The pages as one PDF document: A4 landscape, fonts embedded, titled as
+// its first page. Empty without pages.
 QByteArray CardsPdfBytes(const QList<CardPage>& pages);
 // Writes CardsPdfBytes atomically at the path; the previous file stays on
 // failure. A file that holds the tutor's data (KeptFileAt) is never replaced.
