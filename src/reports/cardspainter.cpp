@@ -1,5 +1,7 @@
 #include "reports/cardspainter.h"
 
+#include "common/safekeeping.h"
+
 #include <QBuffer>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -103,5 +105,5 @@ QByteArray CardsPdfBytes(const QList<CardPage>& pages) {
 }
 
 FileResult WriteCardsPdf(const QString& path, const QList<CardPage>& pages) {
-    return WriteFileAtomically(path, CardsPdfBytes(pages), FileMark::Plain);
+    return WriteReplacingLeftovers(path, CardsPdfBytes(pages), FileMark::Plain);
 }

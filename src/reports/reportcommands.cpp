@@ -1,6 +1,7 @@
 #include "reports/reportcommands.h"
 
 #include "common/appdirs.h"
+#include "common/safekeeping.h"
 #include "common/text.h"
 
 FileMark ReportFileMark(ReportKind kind) {
@@ -19,7 +20,7 @@ QByteArray ReportBytes(ReportKind kind, const ClassDocument& doc, const ProgramO
 FileResult WriteReportFile(ReportKind kind, const QString& path, const QByteArray& bytes) {
     const QString p = Trim(path);
     if (p.isEmpty()) return FileResult{};
-    return WriteFileAtomically(p, bytes, ReportFileMark(kind));
+    return WriteReplacingLeftovers(p, bytes, ReportFileMark(kind));
 }
 
 bool MayOpenReport(const FileResult& written) { return written.ok && !written.path.isEmpty(); }
