@@ -40,6 +40,8 @@ public:
     explicit FifoPartner(const QString& path) : m_path(QFile::encodeName(path)) {
         struct stat st;
         if (::stat(m_path.constData(), &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+        // Its inode, should a file be put in its place (O_PATH opens no reader).
+        m_inode = ::open(m_path.constData(), O_PATH | O_CLOEXEC);
         m_thread = std::thread([p = m_path] {
             const int fd = ::open(p.constData(), O_WRONLY);
             if (fd >= 0) ::close(fd);
@@ -48,14 +50,17 @@ public:
     ~FifoPartner() {
         if (!m_thread.joinable()) return;
         // A reader of its own lets the writer's open return, should no one have opened the FIFO.
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK);
+        const QByteArray inode = "/proc/self/fd/" + QByteArray::number(m_inode);
+        const int fd = ::open(m_inode >= 0 ? inode.constData() : m_path.constData(), O_RDONLY | O_NONBLOCK);
         m_thread.join();
         if (fd >= 0) ::close(fd);
+        if (m_inode >= 0) ::close(m_inode);
     }
     FifoPartner(const FifoPartner&) = delete;
     FifoPartner& operator=(const FifoPartner&) = delete;
 
 private:
     QByteArray m_path;
+    int m_inode = -1;
     std::thread m_thread;
 };
