@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "common/appdirs.h"
 #include "common/clock.h"
+#include "common/codec.h"
 #include "common/safekeeping.h"
 #include "conference/classdocument.h"
 #include "conference/conferencetab.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +89,7 @@ private slots:
     void startRefusesFileBeyondAnySheet();
     void startWithUtf8Sheet_data();
     void startWithUtf8Sheet();
+    void utf8FormReadOnConferenceTab();
 
 private:
     // Starts the window with the file dialog answering `answer`.
@@ -975,6 +978,33 @@ void TestMainWindow::startWithUtf8Sheet() {
     w->PageControl1->setCurrentIndex(1);
     QCOMPARE(m_fake->messages.size(), 1);
     QCOMPARE(readFile(path), fixture("sheet_polish.txt"));
+}
+
+// A .mrw saved as UTF-8 is read with its letters when the conference tab
+// shows it, written back in Windows-1250, and the user is told once.
+void TestMainWindow::utf8FormReadOnConferenceTab() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    const QString mrw = m_dir->filePath(QStringLiteral("3b.mrw"));
+    writeFile(path, fixture("report_class.txt"));
+    writeFile(mrw, QStringDecoder("windows-1250")(fixture("report_class.mrw")).operator QString().toUtf8());
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    w->PageControl1->setCurrentIndex(1);
+    w->PageControl1->setCurrentIndex(2);
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(m_fake->messages[0].icon, QMessageBox::Information);
+    QCOMPARE(m_fake->messages[0].text,
+             QStringLiteral("Plik formularza konferencji:\n%1\n\nbył zapisany w kodowaniu UTF-8. Program odczytał go w "
+                            "tym kodowaniu i zapisał w kodowaniu Windows-1250, w którym zapisuje każdy formularz.")
+                 .arg(mrw));
+    const QByteArray saved = readFile(mrw);
+    QVERIFY(!IsUtf8File(saved));
+    QVERIFY(saved.contains(cp1250("Dziewcząt na 01-01-RRRR=12\r\n")));
+    // Read again as Windows-1250: nothing more to say.
+    w->PageControl1->setCurrentIndex(0);
+    w->PageControl1->setCurrentIndex(1);
+    w->PageControl1->setCurrentIndex(2);
+    QCOMPARE(m_fake->messages.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)
