@@ -3,14 +3,17 @@
 #include "app/mainwindow.h"
 #include "common/appdirs.h"
 #include "common/clock.h"
+#include "common/codec.h"
 #include "common/safekeeping.h"
 #include "conference/classdocument.h"
 #include "conference/conferencetab.h"
 #include "conference/gradecountstab.h"
 #include "fakeplatform.h"
+#include "nodefiles.h"
 #include "options/optionsdialog.h"
 #include "options/programoptions.h"
 #include "reports/reportcommands.h"
+#include "sheet/sheetfile.h"
 #include "sheet/sheetview.h"
 
 #include "testsupport.h"
@@ -24,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +84,12 @@ private slots:
     void realOpenDialogTakesNewName();
     void startRefusesWhatItCannotHold_data();
     void startRefusesWhatItCannotHold();
+    void startRefusesNodeAsSheet_data();
+    void startRefusesNodeAsSheet();
+    void startRefusesFileBeyondAnySheet();
+    void startWithUtf8Sheet_data();
+    void startWithUtf8Sheet();
+    void utf8FormReadOnConferenceTab();
 
 private:
     // Starts the window with the file dialog answering `answer`.
@@ -869,6 +879,132 @@ void TestMainWindow::startRefusesWhatItCannotHold() {
     QCOMPARE(m_fake->messages[0].text, message);
     QCOMPARE(readFile(path), file);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"3b %1.txt", "mrw.ini"}));
+}
+
+void TestMainWindow::startRefusesNodeAsSheet_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("device like /dev/zero") << "zero";
+    QTest::newRow("device like /dev/null") << "null";
+}
+
+// A FIFO or a device chosen as the sheet ends start-up at once with the
+// message, and is neither read nor replaced by a new sheet's file.
+void TestMainWindow::startRefusesNodeAsSheet() {
+    QFETCH(QString, kind);
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    QVERIFY(makeNode(path, kind));
+    const FifoPartner partner(path);
+    TForm1* w = start(path);
+    QVERIFY(w);
+    QCOMPARE(m_ended->count(), 1);
+    QVERIFY(!w->startedUp());
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(m_fake->messages[0].text,
+             QStringLiteral("Nie można odczytać pliku:\n%1\n\n%2").arg(path, nodeReason(kind)));
+    QVERIFY(isNode(path, kind));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System), QStringList({"3b.txt", "mrw.ini"}));
+}
+
+// A file larger than any sheet the table holds is refused from its size, unread.
+void TestMainWindow::startRefusesFileBeyondAnySheet() {
+    const QString path = m_dir->filePath(QStringLiteral("3b %1.txt"));
+    const QByteArray head = fixture("sheet_example.txt");
+    {
+        QFile f(path); // sparse: no disk is taken
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(head), head.size());
+        QVERIFY(f.resize(SheetFileByteLimit + 1));
+    }
+    TForm1* w = start(path);
+    QVERIFY(w);
+    QCOMPARE(m_ended->count(), 1);
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(m_fake->messages[0].text,
+             QStringLiteral("Zestawienie ocen w pliku:\n%1\n\njest większe niż największy plik takiego zestawienia, "
+                            "a program mieści najwyżej 255 kolumn i 4095 wierszy (razem z wierszem nagłówków).\n\n"
+                            "Plik pozostaje bez zmian, a program zostanie zamknięty.")
+                 .arg(path));
+    QCOMPARE(QFileInfo(path).size(), SheetFileByteLimit + 1);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"3b %1.txt", "mrw.ini"}));
+}
+
+void TestMainWindow::startWithUtf8Sheet_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refused"); // the character's place, or "" when the sheet opens
+    const QByteArray utf8 = fixture("sheet_polish_utf8.txt");
+    QTest::newRow("UTF-8") << utf8 << QString();
+    QTest::newRow("UTF-8 with the byte-order mark") << QByteArray("\xEF\xBB\xBF") + utf8 << QString();
+    QTest::newRow("a character Windows-1250 lacks")
+        << QByteArray(utf8).replace("1,1#\xC5\x81", "1,1#\xD0\x96")
+        << QStringLiteral("Znak „Ж” (U+0416) w kolumnie 1, wierszu 1 (linia 8 pliku) nie istnieje w kodowaniu "
+                          "Windows-1250");
+}
+
+// A sheet saved as UTF-8 opens with its letters, the user is told once, and
+// start-up's save writes it in Windows-1250; a character that cannot be
+// written so ends start-up, naming it, with the file as it was.
+void TestMainWindow::startWithUtf8Sheet() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refused);
+    const QString path = m_dir->filePath(QStringLiteral("3b %1.txt"));
+    writeFile(path, file);
+    TForm1* w = start(path);
+    QVERIFY(w);
+    QCOMPARE(m_fake->messages.size(), 1);
+    if (!refused.isEmpty()) {
+        QCOMPARE(m_ended->count(), 1);
+        QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(m_fake->messages[0].text,
+                 QStringLiteral("Plik:\n%1\n\njest zapisany w kodowaniu UTF-8, a program zapisuje zestawienie ocen w "
+                                "kodowaniu Windows-1250. %2.\n\nPlik pozostaje bez zmian, a program zostanie zamknięty.")
+                     .arg(path, refused));
+        QCOMPARE(readFile(path), file);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"3b %1.txt", "mrw.ini"}));
+        return;
+    }
+    QVERIFY(w->startedUp());
+    QCOMPARE(m_fake->messages[0].icon, QMessageBox::Information);
+    QCOMPARE(m_fake->messages[0].text,
+             QStringLiteral("Plik:\n%1\n\njest zapisany w kodowaniu UTF-8. Program odczytał go w tym kodowaniu i "
+                            "zapisze go w kodowaniu Windows-1250, w którym zapisuje każde zestawienie ocen.")
+                 .arg(path));
+    const QAbstractItemModel* model = w->TabSheet1->StringGrid1->model();
+    QCOMPARE(model->data(model->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("Łączyńska Żaneta"));
+    QCOMPARE(readFile(path), fixture("sheet_polish.txt"));
+    // Once: the next save says nothing.
+    w->PageControl1->setCurrentIndex(1);
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(readFile(path), fixture("sheet_polish.txt"));
+}
+
+// A .mrw saved as UTF-8 is read with its letters when the conference tab
+// shows it, written back in Windows-1250, and the user is told once.
+void TestMainWindow::utf8FormReadOnConferenceTab() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    const QString mrw = m_dir->filePath(QStringLiteral("3b.mrw"));
+    writeFile(path, fixture("report_class.txt"));
+    writeFile(mrw, QStringDecoder("windows-1250")(fixture("report_class.mrw")).operator QString().toUtf8());
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    w->PageControl1->setCurrentIndex(1);
+    w->PageControl1->setCurrentIndex(2);
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(m_fake->messages[0].icon, QMessageBox::Information);
+    QCOMPARE(m_fake->messages[0].text,
+             QStringLiteral("Plik formularza konferencji:\n%1\n\nbył zapisany w kodowaniu UTF-8. Program odczytał go w "
+                            "tym kodowaniu i zapisał w kodowaniu Windows-1250, w którym zapisuje każdy formularz.")
+                 .arg(mrw));
+    const QByteArray saved = readFile(mrw);
+    QVERIFY(!IsUtf8File(saved));
+    QVERIFY(saved.contains(cp1250("Dziewcząt na 01-01-RRRR=12\r\n")));
+    // Read again as Windows-1250: nothing more to say.
+    w->PageControl1->setCurrentIndex(0);
+    w->PageControl1->setCurrentIndex(1);
+    w->PageControl1->setCurrentIndex(2);
+    QCOMPARE(m_fake->messages.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -283,7 +283,17 @@ QStringList TForm1::offerRecovery(const QString& path, QByteArray& bytes) {
 }
 
 bool TForm1::openSheetFile(const QString& path) {
-    const ReadResult file = ReadWholeFile(path);
+    auto tooLarge = [&](const QString& reach) {
+        return QStringLiteral("Zestawienie ocen w pliku:\n%1\n\n%2, a program mieści najwyżej %3 kolumn i %4 wierszy "
+                              "(razem z wierszem nagłówków).\n\nPlik pozostaje bez zmian, a program zostanie zamknięty.")
+            .arg(path, reach, QString::number(CellTable::MaxCols - 1), QString::number(CellTable::MaxRows - 1));
+    };
+    const ReadResult file = ReadWholeFile(path, SheetFileByteLimit);
+    if (file.refusal == ReadRefusal::TooLarge) {
+        ShowMessageBox(MessageError, QString(),
+                       tooLarge(QStringLiteral("jest większe niż największy plik takiego zestawienia")));
+        return false;
+    }
     if (file.exists && !file.ok) {
         ShowMessageBox(MessageError, QString(),
                        QStringLiteral("Nie można odczytać pliku:\n%1\n\n%2").arg(path, file.error));
@@ -295,7 +305,17 @@ bool TForm1::openSheetFile(const QString& path) {
     // One reading loads the text and tells what it holds; the sheet takes it
     // only when it is kept.
     CellTable loaded = m_sheet;
-    const SheetTextReport report = LoadCellsFromBytes(loaded, bytes);
+    const SheetBytesLoad load = LoadSheetBytes(loaded, bytes);
+    const SheetTextReport& report = load.report;
+    if (!load.foreign.isEmpty()) {
+        m_sheetLock.release();
+        ShowMessageBox(MessageError, QString(),
+                       QStringLiteral("Plik:\n%1\n\njest zapisany w kodowaniu UTF-8, a program zapisuje zestawienie ocen "
+                                      "w kodowaniu Windows-1250. %2.\n\nPlik pozostaje bez zmian, a program zostanie "
+                                      "zamknięty.")
+                           .arg(path, load.foreign));
+        return false;
+    }
     if (!bytes.isEmpty() && !report.isSheet) {
         m_sheetLock.release();
         ShowMessageBox(MessageError, QString(),
@@ -307,12 +327,9 @@ bool TForm1::openSheetFile(const QString& path) {
     if (!report.fits()) {
         m_sheetLock.release();
         ShowMessageBox(MessageError, QString(),
-                       QStringLiteral("Zestawienie ocen w pliku:\n%1\n\nsięga kolumny %2 i wiersza %3, a program mieści "
-                                      "najwyżej %4 kolumn i %5 wierszy (razem z wierszem nagłówków).\n\n"
-                                      "Plik pozostaje bez zmian, a program zostanie zamknięty.")
-                           .arg(path, QString::number(qint64(report.lastCol) + 1),
-                                QString::number(qint64(report.lastRow) + 1), QString::number(CellTable::MaxCols - 1),
-                                QString::number(CellTable::MaxRows - 1)));
+                       tooLarge(QStringLiteral("sięga kolumny %1 i wiersza %2")
+                                    .arg(QString::number(qint64(report.lastCol) + 1),
+                                         QString::number(qint64(report.lastRow) + 1))));
         return false;
     }
     DiscardLeftovers(leftovers, &IsSheetFileStart);
@@ -326,6 +343,11 @@ bool TForm1::openSheetFile(const QString& path) {
     m_sheet.RenumberRows();
     setWindowTitle(windowTitle() + QStringLiteral(" - [") + LowerCase(QFileInfo(path).fileName()) +
                    QStringLiteral("]"));
+    if (load.utf8)
+        ShowMessageBox(MessageInformation, QString(),
+                       QStringLiteral("Plik:\n%1\n\njest zapisany w kodowaniu UTF-8. Program odczytał go w tym kodowaniu "
+                                      "i zapisze go w kodowaniu Windows-1250, w którym zapisuje każde zestawienie ocen.")
+                           .arg(path));
     if (Options().START_WyswietlOknoWprPrzedmUczniow) TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick();
     m_sheet.PadHeaders();
     return true;

@@ -98,3 +98,103 @@ QStringView Win1250LineReader::complete(const char* data, qsizetype n) {
     m_open = false;
     return m_line;
 }
+
+void Utf8Evidence::feed(const char* data, qsizetype n) {
+    const auto* in = reinterpret_cast<const unsigned char*>(data);
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = in[i];
+        if (m_seen < 3) {
+            m_head[m_seen] = b;
+            if (m_seen == 2) m_bom = m_head[0] == 0xEF && m_head[1] == 0xBB && m_head[2] == 0xBF;
+        }
+        ++m_seen;
+        if (m_invalid) {
+            if (m_seen >= 3) return;
+            continue;
+        }
+        if (m_need > 0) {
+            if ((b & 0xC0) != 0x80) {
+                m_invalid = true;
+                continue;
+            }
+            m_code = (m_code << 6) | (b & 0x3F);
+            if (--m_need == 0 &&
+                (m_code < m_least || m_code > 0x10FFFF || (m_code >= 0xD800 && m_code <= 0xDFFF)))
+                m_invalid = true;
+            continue;
+        }
+        if (b < 0x80) continue;
+        m_multiByte = true;
+        if (b >= 0xC2 && b <= 0xDF) {
+            m_need = 1;
+            m_code = b & 0x1F;
+            m_least = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            m_need = 2;
+            m_code = b & 0x0F;
+            m_least = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            m_need = 3;
+            m_code = b & 0x07;
+            m_least = 0x10000;
+        } else {
+            m_invalid = true;
+        }
+    }
+}
+
+bool IsUtf8File(const QByteArray& bytes) {
+    Utf8Evidence e;
+    e.feed(bytes.constData(), bytes.size());
+    return e.isUtf8();
+}
+
+QString DecodeUtf8File(const QByteArray& bytes) {
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    const qsizetype skip = bom ? 3 : 0;
+    return QString::fromUtf8(bytes.constData() + skip, bytes.size() - skip);
+}
+
+ForeignChar FindForeignChar(QStringView text) {
+    ForeignChar f;
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+            ++line;
+        } else if (c == QLatin1Char('\n')) {
+            ++line;
+        } else if (!IsWin1250Char(c)) {
+            f.line = line;
+            f.offset = i;
+            f.code = c.unicode();
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                f.code = QChar::surrogateToUcs4(c, text[i + 1]);
+            return f;
+        }
+    }
+    return f;
+}
+
+QString ForeignCharName(char32_t code) {
+    const QString hex = QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    return QStringLiteral("„") + QString::fromUcs4(&code, 1) + QStringLiteral("” (U+") + hex + QLatin1Char(')');
+}
+
+QString ForeignCharText(const ForeignChar& c, const QString& where) {
+    return QStringLiteral("Znak %1 %2 nie istnieje w kodowaniu Windows-1250")
+        .arg(ForeignCharName(c.code), where.isEmpty() ? QStringLiteral("w linii %1").arg(c.line) : where);
+}
+
+FileText DecodeFileText(const QByteArray& bytes) {
+    FileText t;
+    t.utf8 = IsUtf8File(bytes);
+    if (!t.utf8) {
+        t.text = DecodeWin1250(bytes);
+        return t;
+    }
+    t.text = DecodeUtf8File(bytes);
+    t.foreign = FindForeignChar(t.text);
+    return t;
+}

@@ -19,6 +19,56 @@ char* EncodeWin1250To(char* dst, QStringView text);
 bool IsWin1250Char(QChar c);
 bool IsWin1250Text(QStringView s);
 
+// Files saved as UTF-8 by a text editor. Bytes count as UTF-8 when they begin
+// with its byte-order mark, or when they are valid UTF-8 and hold at least one
+// multi-byte sequence; plain ASCII reads the same either way and counts as
+// Windows-1250. The bytes may be given piece by piece.
+class Utf8Evidence {
+public:
+    void feed(const char* data, qsizetype n);
+    // After the last piece.
+    bool isUtf8() const { return m_bom || (!m_invalid && m_multiByte && m_need == 0); }
+    // Nothing fed later can make the bytes count as UTF-8.
+    bool settled() const { return m_invalid && m_seen >= 3 && !m_bom; }
+
+private:
+    qint64 m_seen = 0;      // bytes fed
+    unsigned char m_head[3] = {0, 0, 0};
+    bool m_bom = false;
+    bool m_invalid = false;
+    bool m_multiByte = false;
+    int m_need = 0;         // continuation bytes still due
+    char32_t m_code = 0;    // the sequence's code point so far
+    char32_t m_least = 0;   // the least code point its length may hold
+};
+bool IsUtf8File(const QByteArray& bytes);
+// The text of UTF-8 file bytes, the byte-order mark dropped (a malformed
+// sequence gives U+FFFD).
+QString DecodeUtf8File(const QByteArray& bytes);
+
+// The first character of a text that Windows-1250 cannot hold; line from 1
+// (0: there is none), split as SplitLines splits.
+struct ForeignChar {
+    qsizetype line = 0;
+    qsizetype offset = -1; // in the text
+    char32_t code = 0;
+    explicit operator bool() const { return line > 0; }
+};
+ForeignChar FindForeignChar(QStringView text);
+// The character as the user is told of it: „ж” (U+0436).
+QString ForeignCharName(char32_t code);
+// "Znak „ж” (U+0436) w linii 5 nie istnieje w kodowaniu Windows-1250"; `where`
+// in place of "w linii 5" when given.
+QString ForeignCharText(const ForeignChar& c, const QString& where = QString());
+
+// A file's text in the encoding it was found in (see Utf8Evidence).
+struct FileText {
+    QString text;
+    bool utf8 = false;
+    ForeignChar foreign; // for UTF-8: the first character Windows-1250 cannot hold
+};
+FileText DecodeFileText(const QByteArray& bytes);
+
 // Splits at CR LF, lone LF and lone CR. A final line end does not start another line.
 QStringList SplitLines(const QString& text);
 

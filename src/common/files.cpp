@@ -6,6 +6,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 bool IsReadOnly(const QString& path) {
     const QFileInfo fi(path);
     return fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner);
@@ -37,9 +43,43 @@ void LineFileWriter::AppendLine(QStringView line) {
 
 FileResult LineFileWriter::commit() { return WriteFileAtomically(m_path, m_data, m_mark); }
 
+namespace {
+
+QString kindText(mode_t mode) {
+    if (S_ISDIR(mode)) return QStringLiteral("Folder");
+    if (S_ISFIFO(mode)) return QStringLiteral("Kolejka FIFO");
+    if (S_ISCHR(mode)) return QStringLiteral("Urządzenie znakowe");
+    if (S_ISBLK(mode)) return QStringLiteral("Urządzenie blokowe");
+    if (S_ISSOCK(mode)) return QStringLiteral("Gniazdo");
+    return QStringLiteral("Plik specjalny");
+}
+
+QString notRegularText(mode_t mode) { return kindText(mode) + QStringLiteral(" nie jest zwykłym plikiem"); }
+
+QString tooLargeText(qint64 limit) {
+    return QStringLiteral("Plik jest większy niż %1 MB, najwięcej, ile program odczytuje")
+        .arg(limit / (1024 * 1024));
+}
+
+} // namespace
+
+QString NotRegularFileText(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return QString();
+    return notRegularText(st.st_mode);
+}
+
 FileResult WriteFileAtomically(const QString& path, const QByteArray& data, FileMark mark) {
     FileResult r;
     r.path = path;
+    // A FIFO or a device at the path is never replaced by a file (a folder
+    // fails in QSaveFile with the system's reason).
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        r.ok = false;
+        r.error = notRegularText(st.st_mode);
+        return r;
+    }
     // QSaveFile refuses a file without write permission: lift the mark for the
     // write and put it back if the write fails.
     const bool wasReadOnly = IsReadOnly(path);
@@ -70,21 +110,76 @@ FileResult WriteFileAtomically(const QString& path, const QByteArray& data, File
     return r;
 }
 
-ReadResult ReadWholeFile(const QString& path) {
+int OpenRegularFile(const QString& path, qint64 limit, ReadResult& r) {
+    r = ReadResult();
+    const QByteArray name = QFile::encodeName(path);
+    auto refuse = [&](ReadRefusal why, const QString& text) {
+        r.exists = true;
+        r.refusal = why;
+        r.error = text;
+        return -1;
+    };
+    // Looked at before it is opened, so that a FIFO is not even opened;
+    // opened without blocking and looked at again, should it have changed.
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return -1; // missing
+        return refuse(ReadRefusal::Failed, qt_error_string(errno));
+    }
+    if (!S_ISREG(st.st_mode)) return refuse(ReadRefusal::NotRegular, notRegularText(st.st_mode));
+    if (st.st_size > limit) return refuse(ReadRefusal::TooLarge, tooLargeText(limit));
+    int fd;
+    do fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return refuse(ReadRefusal::Failed, qt_error_string(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) {
+        const int e = errno;
+        ::close(fd);
+        if (!S_ISREG(st.st_mode)) return refuse(ReadRefusal::NotRegular, notRegularText(st.st_mode));
+        if (st.st_size > limit) return refuse(ReadRefusal::TooLarge, tooLargeText(limit));
+        return refuse(ReadRefusal::Failed, qt_error_string(e));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    r.exists = true;
+    r.ok = true;
+    return fd;
+}
+
+ReadResult ReadWholeFile(const QString& path, qint64 limit) {
     ReadResult r;
-    QFile f(path);
-    r.exists = f.exists();
-    if (!r.exists) return r;
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.error = f.errorString();
+    const int fd = OpenRegularFile(path, limit, r);
+    if (fd < 0) return r;
+    struct stat st;
+    const qint64 size = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
+    // One byte more than the limit tells a file that grew past it while read.
+    QByteArray data(qsizetype(std::min(size, limit) + 1), Qt::Uninitialized);
+    qint64 done = 0;
+    int failure = 0;
+    for (;;) {
+        if (done == data.size()) {
+            if (done > limit) break;
+            data.resize(qsizetype(std::min<qint64>(limit + 1, std::max<qint64>(done * 2, 64 * 1024))));
+        }
+        const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failure = errno;
+        if (n <= 0) break;
+        done += n;
+    }
+    ::close(fd);
+    r.ok = false;
+    if (failure != 0) {
+        r.refusal = ReadRefusal::Failed;
+        r.error = qt_error_string(failure);
         return r;
     }
-    r.data = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        r.error = f.errorString();
-        r.data.clear();
+    if (done > limit) {
+        r.refusal = ReadRefusal::TooLarge;
+        r.error = tooLargeText(limit);
         return r;
     }
+    data.truncate(qsizetype(done));
+    r.data = std::move(data);
     r.ok = true;
     return r;
 }

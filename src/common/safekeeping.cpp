@@ -111,7 +111,9 @@ QStringList SaveLeftovers(const QString& path) {
     return out;
 }
 
-void DiscardLeftovers(const QStringList& copies, bool (*written)(const QByteArray& bytes)) {
+namespace {
+template <typename Written>
+void discard(const QStringList& copies, Written&& written) {
     if (copies.isEmpty()) return;
     // Without the data folder in place Qt does not find the user's trash.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
@@ -119,4 +121,17 @@ void DiscardLeftovers(const QStringList& copies, bool (*written)(const QByteArra
         const ReadResult c = ReadWholeFile(copy);
         if (c.ok && written(c.data)) QFile::moveToTrash(copy);
     }
+}
+} // namespace
+
+void DiscardLeftovers(const QStringList& copies, bool (*written)(const QByteArray& bytes)) { discard(copies, written); }
+
+FileResult WriteReplacingLeftovers(const QString& path, const QByteArray& data, FileMark mark) {
+    // The first bytes of each kind are fixed ("%PDF-1.4", "<HTML>", ";--== Mi"...).
+    constexpr qsizetype kLead = 8;
+    discard(SaveLeftovers(path), [&](const QByteArray& copy) {
+        const qsizetype n = std::min(kLead, copy.size());
+        return data.size() >= n && QByteArrayView(copy.constData(), n) == QByteArrayView(data.constData(), n);
+    });
+    return WriteFileAtomically(path, data, mark);
 }

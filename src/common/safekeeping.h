@@ -2,6 +2,8 @@
 // Keeping the files of an open class safe from other writers: a lock per open
 // sheet, a note of what the program last read or wrote, and the temporary
 // copies an interrupted save leaves behind.
+#include "common/files.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -72,3 +74,9 @@ QStringList SaveLeftovers(const QString& path);
 // (judged by `written`), so that a user's own file of a like name stays and
 // nothing is destroyed. Copies the trash does not take stay where they are.
 void DiscardLeftovers(const QStringList& copies, bool (*written)(const QByteArray& bytes));
+
+// Writes the file as WriteFileAtomically does, first moving to the trash the
+// copies an interrupted write of it left (SaveLeftovers) that are empty or
+// begin as `data` begins: for files made anew at every write (the reports,
+// the cards, the school summary), whose copies nothing reads back.
+FileResult WriteReplacingLeftovers(const QString& path, const QByteArray& data, FileMark mark);

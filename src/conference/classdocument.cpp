@@ -5,13 +5,15 @@
 #include "common/text.h"
 #include "sheet/sheetfile.h"
 
-GradeSheet SheetFromBytes(const QByteArray& bytes, const QString& nameWidthOption, SheetTextReport* report) {
+GradeSheet SheetFromBytes(const QByteArray& bytes, const QString& nameWidthOption, SheetTextReport* report,
+                          SheetBytesLoad* load) {
     GradeSheet sheet;
     sheet.ResetTable(4, SheetLayout::RowHeight);
     sheet.EnsureSpareRow();
     sheet.setCurrent(SheetLayout::NameCol, 1);
-    const SheetTextReport read = LoadCellsFromBytes(sheet, bytes);
-    if (report) *report = read;
+    const SheetBytesLoad read = LoadSheetBytes(sheet, bytes);
+    if (report) *report = read.report;
+    if (load) *load = read;
     sheet.RenumberRows();
     sheet.PadHeaders();
     NormaliseSheet(sheet, nameWidthOption);
@@ -40,7 +42,13 @@ ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptio
     ClassDocumentLoad r;
     doc.sheetPath = Trim(sheetPath);
     doc.conferencePath = ConferenceFilePath(doc.sheetPath);
-    const ReadResult file = ReadWholeFile(doc.sheetPath);
+    doc.utf8Files.clear();
+    const ReadResult file = ReadWholeFile(doc.sheetPath, SheetFileByteLimit);
+    if (file.refusal == ReadRefusal::TooLarge) {
+        r.fault = ClassDocumentFault::SheetTooLarge;
+        r.path = doc.sheetPath;
+        return r;
+    }
     if (!file.exists || !file.ok) {
         r.fault = file.exists ? ClassDocumentFault::SheetUnreadable : ClassDocumentFault::SheetMissing;
         r.path = doc.sheetPath;
@@ -48,7 +56,15 @@ ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptio
         return r;
     }
     SheetTextReport read;
-    doc.sheet = SheetFromBytes(file.data, options.START_SzerKol, &read);
+    SheetBytesLoad load;
+    doc.sheet = SheetFromBytes(file.data, options.START_SzerKol, &read, &load);
+    if (!load.foreign.isEmpty()) {
+        r.fault = ClassDocumentFault::SheetUnreadable;
+        r.path = doc.sheetPath;
+        r.error = load.foreign;
+        return r;
+    }
+    if (load.utf8) doc.utf8Files.append(doc.sheetPath);
     if (!file.data.isEmpty() && !read.isSheet) {
         r.fault = ClassDocumentFault::NotASheet;
         r.path = doc.sheetPath;
@@ -62,11 +78,13 @@ ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptio
     doc.counts = ComputeGradeCounts(doc.sheet);
     doc.summary = ComputeClassificationSummary(doc.sheet, options);
     doc.form = ConferenceForm();
-    const FileResult load = ReadConferenceFormAsShown(doc.form, doc.conferencePath, doc.summary, &doc.warnings);
-    if (!load.ok) {
+    const FileResult form = ReadConferenceFormAsShown(doc.form, doc.conferencePath, doc.summary, &doc.warnings);
+    if (!form.ok) {
         r.fault = ClassDocumentFault::ConferenceUnreadable;
-        r.path = load.path;
-        r.error = load.error;
+        r.path = form.path;
+        r.error = form.error;
+    } else if (form.readUtf8) {
+        doc.utf8Files.append(form.path);
     }
     return r;
 }

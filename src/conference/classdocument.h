@@ -23,6 +23,7 @@ struct ClassDocument {
     ClassificationSummary summary;
     ConferenceForm form;
     QList<FormWarning> warnings; // the checks of the refresh (the form's values stay)
+    QStringList utf8Files;       // the files read as UTF-8 (neither is written back here)
 };
 
 enum class ClassDocumentFault {
@@ -44,7 +45,10 @@ struct ClassDocumentLoad {
 // The sheet as the window holds it after opening the file and saving it once:
 // cells read, rows renumbered, headers padded, fixed headers and widths set
 // (nameWidthOption is START_SzerKol). `report` tells what the text held.
-GradeSheet SheetFromBytes(const QByteArray& bytes, const QString& nameWidthOption, SheetTextReport* report = nullptr);
+// The bytes are taken as LoadSheetBytes takes them (`load`); a refused
+// character leaves the sheet empty.
+GradeSheet SheetFromBytes(const QByteArray& bytes, const QString& nameWidthOption, SheetTextReport* report = nullptr,
+                          SheetBytesLoad* load = nullptr);
 
 // The keys the summary gives the form's lists.
 ComputedKeys ComputedKeysOf(const ClassificationSummary& summary);

@@ -407,18 +407,22 @@ FileResult LoadConferenceForm(ConferenceForm& form, const QString& path) {
     r.path = Trim(path);
     if (r.path.isEmpty()) return r;
     const ReadResult file = ReadWholeFile(r.path);
-    if (file.exists && !file.ok) {
+    const FileText text = file.ok ? DecodeFileText(file.data) : FileText();
+    if ((file.exists && !file.ok) || text.foreign) {
+        // Kept unread, so that no save replaces it.
         r.ok = false;
-        r.error = file.error;
+        r.error = file.ok ? ForeignCharText(text.foreign) : file.error;
         form.unreadPath = r.path;
-        form.unreadReason = file.error;
+        form.unreadReason = r.error;
         return r;
     }
     if (form.unreadPath == r.path) {
         form.unreadPath.clear();
         form.unreadReason.clear();
     }
-    if (file.ok) ReadConferenceText(form, DecodeWin1250(file.data));
+    if (!file.ok) return r;
+    r.readUtf8 = text.utf8;
+    ReadConferenceText(form, text.text);
     return r;
 }
 
@@ -428,7 +432,9 @@ QString ReadFormValue(const QString& path, const QString& key, const QString& de
     if (!file.ok || k.isEmpty()) return defaultValue;
     QString result = defaultValue;
     bool found = false;
-    ForEachLine(DecodeWin1250(file.data), [&](QStringView line) {
+    const FileText text = DecodeFileText(file.data);
+    if (text.foreign) return defaultValue;
+    ForEachLine(text.text, [&](QStringView line) {
         if (found) return;
         const QStringView v = KeyLineValue(line, k);
         if (v.isNull()) return;

@@ -643,6 +643,12 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     showWarnings(r.warnings);
     m_inExit = false;
     if (r.load.ok && !quietFiles) reportSave(r.save);
+    if (r.load.readUtf8 && r.save.ok && !quietFiles)
+        ShowMessageBox(MessageInformation, QString(),
+                       QStringLiteral("Plik formularza konferencji:\n%1\n\nbył zapisany w kodowaniu UTF-8. Program odczytał "
+                                      "go w tym kodowaniu i zapisał w kodowaniu Windows-1250, w którym zapisuje każdy "
+                                      "formularz.")
+                           .arg(r.load.path));
 
     UpdateListButtons();
     ConferenceFieldChange();

@@ -112,7 +112,18 @@ FileResult LoadOptions(ProgramOptions& options, const QString& path) {
         return result;
     }
 
-    LoadOptionsFromText(options, file.ok ? QStringView(DecodeWin1250(file.data)) : QStringView());
+    if (!file.ok) {
+        LoadOptionsFromText(options, QStringView());
+        return result;
+    }
+    const FileText text = DecodeFileText(file.data);
+    if (text.foreign) {
+        result.ok = false;
+        result.error = ForeignCharText(text.foreign);
+        return result;
+    }
+    result.readUtf8 = text.utf8;
+    LoadOptionsFromText(options, text.text);
     return result;
 }
 

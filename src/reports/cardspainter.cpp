@@ -1,5 +1,6 @@
 #include "reports/cardspainter.h"
 
+#include "common/safekeeping.h"
 #include "reports/reportguard.h"
 
 #include <QBuffer>
@@ -106,5 +107,5 @@ QByteArray CardsPdfBytes(const QList<CardPage>& pages) {
 
 FileResult WriteCardsPdf(const QString& path, const QList<CardPage>& pages) {
     if (const FileResult refused = CheckReportTarget(path); !refused.ok) return refused;
-    return WriteFileAtomically(path, CardsPdfBytes(pages), FileMark::Plain);
+    return WriteReplacingLeftovers(path, CardsPdfBytes(pages), FileMark::Plain);
 }

@@ -1,6 +1,7 @@
 #include "reports/reportcommands.h"
 
 #include "common/appdirs.h"
+#include "common/safekeeping.h"
 #include "common/text.h"
 #include "reports/reportguard.h"
 
@@ -21,7 +22,7 @@ FileResult WriteReportFile(ReportKind kind, const QString& path, const QByteArra
     const QString p = Trim(path);
     if (p.isEmpty()) return FileResult{};
     if (const FileResult refused = CheckReportTarget(p); !refused.ok) return refused;
-    return WriteFileAtomically(p, bytes, ReportFileMark(kind));
+    return WriteReplacingLeftovers(p, bytes, ReportFileMark(kind));
 }
 
 bool MayOpenReport(const FileResult& written) { return written.ok && !written.path.isEmpty(); }

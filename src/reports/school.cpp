@@ -324,12 +324,13 @@ namespace {
 // A file of a folder, judged by its text.
 struct FolderEntry {
     QString path;
-    enum { Sheet, Empty, NotSheet, Unreadable, Leftover } kind;
-    QString error; // the system's reason; for a leftover, the file whose save left it
+    enum { Sheet, Empty, NotSheet, Unreadable, Leftover, NotRead } kind;
+    QString error; // the system's reason; for a leftover, the file whose save left it; why it was not read
 };
 
 QList<FolderEntry> folderEntries(const QString& folder) {
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    // FIFOs, devices and links to them too, so that each gets its line.
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     SortPolish(names);
     const QSet<QString> present(names.begin(), names.end());
     QList<FolderEntry> out;
@@ -341,8 +342,11 @@ QList<FolderEntry> folderEntries(const QString& folder) {
             out.append({path, FolderEntry::Leftover, saved});
             continue;
         }
-        const ReadResult file = ReadWholeFile(path);
-        if (!file.ok) out.append({path, FolderEntry::Unreadable, file.error});
+        const ReadResult file = ReadWholeFile(path, SheetFileByteLimit);
+        if (!file.exists) out.append({path, FolderEntry::NotRead, QStringLiteral("dowiązanie do pliku, którego nie ma")});
+        else if (file.refusal == ReadRefusal::NotRegular || file.refusal == ReadRefusal::TooLarge)
+            out.append({path, FolderEntry::NotRead, file.error});
+        else if (!file.ok) out.append({path, FolderEntry::Unreadable, file.error});
         else if (file.data.isEmpty()) out.append({path, FolderEntry::Empty, QString()});
         else out.append({path, IsSheetText(DecodeWin1250(file.data)) ? FolderEntry::Sheet : FolderEntry::NotSheet, {}});
     }
@@ -398,6 +402,7 @@ SchoolReading ReadSchool(const QStringList& sources, const ProgramOptions& optio
             case FolderEntry::Empty:
                 if (!forms.contains(e.path)) skip(e.path, QStringLiteral("pusty plik"));
                 break;
+            case FolderEntry::NotRead: skip(e.path, e.error); break;
             case FolderEntry::Leftover:
                 skip(e.path, QStringLiteral("kopia przerwanego zapisu pliku ") + e.error);
                 break;

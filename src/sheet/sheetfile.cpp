@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bitset>
@@ -261,15 +263,82 @@ SheetLine SplitSheetLine(QStringView line, int (*number)(QStringView part)) {
     return r;
 }
 
+QString SheetForeignCharText(QStringView text, const ForeignChar& c) {
+    const qsizetype start = c.offset <= 0 ? 0 : std::max(text.lastIndexOf(QLatin1Char('\n'), c.offset - 1),
+                                                         text.lastIndexOf(QLatin1Char('\r'), c.offset - 1)) + 1;
+    qsizetype end = start;
+    while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) ++end;
+    const SheetLine cell = SplitSheetLine(TrimView(text.mid(start, end - start)), loaderNumber);
+    return ForeignCharText(c, QStringLiteral("w kolumnie %1, wierszu %2 (linia %3 pliku)")
+                                  .arg(cell.col)
+                                  .arg(cell.row)
+                                  .arg(c.line));
+}
+
+SheetBytesLoad LoadSheetBytes(CellTable& table, const QByteArray& bytes) {
+    SheetBytesLoad r;
+    r.utf8 = IsUtf8File(bytes);
+    if (!r.utf8) {
+        r.report = LoadCellsFromBytes(table, bytes);
+        return r;
+    }
+    const QString text = DecodeUtf8File(bytes);
+    if (const ForeignChar c = FindForeignChar(text)) {
+        r.foreign = SheetForeignCharText(text, c);
+        r.report.isSheet = IsSheetText(text);
+        return r;
+    }
+    r.report = LoadCellsFromText(table, text);
+    return r;
+}
+
 LoadResult LoadCells(CellTable& table, const QString& path) {
     LoadResult r;
-    QFile file(Trim(path));
-    r.exists = file.exists();
+    ReadResult opened;
+    const int fd = OpenRegularFile(Trim(path), SheetFileByteLimit, opened);
+    r.exists = opened.exists;
     if (!r.exists) return r;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (fd < 0) {
+        r.ok = false;
+        r.tooLarge = opened.refusal == ReadRefusal::TooLarge;
+        r.error = opened.error;
+        return r;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         r.ok = false;
         r.error = file.errorString();
         return r;
+    }
+    // A first look tells UTF-8 from Windows-1250; a Windows-1250 sheet is
+    // settled at its first Polish letter.
+    {
+        Utf8Evidence evidence;
+        QByteArray piece(64 * 1024, Qt::Uninitialized);
+        qint64 n;
+        while (!evidence.settled() && (n = file.read(piece.data(), piece.size())) > 0) evidence.feed(piece.constData(), n);
+        if (!evidence.settled() && evidence.isUtf8()) {
+            file.close();
+            const ReadResult whole = ReadWholeFile(Trim(path), SheetFileByteLimit);
+            if (!whole.ok) {
+                r.ok = false;
+                r.tooLarge = whole.refusal == ReadRefusal::TooLarge;
+                r.error = whole.error;
+                return r;
+            }
+            CellTable loaded = table;
+            const SheetBytesLoad load = LoadSheetBytes(loaded, whole.data);
+            r.utf8 = true;
+            r.report = load.report;
+            if (!load.foreign.isEmpty()) {
+                r.ok = false;
+                r.error = load.foreign;
+                return r;
+            }
+            table = std::move(loaded);
+            return r;
+        }
     }
     // Read into a copy, so that a read error part of the way adds nothing.
     CellTable loaded = table;

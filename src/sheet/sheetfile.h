@@ -1,6 +1,7 @@
 #pragma once
 // The sheet file: one line per cell, column "," row "#" trimmed text, CR LF,
 // Windows-1250, row by row.
+#include "common/codec.h"
 #include "common/files.h"
 #include "sheet/celltable.h"
 
@@ -33,12 +34,34 @@ struct SheetTextReport {
 SheetTextReport LoadCellsFromText(CellTable& table, QStringView text);
 // The same from the file's bytes, decoded a line at a time.
 SheetTextReport LoadCellsFromBytes(CellTable& table, const QByteArray& bytes);
+// The most bytes of a sheet file: more than any sheet the table can hold
+// (every cell of its bounds, each line with a long text) is refused as a
+// sheet beyond the bounds.
+constexpr qint64 SheetFileByteLimit = qint64(CellTable::MaxCols) * CellTable::MaxRows * 256;
+
+// A sheet file's bytes as the program takes them: Windows-1250, or UTF-8 when
+// a text editor saved them so (see Utf8Evidence); the table is written back in
+// Windows-1250. A UTF-8 character that Windows-1250 cannot hold loads nothing.
+struct SheetBytesLoad {
+    SheetTextReport report;
+    bool utf8 = false;
+    QString foreign; // what and where the character is, when one was refused
+};
+SheetBytesLoad LoadSheetBytes(CellTable& table, const QByteArray& bytes);
+// "Znak „ж” (U+0436) w kolumnie 3, wierszu 2 (linia 12 pliku) nie istnieje w
+// kodowaniu Windows-1250" for the first such character of a sheet's text.
+QString SheetForeignCharText(QStringView text, const ForeignChar& c);
+
 // The same from the file, read piece by piece: no copy of the whole file or
 // its text is held. A missing file adds nothing (exists = false, ok = true);
-// an unreadable one adds nothing and reports ok = false with the reason.
+// an unreadable one adds nothing and reports ok = false with the reason. Only
+// a regular file is read, of SheetFileByteLimit bytes at most (tooLarge);
+// a UTF-8 file is read whole, as LoadSheetBytes reads it.
 struct LoadResult {
     bool exists = false;
     bool ok = true;
+    bool tooLarge = false;
+    bool utf8 = false;
     QString error;
     SheetTextReport report; // of the text read, when there was one
 };
