@@ -292,7 +292,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("a folder where a report goes") << "htm-folder" << "nie można zapisać pliku: 3b.htm (Jest katalogiem)";
         QTest::newRow("a folder where the .mrw is") << "mrw-folder"
-                                                  << "nie można odczytać formularza konferencji: 3b.mrw (Jest katalogiem)";
+                                                  << "nie można odczytać formularza konferencji: 3b.mrw (Folder nie jest zwykłym plikiem)";
         QTest::newRow("a report linked into a missing folder")
             << "dangling-link" << "nie można zapisać pliku: 3b.htm (Nie ma takiego pliku ani katalogu)";
     }
