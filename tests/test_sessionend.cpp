@@ -109,6 +109,8 @@ private slots:
     void lockOutcome();
     void staleLockAtStartUpStillOffersRecovery_data();
     void staleLockAtStartUpStillOffersRecovery();
+    void sharedSheetOffersRecoveryAndKeepsCopies_data();
+    void sharedSheetOffersRecoveryAndKeepsCopies();
 
 private:
     QString sheetPath() const { return m_dir->filePath(QStringLiteral("3b.txt")); }
@@ -265,6 +267,34 @@ void TestSessionEnd::staleLockAtStartUpStillOffersRecovery() {
     QCOMPARE(readFile(sheetPath()), exampleWithGrade('6'));
     DocumentLock other;
     QCOMPARE(other.acquire(sheetPath()), DocumentLock::Outcome::HeldElsewhere);
+}
+
+void TestSessionEnd::sharedSheetOffersRecoveryAndKeepsCopies_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("recover");
+    QTest::newRow("recovered") << QMessageBox::Yes;
+    QTest::newRow("declined") << QMessageBox::No;
+}
+
+void TestSessionEnd::sharedSheetOffersRecoveryAndKeepsCopies() {
+    QFETCH(QMessageBox::StandardButton, recover);
+    writeFile(sheetPath(), fixture("sheet_example.txt"));
+    const QString copy = putNewerCopy(exampleWithGrade('6'));
+    const QString formCopy = m_dir->filePath(QStringLiteral("3b.mrw.Qw3rT9"));
+    writeFile(formCopy, fixture("conference_full.mrw"));
+    DocumentLock other; // the sheet is open in another window, which may be saving
+    QCOMPARE(other.acquire(sheetPath()), DocumentLock::Outcome::Taken);
+    m_fake->answers.enqueue(QMessageBox::Yes); // open it all the same
+    m_fake->answers.enqueue(recover);
+    TForm1* w = start(sheetPath());
+    QVERIFY(w && w->startedUp());
+    QCOMPARE(m_fake->messages.size(), 2);
+    QVERIFY(m_fake->messages[0].text.contains(QStringLiteral("jest już otwarte w innym oknie")));
+    QVERIFY(m_fake->messages[1].text.contains(copy));
+    QVERIFY(m_fake->messages[1].text.contains(QStringLiteral("(Nie: kopia pozostanie na miejscu.)")));
+    QCOMPARE(w->sheet().trimmedCell(4, 1), recover == QMessageBox::Yes ? QStringLiteral("6") : QStringLiteral("4"));
+    // The other window's copies are not discarded.
+    QCOMPARE(readFile(copy), exampleWithGrade('6'));
+    QVERIFY(QFile::exists(formCopy));
 }
 
 QTEST_MAIN(TestSessionEnd)
