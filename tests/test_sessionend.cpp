@@ -1,6 +1,9 @@
-// The locks that no running process holds, which start-up takes over
-// without a question, and the copies of interrupted saves it offers back.
+// The end nobody answers: SIGTERM, SIGHUP and SIGINT save what was typed and
+// end the program without a box; what cannot be saved is kept in an
+// emergency copy that start-up offers back. And the locks that no running
+// process holds, which start-up takes over without a question.
 #include "app/mainwindow.h"
+#include "app/sessionend.h"
 #include "common/appdirs.h"
 #include "common/clock.h"
 #include "common/safekeeping.h"
@@ -17,6 +20,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSessionManager>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -105,6 +109,14 @@ class TestSessionEnd : public QObject {
 private slots:
     void init();
     void cleanup();
+    void signalSavesTypedGrade_data();
+    void signalSavesTypedGrade();
+    void failedSaveKeepsEmergencyCopy_data();
+    void failedSaveKeepsEmergencyCopy();
+    void changedSheetAsksNothingOnTheRealPlatform();
+    void signalWhileStartUpAsks();
+    void programEndsOnSignal_data();
+    void programEndsOnSignal();
     void lockOutcome_data();
     void lockOutcome();
     void staleLockAtStartUpStillOffersRecovery_data();
@@ -118,7 +130,8 @@ private:
     TForm1* start(const QString& path);
     // Types the grade 6 for the first student in the second subject.
     bool typeGrade(TForm1* w);
-    // Raises the signal and waits for the window to end.
+    // Raises the signal (0: the session manager's request to save) and waits
+    // for the window to end.
     bool endBy(int signo);
     // A newer whole copy beside the sheet, as an interrupted save leaves it.
     QString putNewerCopy(const QByteArray& bytes);
@@ -156,6 +169,7 @@ void TestSessionEnd::cleanup() {
 TForm1* TestSessionEnd::start(const QString& path) {
     m_window = std::make_unique<TForm1>();
     m_window->setStartupSheet(path);
+    new SessionEndWatch(m_window.get());
     m_ended = std::make_unique<QSignalSpy>(m_window.get(), &TForm1::terminateRequested);
     m_window->show();
     if (!QTest::qWaitFor([&] { return m_window->startedUp() || !m_ended->isEmpty(); }, 5000)) return nullptr;
@@ -173,7 +187,15 @@ bool TestSessionEnd::typeGrade(TForm1* w) {
 }
 
 bool TestSessionEnd::endBy(int signo) {
-    ::kill(::getpid(), signo);
+    if (signo) {
+        ::kill(::getpid(), signo);
+    } else {
+        // The session manager asks the program to save: the desktop session ends.
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        QSessionManager* manager = app ? app->findChild<QSessionManager*>() : nullptr;
+        if (!manager) return false;
+        emit app->commitDataRequest(*manager);
+    }
     return QTest::qWaitFor([&] { return !m_ended->isEmpty(); }, 10000);
 }
 
@@ -185,6 +207,201 @@ QString TestSessionEnd::putNewerCopy(const QByteArray& bytes) {
 }
 
 // ---- The signals ----------------------------------------------------------------
+
+void TestSessionEnd::signalSavesTypedGrade_data() {
+    QTest::addColumn<int>("signo");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("the desktop session ends") << 0;
+}
+
+void TestSessionEnd::signalSavesTypedGrade() {
+    QFETCH(int, signo);
+    writeFile(sheetPath(), fixture("sheet_example.txt"));
+    TForm1* w = start(sheetPath());
+    QVERIFY(w && w->startedUp());
+    QVERIFY(typeGrade(w));
+    QCOMPARE(readFile(sheetPath()), fixture("sheet_example.txt")); // typed, not yet saved
+    QVERIFY(endBy(signo));
+    QCOMPARE(readFile(sheetPath()), exampleWithGrade('6'));
+    // SaveAll ran: the class's form is written too.
+    ConferenceForm form;
+    QVERIFY(LoadConferenceForm(form, w->ConferencePath()).ok);
+    QVERIFY(m_fake->messages.isEmpty());
+    QVERIFY(!w->isVisible());
+    QVERIFY(SaveLeftovers(sheetPath()).isEmpty());
+    // The lock is released.
+    QVERIFY(!QFile::exists(DocumentLock::lockFilePath(sheetPath())));
+    DocumentLock next;
+    QCOMPARE(next.acquire(sheetPath()), DocumentLock::Outcome::Taken);
+    QCOMPARE(m_ended->count(), 1);
+}
+
+void TestSessionEnd::failedSaveKeepsEmergencyCopy_data() {
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a folder where the sheet was") << QStringLiteral("folder");
+    QTest::newRow("the sheet changed by another program") << QStringLiteral("changed");
+    QTest::newRow("the sheet's folder gone") << QStringLiteral("folder gone");
+}
+
+void TestSessionEnd::failedSaveKeepsEmergencyCopy() {
+    QFETCH(QString, why);
+    const bool folderGone = why == QLatin1String("folder gone");
+    const QString classDir = m_dir->filePath(QStringLiteral("klasa"));
+    QVERIFY(QDir().mkdir(classDir));
+    const QString path = classDir + QStringLiteral("/3b.txt");
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QVERIFY(typeGrade(w));
+    QByteArray theirs = fixture("sheet_example.txt");
+    theirs.replace("1,2#Nowak Ewa\r\n", "1,2#Nowak Ewelina\r\n");
+    if (why == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+    } else if (why == QLatin1String("changed")) {
+        writeFile(path, theirs);
+    } else {
+        QVERIFY(QDir().rename(classDir, m_dir->filePath(QStringLiteral("klasa-stara"))));
+        writeFile(classDir, "nie folder\r\n");
+    }
+    StderrCapture err;
+    QVERIFY(endBy(SIGTERM));
+    const QString told = err.text();
+    QVERIFY(m_fake->messages.isEmpty()); // the question of the changed file is not asked either
+    QVERIFY2(told.contains(path), qPrintable(told));
+    const QString copyFolder =
+        folderGone ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : classDir;
+    const QStringList copies = SaveLeftovers(copyFolder + QStringLiteral("/3b.txt"));
+    QCOMPARE(copies.size(), 1);
+    QVERIFY2(told.contains(copies.first()), qPrintable(told));
+    QCOMPARE(readFile(copies.first()), exampleWithGrade('6'));
+    if (why == QLatin1String("changed")) QCOMPARE(readFile(path), theirs); // left as the other program wrote it
+    QVERIFY(!QFile::exists(DocumentLock::lockFilePath(path)));
+    if (folderGone) return;
+
+    // The next start offers the copy back.
+    m_ended.reset();
+    m_window.reset();
+    if (why == QLatin1String("folder")) {
+        QVERIFY(QDir().rmdir(path));
+        writeFile(path, fixture("sheet_example.txt"));
+    }
+    setOld(path);
+    m_fake->answers.enqueue(QMessageBox::Yes);
+    w = start(path);
+    QVERIFY(w && w->startedUp());
+    QCOMPARE(m_fake->messages.size(), 1);
+    QVERIFY(m_fake->messages[0].text.contains(copies.first()));
+    QCOMPARE(w->sheet().trimmedCell(4, 1), QStringLiteral("6"));
+    QCOMPARE(readFile(path), exampleWithGrade('6'));
+}
+
+void TestSessionEnd::changedSheetAsksNothingOnTheRealPlatform() {
+    // The real message boxes: any that opens is noted and closed, so that a
+    // box on the way out fails the test instead of hanging it.
+    m_fake.reset();
+    QStringList boxes;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(top);
+            if (!dialog || !dialog->isVisible()) continue;
+            const auto* box = qobject_cast<QMessageBox*>(dialog);
+            boxes << (box ? box->text() : dialog->objectName());
+            dialog->reject();
+        }
+    });
+    closer.start(20);
+    writeFile(sheetPath(), fixture("sheet_example.txt"));
+    TForm1* w = start(sheetPath());
+    QVERIFY(w && w->startedUp());
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(typeGrade(w));
+    QByteArray theirs = fixture("sheet_example.txt");
+    theirs.replace("1,2#Nowak Ewa\r\n", "1,2#Nowak Ewelina\r\n");
+    writeFile(sheetPath(), theirs);
+    StderrCapture err;
+    QVERIFY(endBy(SIGTERM));
+    const QString told = err.text();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral("\n---\n"))));
+    QCOMPARE(readFile(sheetPath()), theirs);
+    const QStringList copies = SaveLeftovers(sheetPath());
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(readFile(copies.first()), exampleWithGrade('6'));
+    QVERIFY(told.contains(copies.first()));
+}
+
+void TestSessionEnd::signalWhileStartUpAsks() {
+    // The recovery question is open when the signal comes: nothing is decided,
+    // so the copy stays where it is and nothing is written.
+    writeFile(sheetPath(), fixture("sheet_example.txt"));
+    const QString copy = putNewerCopy(exampleWithGrade('6'));
+    const FileState before = stateOf(sheetPath());
+    static_cast<SignalWhileAsking*>(m_fake.get())->whileAsking = [this] {
+        ::kill(::getpid(), SIGTERM);
+        (void)QTest::qWaitFor([&] { return !m_ended->isEmpty(); }, 10000);
+    };
+    TForm1* w = start(sheetPath());
+    QVERIFY(w);
+    QVERIFY(!m_ended->isEmpty());
+    QCOMPARE(m_fake->messages.size(), 1);
+    QVERIFY(m_fake->messages[0].text.contains(copy));
+    QVERIFY(QFile::exists(copy));
+    QCOMPARE(readFile(copy), exampleWithGrade('6'));
+    QVERIFY(!QDir(m_dir->filePath(QStringLiteral("share/Trash/files"))).exists());
+    QCOMPARE(stateOf(sheetPath()), before);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("3b.mrw"))));
+    QVERIFY(!QFile::exists(DocumentLock::lockFilePath(sheetPath())));
+}
+
+void TestSessionEnd::programEndsOnSignal_data() {
+    QTest::addColumn<int>("signo");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestSessionEnd::programEndsOnSignal() {
+    QFETCH(int, signo);
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/mirawen");
+    QVERIFY(QFile::exists(program));
+    // Start-up rewrites the header it reads; the rewritten file shows that the
+    // program is working.
+    QByteArray unsaved = fixture("sheet_example.txt");
+    unsaved.replace("1,0#Nazwisko i imi\xEA\r\n", "1,0#Uczniowie\r\n");
+    QVERIFY(unsaved != fixture("sheet_example.txt"));
+    writeFile(sheetPath(), unsaved);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir->filePath(QStringLiteral("share")));
+    p.setProcessEnvironment(env);
+    p.start(program, {sheetPath()});
+    QVERIFY(p.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+        }
+    });
+    DocumentLock::setFolder(m_dir->filePath(QStringLiteral("mirawen-locks")));
+    const QString lockFile = DocumentLock::lockFilePath(sheetPath());
+    QVERIFY(QTest::qWaitFor([&] { return readFile(sheetPath()) == fixture("sheet_example.txt"); }, 20000));
+    QVERIFY(QFile::exists(lockFile));
+    ::kill(pid_t(p.processId()), signo);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(readFile(sheetPath()), fixture("sheet_example.txt"));
+    ConferenceForm form;
+    QVERIFY(LoadConferenceForm(form, m_dir->filePath(QStringLiteral("3b.mrw"))).ok);
+    QVERIFY(SaveLeftovers(sheetPath()).isEmpty());
+    QVERIFY(!QFile::exists(lockFile));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Mirawen:")), false);
+}
 
 // ---- The locks ------------------------------------------------------------------
 
