@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/sessionend.h"
 #include "common/messages.h"
 #include "options/programoptions.h"
 #include "reports/exportcommand.h"
@@ -146,6 +147,8 @@ int main(int argc, char* argv[]) {
     // "mirawen 3b.txt" opens that sheet directly.
     if (!sheets.isEmpty()) form.setStartupSheet(sheets.first());
     QObject::connect(&form, &TForm1::terminateRequested, &app, &QApplication::quit, Qt::QueuedConnection);
+    // SIGTERM, SIGHUP, SIGINT and the end of the desktop session save before the end.
+    new SessionEndWatch(&form);
     form.show();
     return app.exec();
 }

@@ -263,23 +263,28 @@ bool TForm1::lockSheet(const QString& path) {
 }
 
 QStringList TForm1::offerRecovery(const QString& path, QByteArray& bytes) {
-    if (m_sheetShared) return {}; // the other window may be saving: its copies are left alone
     const QStringList leftovers = SaveLeftovers(path);
-    if (!bytes.isEmpty() && !IsSheetText(DecodeWin1250(bytes))) return leftovers;
+    // While another window may be saving, its copies are offered but not discarded.
+    const QStringList discard = m_sheetShared ? QStringList() : leftovers;
+    if (!bytes.isEmpty() && !IsSheetText(DecodeWin1250(bytes))) return discard;
     // A whole copy that is newer than the sheet and differs is offered back.
     const QDateTime sheetTime = QFileInfo(path).lastModified();
     for (const QString& copy : leftovers) {
         const ReadResult c = ReadWholeFile(copy);
         if (!c.ok || c.data == bytes || !IsCompleteSheetFile(c.data)) continue;
         if (QFileInfo::exists(path) && QFileInfo(copy).lastModified() <= sheetTime) continue;
-        if (AskYesNo(QString(), QStringLiteral("Znaleziono kopię zestawienia ocen, której zapisywanie zostało przerwane:\n%1\n\n"
-                                               "Jest nowsza niż plik:\n%2\n\nCzy odtworzyć zestawienie z tej kopii? "
-                                               "(Nie: kopia trafi do kosza.)")
-                                    .arg(copy, path)))
-            bytes = c.data;
+        const bool recover =
+            AskYesNo(QString(), QStringLiteral("Znaleziono kopię zestawienia ocen, której zapisywanie zostało przerwane:\n%1\n\n"
+                                               "Jest nowsza niż plik:\n%2\n\nCzy odtworzyć zestawienie z tej kopii? %3")
+                                    .arg(copy, path,
+                                         m_sheetShared ? QStringLiteral("(Nie: kopia pozostanie na miejscu.)")
+                                                       : QStringLiteral("(Nie: kopia trafi do kosza.)")));
+        // The program ended while asking: nothing was decided.
+        if (m_ending) return {};
+        if (recover) bytes = c.data;
         break; // only the newest such copy is offered
     }
-    return leftovers;
+    return discard;
 }
 
 bool TForm1::openSheetFile(const QString& path) {

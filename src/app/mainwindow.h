@@ -100,6 +100,10 @@ signals:
 
 public slots:
     void FormShow();
+    // The system or the desktop session ends the program: everything is saved
+    // without a question (a sheet that cannot be is kept in an emergency copy
+    // beside it, named on standard error), then the program ends.
+    void SessionEnd();
     void PageControl1Change();
     void mm1_ZestawienieOcenOtworzClick();
     void mm1_ZestawienieOcenOpcjeClick();

@@ -8,7 +8,15 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <algorithm>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString g_lockDir;
@@ -19,6 +27,56 @@ bool isTemporarySuffix(QStringView s) {
         const char16_t u = c.unicode();
         return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
     });
+}
+
+// True when the text of a lock file names a process that runs (here, or on
+// another machine, which cannot be asked). "PID\nAPP\nHOST\n" is QLockFile's.
+bool namesLiveHolder(const QByteArray& text) {
+    const QList<QByteArray> lines = text.split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
+    if (!ok || pid <= 0 || pid != qint64(pid_t(pid))) return false;
+    const QByteArray host = lines.value(2).trimmed();
+    if (!host.isEmpty() && host != QSysInfo::machineHostName().toUtf8()) return true;
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+enum class StaleLock { Live, Removed, Stuck };
+
+// QLockFile keeps a lock file it cannot read: an empty one (its writer was
+// killed between creating and filling it), one of other text, one it may not
+// open. Such a file, or one of a process that has ended, is removed here when
+// no process holds it: a holder keeps the file's native lock (flock) for as
+// long as it holds the lock, also while the file is still empty.
+StaleLock removeIfStale(const QString& file) {
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return StaleLock::Removed; // gone meanwhile: try again
+        return ::unlink(name.constData()) == 0 ? StaleLock::Removed : StaleLock::Stuck;
+    }
+    const auto done = [fd](StaleLock r) {
+        ::close(fd);
+        return r;
+    };
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return done(StaleLock::Live);
+    QByteArray text;
+    bool readable = true;
+    char buf[512];
+    while (text.size() < 4096) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readable = false; // a folder, say
+        if (n <= 0) break;
+        text.append(buf, n);
+    }
+    if (readable && namesLiveHolder(text)) return done(StaleLock::Live);
+    // Only this very file: one made since by another process is its lock.
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) != 0 || ::stat(name.constData(), &named) != 0 || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino)
+        return done(StaleLock::Removed);
+    return done(::unlink(name.constData()) == 0 ? StaleLock::Removed : StaleLock::Stuck);
 }
 } // namespace
 
@@ -44,10 +102,18 @@ QString DocumentLock::lockFilePath(const QString& path) {
 DocumentLock::Outcome DocumentLock::acquire(const QString& path) {
     release();
     QDir().mkpath(folder());
-    auto lock = std::make_unique<QLockFile>(lockFilePath(path));
-    lock->setStaleLockTime(0); // only a dead holder makes a lock stale, never its age
-    if (!lock->tryLock(0))
-        return lock->error() == QLockFile::LockFailedError ? Outcome::HeldElsewhere : Outcome::Unavailable;
+    const QString file = lockFilePath(path);
+    auto lock = std::make_unique<QLockFile>(file);
+    lock->setStaleLockTime(0); // only a holder that is gone makes a lock stale, never its age
+    bool taken = lock->tryLock(0);
+    if (!taken && lock->error() == QLockFile::LockFailedError) {
+        switch (removeIfStale(file)) {
+        case StaleLock::Live: return Outcome::HeldElsewhere;
+        case StaleLock::Stuck: return Outcome::Unavailable;
+        case StaleLock::Removed: taken = lock->tryLock(0); break;
+        }
+    }
+    if (!taken) return lock->error() == QLockFile::LockFailedError ? Outcome::HeldElsewhere : Outcome::Unavailable;
     m_lock = std::move(lock);
     return Outcome::Taken;
 }

@@ -14,7 +14,8 @@ class QLockFile;
 
 // A lock held while this program has the file open. The lock files live in
 // the per-user runtime (or data) folder, keyed by the file's canonical path,
-// so nothing appears beside the file. A lock left by a dead process is taken over.
+// so nothing appears beside the file. A lock that no running process holds
+// (its holder ended, or was killed before it wrote the file) is taken over.
 class DocumentLock {
 public:
     DocumentLock();
