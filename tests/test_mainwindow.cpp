@@ -6,8 +6,11 @@
 #include "common/safekeeping.h"
 #include "conference/classdocument.h"
 #include "conference/conferencetab.h"
+#include "conference/conferenceentry.h"
 #include "conference/gradecountstab.h"
+#include "conference/maskedit.h"
 #include "fakeplatform.h"
+#include "options/completingcombobox.h"
 #include "options/optionsdialog.h"
 #include "options/programoptions.h"
 #include "reports/reportcommands.h"
@@ -16,11 +19,14 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -37,7 +43,73 @@ QStringList menuTexts(QMenu* menu) {
     for (QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return out;
 }
+
+// A click on a tab of the tab bar, as the user changes the tab.
+void clickTab(TForm1* w, int index) {
+    QTabBar* bar = w->PageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+bool holdsFocus(QWidget* w) {
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
+// The focus given to a field of the window, and waited for.
+bool focusField(QWidget* field) {
+    if (auto* area = field->window()->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"))) area->ensureWidgetVisible(field);
+    field->setFocus(Qt::MouseFocusReason);
+    return QTest::qWaitFor([field] { return holdsFocus(field); }, 2000);
+}
+
+// Types over what a field holds as the keyboard does (a combo box takes it in its line).
+void typeInto(QWidget* field, const QString& text) {
+    QWidget* target = field;
+    if (auto* c = qobject_cast<QComboBox*>(field)) {
+        target = c->lineEdit();
+        c->lineEdit()->selectAll();
+    }
+    if (auto* m = qobject_cast<TMaskEdit*>(field)) {
+        m->clear();
+        m->home(false);
+    }
+    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// What a field of the conference tab shows as the form keeps it.
+QString fieldText(QWidget* field) {
+    if (auto* m = qobject_cast<TMaskEdit*>(field)) return m->maskedText();
+    if (auto* c = qobject_cast<QComboBox*>(field)) return c->currentText();
+    return QStringLiteral("<not a field>");
+}
+
+// The ways of leaving the conference tab (its index is 2).
+enum class TabWay { ClickSheetTab, ClickCountsTab, CtrlTab, CtrlPgDown, CtrlPgUp, CtrlShiftTab };
+
+// Leaves the conference tab that way; the index of the tab reached.
+int leaveConferenceTab(TForm1* w, TabWay way) {
+    auto keys = [](Qt::Key key, Qt::KeyboardModifiers mods) {
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+    };
+    switch (way) {
+    case TabWay::ClickSheetTab: clickTab(w, 0); return 0;
+    case TabWay::ClickCountsTab: clickTab(w, 1); return 1;
+    case TabWay::CtrlTab: keys(Qt::Key_Tab, Qt::ControlModifier); return 0;
+    case TabWay::CtrlPgDown: keys(Qt::Key_PageDown, Qt::ControlModifier); return 0;
+    case TabWay::CtrlPgUp: keys(Qt::Key_PageUp, Qt::ControlModifier); return 1;
+    case TabWay::CtrlShiftTab: keys(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); return 1;
+    }
+    return -1;
+}
+
+// Back to the conference tab by the tab bar, through "Liczba ocen" from the sheet tab.
+void backToConferenceTab(TForm1* w) {
+    if (w->PageControl1->currentIndex() == 0) clickTab(w, 1);
+    clickTab(w, 2);
+}
 } // namespace
+
+Q_DECLARE_METATYPE(TabWay)
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -72,6 +144,8 @@ private slots:
     void leftoverCopiesOfInterruptedSave();
     void leftoverCopiesOfFormAndOptions();
     void ctrlTabSwitchesTabs();
+    void typedFormFieldSavedOnLeavingTheTab_data();
+    void typedFormFieldSavedOnLeavingTheTab();
     void fileSizeLimitDoesNotKillTheProgram();
     void optionsReadAtStartUp();
     void minimumSize();
@@ -84,6 +158,10 @@ private slots:
 private:
     // Starts the window with the file dialog answering `answer`.
     TForm1* start(const QString& answer);
+    // Starts on sheet_example.txt as 3b.txt (with `form` as 3b.mrw unless empty),
+    // active, and shows the conference tab by the tab bar.
+    TForm1* startOnConferenceTab(const QByteArray& form = QByteArray());
+    QString mrw() const { return m_dir->filePath(QStringLiteral("3b.mrw")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakePlatform> m_fake;
@@ -118,6 +196,19 @@ TForm1* TestMainWindow::start(const QString& answer) {
     m_window->show();
     if (!QTest::qWaitFor([&] { return m_window->startedUp() || !m_ended->isEmpty(); }, 5000)) return nullptr;
     return m_window.get();
+}
+
+TForm1* TestMainWindow::startOnConferenceTab(const QByteArray& form) {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    if (!form.isEmpty()) writeFile(mrw(), form);
+    TForm1* w = start(path);
+    if (!w || !w->startedUp()) return nullptr;
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w)) return nullptr;
+    clickTab(w, 1);
+    clickTab(w, 2);
+    return w->PageControl1->currentIndex() == 2 ? w : nullptr;
 }
 
 void TestMainWindow::startWithNewName() {
@@ -699,6 +790,52 @@ void TestMainWindow::ctrlTabSwitchesTabs() {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_PageUp,
                     Qt::ControlModifier);
     QCOMPARE(w->PageControl1->currentIndex(), 0);
+}
+
+void TestMainWindow::typedFormFieldSavedOnLeavingTheTab_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // after the field's exit checks
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<TabWay>("way");
+    QTest::newRow("tutor, tab bar to the sheet") << "CompletingComboBoxWychowawca" << "Ewa Lis" << "Ewa Lis"
+                                                 << "Wychowawca=Ewa Lis" << TabWay::ClickSheetTab;
+    QTest::newRow("tutor, tab bar to the counts") << "CompletingComboBoxWychowawca" << "Ewa Lis" << "Ewa Lis"
+                                                  << "Wychowawca=Ewa Lis" << TabWay::ClickCountsTab;
+    QTest::newRow("class, Ctrl+Tab") << "CompletingComboBoxKlasa" << "4d" << "4d" << "Klasa=4d" << TabWay::CtrlTab;
+    QTest::newRow("attendance, Ctrl+PgDown") << "meSredniaFrekwencja" << "95,5" << "95,50"
+                                             << "ŚredniaFrekwencjaKlasy=95,50" << TabWay::CtrlPgDown;
+    QTest::newRow("girls, Ctrl+PgUp") << "MaskEditDataStanKlasyDziewczat1" << "12" << "12"
+                                      << "Dziewcząt na 01-01-RRRR=12" << TabWay::CtrlPgUp;
+    QTest::newRow("second date, Ctrl+Shift+Tab") << "MaskEditDataStanKlasy2" << "20062027" << "20-06-2027"
+                                                 << "Stan klasy na X=20-06-2027" << TabWay::CtrlShiftTab;
+}
+
+// A value typed on the conference tab reaches the file when the tab is left,
+// whichever way, and is what the tab shows again on the next visit.
+void TestMainWindow::typedFormFieldSavedOnLeavingTheTab() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, line);
+    QFETCH(TabWay, way);
+    TForm1* w = startOnConferenceTab();
+    QVERIFY(w);
+    auto* f = w->TabSheet3->findChild<QWidget*>(field);
+    QVERIFY(f);
+    QVERIFY(focusField(f));
+    typeInto(f, typed);
+    const QByteArray wanted = cp1250(line) + "\r\n";
+    QVERIFY(!readFile(mrw()).contains(wanted));
+    const int reached = leaveConferenceTab(w, way);
+    QCOMPARE(w->PageControl1->currentIndex(), reached);
+    QVERIFY2(readFile(mrw()).contains(wanted), qPrintable(line));
+    QCOMPARE(fieldText(f), shown); // the exit checks ran before the save
+    QVERIFY(m_fake->messages.isEmpty());
+    backToConferenceTab(w);
+    QCOMPARE(w->PageControl1->currentIndex(), 2);
+    QCOMPARE(fieldText(f), shown);
+    QVERIFY(readFile(mrw()).contains(wanted));
 }
 
 void TestMainWindow::fileSizeLimitDoesNotKillTheProgram() {

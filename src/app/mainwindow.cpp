@@ -406,8 +406,11 @@ bool TForm1::saveAllBeforeEnding() {
 }
 
 void TForm1::PageControl1Change() {
-    SaveSheet();
     QWidget* page = PageControl1->currentWidget();
+    // The conference tab left (its tab bar, a shortcut): its field's exit and its save.
+    if (m_shownPage == TabSheet3 && page != TabSheet3) TabSheet3->LeaveForm();
+    m_shownPage = page;
+    SaveSheet();
     if (page == TabSheet1) {
         menuStack->setCurrentWidget(MainMenu1);
         PageControl1->setTabVisible(2, false);

@@ -585,6 +585,7 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     readControls();
     endLeaverCorrection();
     m_path = conferencePath;
+    m_exitPending = false;
     // The refused-candidate check sees the tutor of the previous refresh or typing.
     CheckRefusedCandidate(m_form.CompletingComboBoxWychowawca);
     LoadDictionary(CompletingComboBoxKlasa, m_options.SLO_Klasa, true);
@@ -693,11 +694,29 @@ void ConferenceTab::focusChanged(QWidget* old, QWidget* now) {
     // The focus moving to another window (a message box, a dialog) or the
     // window losing the focus leaves no field.
     if (now ? now->window() != window() : QApplication::activeWindow() != window()) return;
+    // Hidden first by the change of the tab, then left: LeaveForm runs the exit.
+    if (!isVisible()) {
+        m_exitPending = true;
+        return;
+    }
     ConferenceFieldExit();
 }
 
 void ConferenceTab::ConferenceFieldExit() {
     if (m_inExit) return;
+    checkFields();
+    if (isVisible()) saveWarned();
+}
+
+void ConferenceTab::LeaveForm() {
+    const bool fieldLeft = m_exitPending || watchedControlOf(window()->focusWidget());
+    m_exitPending = false;
+    if (m_inExit) return;
+    if (fieldLeft) checkFields();
+    saveWarned();
+}
+
+void ConferenceTab::checkFields() {
     m_inExit = true;
     highlight->HighlightActiveField();
     if (correctingLeaver()) paintLeaverTable();
@@ -709,13 +728,14 @@ void ConferenceTab::ConferenceFieldExit() {
         meSredniaFrekwencja->setMaskedText(m_form.meSredniaFrekwencja);
     }
     showWarnings(warnings);
-    if (isVisible()) saveWarned();
     m_inExit = false;
 }
 
 void ConferenceTab::showWarnings(const QList<FormWarning>& warnings) {
     for (const FormWarning& w : warnings) {
         ShowMessageBox(MessageWarning, QString(), w.text);
+        // A hidden field would take the keyboard away from the tab shown.
+        if (!isVisible()) continue;
         if (auto* field = findChild<QWidget*>(w.focusField)) field->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -3,7 +3,8 @@
 // classification-conference form in a scroll box. The computed fields and
 // tables show the ClassificationSummary; the typed controls write the user's
 // edits into the ConferenceForm, which is saved whenever one of the form's
-// controls is left, after every button and at each refresh.
+// controls is left, when the tab is left, after every button and at each
+// refresh.
 #include "common/files.h"
 #include "conference/classificationsummary.h"
 #include "conference/conferenceentry.h"
@@ -58,6 +59,9 @@ public:
     QString conferencePath() const { return m_path; }
     // The form written to its file, quietly: SaveAll reports the result.
     FileResult SaveConferenceForm();
+    // The tab left, by whatever way: the exit of the field that held the
+    // focus, as on leaving it, then the form saved (a failure warned of).
+    void LeaveForm();
 
     // ---- Controls, named as their objectName ----
     QScrollArea* ScrollBox1 = nullptr;
@@ -150,8 +154,8 @@ signals:
 public slots:
     // Leaving any of the form's controls: the fields recoloured, the counts of
     // individual teaching and the attendance checked (the attendance
-    // normalised first), then the form saved while the tab is shown. The main
-    // window runs it too on leaving the grade-count tables of its second tab.
+    // normalised first), then the form saved while the tab is shown. A field
+    // left while the tab is hidden (the tab was left) is LeaveForm's.
     void ConferenceFieldExit();
     void ConferenceFieldChange();
     void UpdateListButtons();
@@ -175,8 +179,10 @@ private:
     void ShowHintMarker(QLabel* label, const QString& text);
     // Label37 for the tutor text: shown, red, when it holds both fragments.
     void CheckRefusedCandidate(const QString& tutor);
-    // The warnings of the field checks, each with its field focused.
+    // The warnings of the field checks, each with its field focused while the tab is shown.
     void showWarnings(const QList<FormWarning>& warnings);
+    // Leaving a field short of its save: recoloured, checked, warnings shown.
+    void checkFields();
     // SaveAll of a button: the sheet (the window's), then the form.
     void SaveAll();
     // The form written; a failure warned once for the same failure of the same content.
@@ -203,5 +209,6 @@ private:
     QList<CellGrid*> m_grids;
     int m_correctRow = -1;          // the who-left row being corrected
     bool m_inExit = false;
+    bool m_exitPending = false;     // a field left while the tab was hidden: LeaveForm runs its exit
     QString m_lastSaveWarning;      // path, reason and content of the failure last shown
 };
