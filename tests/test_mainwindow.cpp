@@ -146,6 +146,8 @@ private slots:
     void ctrlTabSwitchesTabs();
     void typedFormFieldSavedOnLeavingTheTab_data();
     void typedFormFieldSavedOnLeavingTheTab();
+    void typedFormOutlivesAFailedSave_data();
+    void typedFormOutlivesAFailedSave();
     void fileSizeLimitDoesNotKillTheProgram();
     void optionsReadAtStartUp();
     void minimumSize();
@@ -836,6 +838,58 @@ void TestMainWindow::typedFormFieldSavedOnLeavingTheTab() {
     QCOMPARE(w->PageControl1->currentIndex(), 2);
     QCOMPARE(fieldText(f), shown);
     QVERIFY(readFile(mrw()).contains(wanted));
+}
+
+void TestMainWindow::typedFormOutlivesAFailedSave_data() {
+    QTest::addColumn<bool>("exitFromSheetTab");
+    QTest::newRow("back to the tab") << false;
+    QTest::newRow("exit from the sheet tab") << true;
+}
+
+// The form whose save failed stays in the program: a refresh on the way back
+// or by SaveAll keeps what was typed, and the next save writes it.
+void TestMainWindow::typedFormOutlivesAFailedSave() {
+    QFETCH(bool, exitFromSheetTab);
+    TForm1* w = startOnConferenceTab(fixture("conference_full.mrw"));
+    QVERIFY(w);
+    ConferenceTab* t = w->TabSheet3;
+    QCOMPARE(t->CompletingComboBoxWychowawca->currentText(), QStringLiteral("Józef Żółć"));
+    const QByteArray stored = readFile(mrw());
+    QVERIFY(focusField(t->CompletingComboBoxWychowawca));
+    typeInto(t->CompletingComboBoxWychowawca, QStringLiteral("Ewa Lis"));
+    const QByteArray wanted = "\r\nWychowawca=Ewa Lis\r\n";
+    {
+        // The sheet is unchanged and not written again; the form cannot be written.
+        FileSizeLimit limit(64);
+        QVERIFY(limit.active());
+        clickTab(w, exitFromSheetTab ? 0 : 1);
+        QCOMPARE(m_fake->messages.size(), 1);
+        QVERIFY(m_fake->messages[0].text.startsWith(
+            QStringLiteral("Nie można zapisać formularza rady klasyfikacyjnej do pliku:\n") + mrw()));
+        QVERIFY(m_fake->messages[0].text.contains(QStringLiteral("Wpisane dane pozostają w programie")));
+        QCOMPARE(readFile(mrw()), stored);
+        if (!exitFromSheetTab) {
+            clickTab(w, 2);
+            QCOMPARE(t->CompletingComboBoxWychowawca->currentText(), QStringLiteral("Ewa Lis"));
+            QCOMPARE(t->CompletingComboBoxKlasa->currentText(), QStringLiteral("3b"));
+            QCOMPARE(readFile(mrw()), stored);
+            QCOMPARE(m_fake->messages.size(), 1); // the same failure of the same form
+        }
+    }
+    if (exitFromSheetTab) {
+        m_fake->answers.enqueue(QMessageBox::Yes);
+        w->mm1_ZestawienieOcenWyjscie->trigger();
+        QCOMPARE(m_ended->count(), 1);
+        QCOMPARE(m_fake->messages.size(), 2); // the exit question only
+    } else {
+        QVERIFY(focusField(t->CompletingComboBoxWychowawca));
+        leaveConferenceTab(w, TabWay::CtrlTab);
+        QCOMPARE(m_fake->messages.size(), 1);
+        backToConferenceTab(w);
+        QCOMPARE(t->CompletingComboBoxWychowawca->currentText(), QStringLiteral("Ewa Lis"));
+    }
+    QVERIFY(readFile(mrw()).contains(wanted));
+    QVERIFY(readFile(mrw()).contains("\r\nKlasa=3b\r\n"));
 }
 
 void TestMainWindow::fileSizeLimitDoesNotKillTheProgram() {

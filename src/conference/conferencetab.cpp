@@ -584,6 +584,9 @@ void ConferenceTab::syncGrids() {
 void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString& conferencePath, bool quietFiles) {
     readControls();
     endLeaverCorrection();
+    // What a save could not write is kept for the same file only.
+    if (conferencePath != m_path) m_unsavedBytes.clear();
+    const bool keepHeld = !m_unsavedBytes.isEmpty();
     m_path = conferencePath;
     m_exitPending = false;
     // The refused-candidate check sees the tutor of the previous refresh or typing.
@@ -599,8 +602,12 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     ButtonZachowanieUzasadnienieNaganne->setText(Trim(ButtonZachowanieUzasadnienieWzorowe->text()));
     ButtonUzasadnienieOcenyNiedostatecznejU->setEnabled(false);
 
-    const RefreshResult r = ::RefreshConferenceForm(m_form, m_path, ComputedKeysOf(m_summary), m_summary.MaskEditDataStanKlasyDziewczat2,
-                                                    m_summary.MaskEditDataStanKlasyChlopcow2);
+    const ComputedKeys keys = ComputedKeysOf(m_summary);
+    const QString& girls2 = m_summary.MaskEditDataStanKlasyDziewczat2;
+    const QString& boys2 = m_summary.MaskEditDataStanKlasyChlopcow2;
+    RefreshResult r = keepHeld ? ReadHeldConferenceFormForRefresh(m_form, m_unsavedBytes, m_path, keys, girls2, boys2)
+                               : ReadConferenceFormForRefresh(m_form, m_path, keys, girls2, boys2);
+    r.save = writeForm();
     for (CellTable* t : {&m_form.StringGridKtoPrzerwalNaukePowod, &m_form.StringGridUzasadnienieOcenyNiedostatecznej,
                          &m_form.sbUczenZachowanieWzorowe, &m_form.sbUczenZachowanieNieodpowiednie,
                          &m_form.sbUczenZachowanieNaganne})
@@ -753,7 +760,19 @@ void ConferenceTab::ConferenceFieldChange() {
 
 FileResult ConferenceTab::SaveConferenceForm() {
     readControls();
-    return ::SaveConferenceForm(m_form, m_path);
+    return writeForm();
+}
+
+FileResult ConferenceTab::writeForm() {
+    const QString path = Trim(m_path);
+    const FileResult r = ::SaveConferenceForm(m_form, path);
+    // Nothing to write, or the refusal over a file not read, leaves nothing unsaved.
+    if (path.isEmpty() || !MayWriteConferenceFile(m_form, path)) return r;
+    if (r.ok)
+        m_unsavedBytes.clear();
+    else
+        m_unsavedBytes = ConferenceFileBytes(m_form);
+    return r;
 }
 
 void ConferenceTab::SaveAll() {

@@ -4,7 +4,8 @@
 // tables show the ClassificationSummary; the typed controls write the user's
 // edits into the ConferenceForm, which is saved whenever one of the form's
 // controls is left, when the tab is left, after every button and at each
-// refresh.
+// refresh. Until a save succeeds the form held here is the truth: a refresh
+// keeps its typed values instead of reading the file.
 #include "common/files.h"
 #include "conference/classificationsummary.h"
 #include "conference/conferenceentry.h"
@@ -40,8 +41,9 @@ public:
     ~ConferenceTab() override;
 
     // Entering the tab: the summary computed from the sheet, the typed fields
-    // reset, the file at conferencePath read over them, checked and written
-    // back, then everything shown. A correction of a who-left entry under way
+    // reset, the file at conferencePath read over them (or, while the form
+    // holds values a save could not write, those values kept), checked and
+    // written back, then everything shown. A correction of a who-left entry under way
     // ends here (its pending edit is dropped). An unreadable file is warned of
     // and kept: the form shows the defaults and is not written over it.
     // quietFiles: neither that nor a failed save is shown (the caller asks
@@ -185,6 +187,8 @@ private:
     void checkFields();
     // SaveAll of a button: the sheet (the window's), then the form.
     void SaveAll();
+    // The form written; what a failure left unwritten is kept for the refresh.
+    FileResult writeForm();
     // The form written; a failure warned once for the same failure of the same content.
     bool saveWarned();
     bool reportSave(const FileResult& result);
@@ -211,4 +215,5 @@ private:
     bool m_inExit = false;
     bool m_exitPending = false;     // a field left while the tab was hidden: LeaveForm runs its exit
     QString m_lastSaveWarning;      // path, reason and content of the failure last shown
+    QByteArray m_unsavedBytes;      // the form a save could not write (empty: none)
 };
