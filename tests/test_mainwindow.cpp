@@ -148,6 +148,7 @@ private slots:
     void typedFormFieldSavedOnLeavingTheTab();
     void typedFormOutlivesAFailedSave_data();
     void typedFormOutlivesAFailedSave();
+    void leavingCountTablesChecksTheForm();
     void fileSizeLimitDoesNotKillTheProgram();
     void optionsReadAtStartUp();
     void minimumSize();
@@ -890,6 +891,46 @@ void TestMainWindow::typedFormOutlivesAFailedSave() {
     }
     QVERIFY(readFile(mrw()).contains(wanted));
     QVERIFY(readFile(mrw()).contains("\r\nKlasa=3b\r\n"));
+}
+
+// Leaving either grade-count table runs the form's exit checks, without a
+// save and without sending the focus into the hidden form.
+void TestMainWindow::leavingCountTablesChecksTheForm() {
+    TForm1* w = startOnConferenceTab(cp1250("Dziewcząt na 01-01-RRRR=12\r\nChłopców na 01-01-RRRR=10\r\n"
+                                            "Stan klasy na 01-01-RRRRin=23\r\n"));
+    QVERIFY(w);
+    QVERIFY(!m_fake->messages.isEmpty()); // the refresh's own check
+    clickTab(w, 1);
+    CellGrid* upper = w->countsTab->StringGridLiczbaOcen1;
+    CellGrid* lower = w->countsTab->StringGridLiczbaOcen2;
+    QVERIFY(QTest::qWaitFor([&] { return holdsFocus(upper); }, 2000));
+    const QByteArray stored = readFile(mrw());
+    const QDateTime written = QFileInfo(mrw()).lastModified();
+    qsizetype shown = m_fake->messages.size();
+    auto clickCell = [](CellGrid* g) {
+        const QModelIndex i = g->model()->index(0, 1);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+    };
+    for (CellGrid* next : {lower, upper}) {
+        clickCell(next);
+        QVERIFY(holdsFocus(next));
+        QCOMPARE(m_fake->messages.size(), ++shown);
+        QCOMPARE(m_fake->messages.last().text, IndividualTeachingWarning);
+        QCOMPARE(m_fake->messages.last().icon, QMessageBox::Warning);
+    }
+    QCOMPARE(readFile(mrw()), stored);
+    QCOMPARE(QFileInfo(mrw()).lastModified(), written);
+    // Left by a tab change to the sheet: checked too.
+    QTest::keyClick(upper, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+    QCOMPARE(m_fake->messages.size(), ++shown);
+    QCOMPARE(readFile(mrw()), stored);
+    // Left for the conference tab: its refresh checks the form, once.
+    clickTab(w, 1);
+    QVERIFY(QTest::qWaitFor([&] { return holdsFocus(upper); }, 2000));
+    QTest::keyClick(upper, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(w->PageControl1->currentIndex(), 2);
+    QCOMPARE(m_fake->messages.size(), ++shown);
 }
 
 void TestMainWindow::fileSizeLimitDoesNotKillTheProgram() {

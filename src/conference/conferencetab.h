@@ -157,7 +157,9 @@ public slots:
     // Leaving any of the form's controls: the fields recoloured, the counts of
     // individual teaching and the attendance checked (the attendance
     // normalised first), then the form saved while the tab is shown. A field
-    // left while the tab is hidden (the tab was left) is LeaveForm's.
+    // left while the tab is hidden (the tab was left) is LeaveForm's. The main
+    // window runs it on GradeCountsTab::countTableLeft, with the tab hidden:
+    // checked, not saved, and no warning sends the focus into the hidden form.
     void ConferenceFieldExit();
     void ConferenceFieldChange();
     void UpdateListButtons();
