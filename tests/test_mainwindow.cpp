@@ -149,6 +149,8 @@ private slots:
     void typedFormOutlivesAFailedSave_data();
     void typedFormOutlivesAFailedSave();
     void leavingCountTablesChecksTheForm();
+    void conferenceFormChangedOnDiskAsks_data();
+    void conferenceFormChangedOnDiskAsks();
     void fileSizeLimitDoesNotKillTheProgram();
     void optionsReadAtStartUp();
     void minimumSize();
@@ -931,6 +933,78 @@ void TestMainWindow::leavingCountTablesChecksTheForm() {
     QTest::keyClick(upper, Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(w->PageControl1->currentIndex(), 2);
     QCOMPARE(m_fake->messages.size(), ++shown);
+}
+
+void TestMainWindow::conferenceFormChangedOnDiskAsks_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("fromSheetTab"); // with a new failing grade: the exit's refresh gives other bytes
+    QTest::newRow("Tak, from the form") << QMessageBox::Yes << false;
+    QTest::newRow("Nie, from the form") << QMessageBox::No << false;
+    QTest::newRow("Tak, from the sheet tab") << QMessageBox::Yes << true;
+    QTest::newRow("Nie, from the sheet tab") << QMessageBox::No << true;
+}
+
+// A .mrw that another program wrote since it was read or written is replaced
+// only when the user says so: on leaving a field and on the way out.
+void TestMainWindow::conferenceFormChangedOnDiskAsks() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, fromSheetTab);
+    TForm1* w = startOnConferenceTab(fixture("conference_full.mrw"));
+    QVERIFY(w);
+    ConferenceTab* t = w->TabSheet3;
+    // Touched, the same bytes: no change, written without a question.
+    {
+        QFile touched(mrw());
+        QVERIFY(touched.open(QIODevice::ReadOnly));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(focusField(t->MaskEditDataStanKlasyIndyNaucz2));
+    typeInto(t->MaskEditDataStanKlasyIndyNaucz2, QStringLiteral("1"));
+    QVERIFY(focusField(t->MaskEditDataStanKlasy2));
+    QVERIFY(m_fake->messages.isEmpty());
+    QVERIFY(readFile(mrw()).contains("\r\nStan klasy na Xin=1\r\n"));
+
+    // Another program writes the file: leaving a field asks, naming it.
+    QByteArray theirs = readFile(mrw());
+    theirs.replace("\r\nKlasa=3b\r\n", "\r\nKlasa=3c LO\r\n"); // a new size: seen even within the clock's tick
+    writeFile(mrw(), theirs);
+    m_fake->answers.enqueue(QMessageBox::No);
+    QVERIFY(focusField(t->MaskEditDataStanKlasyIndyNaucz2));
+    QCOMPARE(m_fake->messages.size(), 1);
+    const ShownMessage asked = m_fake->messages[0];
+    QCOMPARE(asked.icon, QMessageBox::Warning);
+    QCOMPARE(asked.text, QStringLiteral("Plik:\n%1\n\nzmienił się od ostatniego odczytu lub zapisu "
+                                        "(zapisał go inny program lub inne okno).\n\n"
+                                        "Czy zastąpić go formularzem rady klasyfikacyjnej z tego okna?")
+                             .arg(mrw()));
+    QCOMPARE(asked.defaultButton, QMessageBox::No);
+    QCOMPARE(readFile(mrw()), theirs);
+    // The same form over the same file is not asked about again, nor warned of.
+    QVERIFY(focusField(t->MaskEditDataStanKlasy2));
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(readFile(mrw()), theirs);
+
+    if (fromSheetTab) {
+        clickTab(w, 0); // the form left as it was kept: not asked again
+        QCOMPARE(m_fake->messages.size(), 1);
+        w->sheet().setCell(4, 2, QStringLiteral("1"));
+    }
+    // On the way out it is asked again, once; kept, the exit names the file it could not write.
+    m_fake->answers.enqueue(QMessageBox::Yes); // "Czy chcesz wyjść z programu?"
+    m_fake->answers.enqueue(answer);
+    if (answer == QMessageBox::No) m_fake->answers.enqueue(QMessageBox::Yes); // end anyway
+    (fromSheetTab ? w->mm1_ZestawienieOcenWyjscie : w->mm3_zwkWyjscie)->trigger();
+    QCOMPARE(m_ended->count(), 1);
+    QCOMPARE(m_fake->messages.size(), answer == QMessageBox::No ? 4 : 3);
+    QCOMPARE(m_fake->messages[2].text, asked.text);
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(readFile(mrw()), ConferenceFileBytes(t->form()));
+        QVERIFY(readFile(mrw()).contains("\r\nKlasa=3b\r\n"));
+        QCOMPARE(readFile(mrw()).contains("\r\nUzasadnienieOcenyNiedostatecznej=Matematyka##\r\n"), fromSheetTab);
+    } else {
+        QCOMPARE(readFile(mrw()), theirs);
+        QVERIFY(m_fake->messages[3].text.startsWith(QStringLiteral("Nie udało się zapisać pliku:\n") + mrw()));
+    }
 }
 
 void TestMainWindow::fileSizeLimitDoesNotKillTheProgram() {

@@ -585,7 +585,10 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     readControls();
     endLeaverCorrection();
     // What a save could not write is kept for the same file only.
-    if (conferencePath != m_path) m_unsavedBytes.clear();
+    if (conferencePath != m_path) {
+        m_unsavedBytes.clear();
+        m_onDisk.forget();
+    }
     const bool keepHeld = !m_unsavedBytes.isEmpty();
     m_path = conferencePath;
     m_exitPending = false;
@@ -607,7 +610,9 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     const QString& boys2 = m_summary.MaskEditDataStanKlasyChlopcow2;
     RefreshResult r = keepHeld ? ReadHeldConferenceFormForRefresh(m_form, m_unsavedBytes, m_path, keys, girls2, boys2)
                                : ReadConferenceFormForRefresh(m_form, m_path, keys, girls2, boys2);
-    r.save = writeForm();
+    if (!keepHeld) rememberFile(r.load);
+    const FormWrite written = writeForm(quietFiles ? AskOverwrite::Never : AskOverwrite::UnlessKept);
+    r.save = written.result;
     for (CellTable* t : {&m_form.StringGridKtoPrzerwalNaukePowod, &m_form.StringGridUzasadnienieOcenyNiedostatecznej,
                          &m_form.sbUczenZachowanieWzorowe, &m_form.sbUczenZachowanieNieodpowiednie,
                          &m_form.sbUczenZachowanieNaganne})
@@ -629,7 +634,7 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     m_inExit = true;
     showWarnings(r.warnings);
     m_inExit = false;
-    if (r.load.ok && !quietFiles) reportSave(r.save);
+    if (r.load.ok && !quietFiles) reportSave(r.save, written.declined);
 
     UpdateListButtons();
     ConferenceFieldChange();
@@ -760,19 +765,56 @@ void ConferenceTab::ConferenceFieldChange() {
 
 FileResult ConferenceTab::SaveConferenceForm() {
     readControls();
-    return writeForm();
+    return writeForm(AskOverwrite::Always).result;
 }
 
-FileResult ConferenceTab::writeForm() {
+ConferenceTab::FormWrite ConferenceTab::writeForm(AskOverwrite ask) {
+    FormWrite w;
     const QString path = Trim(m_path);
-    const FileResult r = ::SaveConferenceForm(m_form, path);
-    // Nothing to write, or the refusal over a file not read, leaves nothing unsaved.
-    if (path.isEmpty() || !MayWriteConferenceFile(m_form, path)) return r;
-    if (r.ok)
+    const bool mayWrite = !path.isEmpty() && MayWriteConferenceFile(m_form, path);
+    const QByteArray bytes = mayWrite ? ConferenceFileBytes(m_form) : QByteArray();
+    if (mayWrite && m_onDisk.changedOnDisk()) {
+        const bool keptBefore = ask == AskOverwrite::UnlessKept && bytes == m_declinedBytes &&
+                                !m_declinedDisk.changedOnDisk();
+        if (ask == AskOverwrite::Never || keptBefore ||
+            !AskWarningYesNo(QString(), QStringLiteral("Plik:\n%1\n\nzmienił się od ostatniego odczytu lub zapisu "
+                                                       "(zapisał go inny program lub inne okno).\n\n"
+                                                       "Czy zastąpić go formularzem rady klasyfikacyjnej z tego okna?")
+                                            .arg(path))) {
+            w.declined = true;
+            w.result.ok = false;
+            w.result.path = path;
+            w.result.error = QStringLiteral("Plik zmieniony przez inny program pozostawiono bez zmian.");
+            if (ask != AskOverwrite::Never) {
+                m_declinedBytes = bytes;
+                m_declinedDisk.remember(path, ReadWholeFile(path).data);
+            }
+            m_unsavedBytes = bytes;
+            return w;
+        }
+    }
+    w.result = ::SaveConferenceForm(m_form, path);
+    if (!mayWrite) return w; // nothing to write, or the refusal over a file not read
+    if (w.result.ok) {
+        m_onDisk.remember(path, bytes);
         m_unsavedBytes.clear();
-    else
-        m_unsavedBytes = ConferenceFileBytes(m_form);
-    return r;
+        m_declinedBytes.clear();
+        m_declinedDisk.forget();
+    } else {
+        m_unsavedBytes = bytes;
+    }
+    return w;
+}
+
+void ConferenceTab::rememberFile(const FileResult& load) {
+    m_declinedBytes.clear();
+    m_declinedDisk.forget();
+    if (!load.ok || load.path.isEmpty()) {
+        m_onDisk.forget();
+        return;
+    }
+    const ReadResult file = ReadWholeFile(load.path);
+    m_onDisk.remember(load.path, file.ok ? file.data : QByteArray());
 }
 
 void ConferenceTab::SaveAll() {
@@ -780,17 +822,22 @@ void ConferenceTab::SaveAll() {
     saveWarned();
 }
 
-bool ConferenceTab::saveWarned() { return reportSave(SaveConferenceForm()); }
+bool ConferenceTab::saveWarned() {
+    readControls();
+    const FormWrite w = writeForm(AskOverwrite::UnlessKept);
+    return reportSave(w.result, w.declined);
+}
 
 QString ConferenceTab::failureKey(const FileResult& r) const {
     return r.path + QLatin1Char('\n') + r.error + QLatin1Char('\n') + QString::number(qHash(ConferenceFileBytes(m_form)));
 }
 
-bool ConferenceTab::reportSave(const FileResult& r) {
+bool ConferenceTab::reportSave(const FileResult& r, bool declined) {
     if (r.ok) {
         m_lastSaveWarning.clear();
         return true;
     }
+    if (declined) return false; // the user kept the file: no failure to warn of
     // The same failure of the same content is shown once.
     const QString failure = failureKey(r);
     if (failure != m_lastSaveWarning) {

@@ -7,6 +7,7 @@
 // refresh. Until a save succeeds the form held here is the truth: a refresh
 // keeps its typed values instead of reading the file.
 #include "common/files.h"
+#include "common/safekeeping.h"
 #include "conference/classificationsummary.h"
 #include "conference/conferenceentry.h"
 #include "conference/conferenceform.h"
@@ -46,8 +47,9 @@ public:
     // written back, then everything shown. A correction of a who-left entry under way
     // ends here (its pending edit is dropped). An unreadable file is warned of
     // and kept: the form shows the defaults and is not written over it.
-    // quietFiles: neither that nor a failed save is shown (the caller asks
-    // about the failures of its own save that follows).
+    // quietFiles: neither that nor a failed save is shown, nor a file changed
+    // by another program asked about (the caller asks about the failures of
+    // its own save that follows).
     void RefreshConferenceForm(const GradeSheet& sheet, const QString& conferencePath, bool quietFiles = false);
     // Class, tutor and the who-left entry fields emptied with their lists
     // reloaded from the dictionaries, the first date set to the start of the
@@ -59,7 +61,9 @@ public:
     const ConferenceForm& form() const { return m_form; }
     const ClassificationSummary& summary() const { return m_summary; }
     QString conferencePath() const { return m_path; }
-    // The form written to its file, quietly: SaveAll reports the result.
+    // The form written to its file, quietly: SaveAll reports the result. A
+    // file that another program changed since it was read or written is
+    // replaced only when the user says so (a refusal is a failure).
     FileResult SaveConferenceForm();
     // The tab left, by whatever way: the exit of the field that held the
     // focus, as on leaving it, then the form saved (a failure warned of).
@@ -189,11 +193,21 @@ private:
     void checkFields();
     // SaveAll of a button: the sheet (the window's), then the form.
     void SaveAll();
-    // The form written; what a failure left unwritten is kept for the refresh.
-    FileResult writeForm();
+    // The form written, a file changed by another program asked about first:
+    // Always; UnlessKept: not again for the same form over the same file the
+    // user kept before; Never: kept without a question (SaveAll asks next).
+    // Declined: the file stays, and the form is unsaved.
+    enum class AskOverwrite { Always, UnlessKept, Never };
+    struct FormWrite {
+        FileResult result;
+        bool declined = false;
+    };
+    FormWrite writeForm(AskOverwrite ask);
+    // The file as the refresh read it (or found none), for writeForm's check.
+    void rememberFile(const FileResult& load);
     // The form written; a failure warned once for the same failure of the same content.
     bool saveWarned();
-    bool reportSave(const FileResult& result);
+    bool reportSave(const FileResult& result, bool declined = false);
     QString failureKey(const FileResult& result) const;
     void warnOfUnreadFile(const FileResult& load);
     void endLeaverCorrection();
@@ -218,4 +232,7 @@ private:
     bool m_exitPending = false;     // a field left while the tab was hidden: LeaveForm runs its exit
     QString m_lastSaveWarning;      // path, reason and content of the failure last shown
     QByteArray m_unsavedBytes;      // the form a save could not write (empty: none)
+    FileSnapshot m_onDisk;          // the file as last read or written
+    QByteArray m_declinedBytes;     // the form the user chose not to write over a changed file
+    FileSnapshot m_declinedDisk;    // that file, as it was then
 };
