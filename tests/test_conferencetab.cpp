@@ -219,6 +219,7 @@ private slots:
     void listButtonsFollowTheSelectedRow();
     void activeFieldHighlight();
     void failedSaveIsWarnedOnce();
+    void refreshKeepsAFormNotYetWritten();
     void unreadableFileIsKept();
     void roundTripOfRandomEdits();
     void maskEdit_data();
@@ -1158,6 +1159,61 @@ void TestConferenceTab::failedSaveIsWarnedOnce() {
     focus(t->MaskEditDataStanKlasyChlopcow1);
     t->MaskEditDataStanKlasyChlopcow1->setMaskedText("9"); // unchanged
     leave();
+    QCOMPARE(m_fake->messages.size(), 3);
+}
+
+// A form whose save failed is what the next refresh shows: its typed values
+// stay, attached to the keys the sheet gives now, until a save writes them;
+// from then on the file is read again.
+void TestConferenceTab::refreshKeepsAFormNotYetWritten() {
+    writeFile(path(), fixture("conference_full.mrw"));
+    refresh(formFixtureSheet());
+    const QByteArray stored = readFile(path());
+    // Matematyka has no failing grade any more, Kowalski Jan's behaviour is good.
+    const GradeSheet changed =
+        BuildSheet({"Matematyka", "Język polski"}, {{"Nowak Anna", "Wzorowe", {"5", "6"}},
+                                                   {"Kowalski Jan", "Dobre", {"3", "3"}},
+                                                   {"Żak Łucja", "Wzorowe", {"4", "1"}}});
+    ConferenceTab* t = tab();
+    focus(t->CompletingComboBoxWychowawca);
+    {
+        FileSizeLimit limit(64);
+        QVERIFY(limit.active());
+        t->CompletingComboBoxWychowawca->setEditText(QString());
+        typeText(t->CompletingComboBoxWychowawca->lineEdit(), "Ewa Lis");
+        focus(t->MaskEditDataStanKlasyChlopcow1);
+        QCOMPARE(m_fake->messages.size(), 1);
+        t->MaskEditDataStanKlasyChlopcow1->setMaskedText("9");
+        leave();
+        QCOMPARE(m_fake->messages.size(), 2);
+        refresh(changed);
+        QCOMPARE(t->CompletingComboBoxWychowawca->currentText(), QString("Ewa Lis"));
+        QCOMPARE(t->MaskEditDataStanKlasyChlopcow1->maskedText(), QString("9"));
+        QCOMPARE(t->CompletingComboBoxKlasa->currentText(), QString("3b"));
+        QCOMPARE(t->MaskEditDataStanKlasy2->maskedText(), QString("15-06-2011")); // not today's
+        QCOMPARE(shownRows(t->StringGridKtoPrzerwalNaukePowod).mid(1),
+                 QStringList({" 1|Bąk Ewa|przeprowadzka", " 2|Zięba Piotr|zmiana szkoły; wyjazd=za granicę", "||"}));
+        QCOMPARE(shownRows(t->StringGridUzasadnienieOcenyNiedostatecznej).mid(1),
+                 QStringList({" 1|Język polski||", "|||"}));
+        QCOMPARE(shownRows(t->sbUczenZachowanieWzorowe).mid(1),
+                 QStringList({" 1|Nowak Anna|pomoc koleżeńska", " 2|Żak Łucja|", "||"}));
+        QCOMPARE(shownRows(t->sbUczenZachowanieNieodpowiednie).mid(1), QStringList({"||"}));
+        // The refresh tried to write it: other content, told anew.
+        QCOMPARE(m_fake->messages.size(), 3);
+        QVERIFY(m_fake->messages[2].text.startsWith("Nie można zapisać formularza rady klasyfikacyjnej do pliku:\n"));
+        QCOMPARE(readFile(path()), stored);
+    }
+    refresh(changed);
+    QVERIFY(saved("Wychowawca=Ewa Lis"));
+    QVERIFY(saved("Chłopców na 01-01-RRRR=9"));
+    QVERIFY(saved("Stan klasy na X=15-06-2011"));
+    QVERIFY(savedLinesWith("UzasadnienieOcenyNiedostatecznej=Matematyka").isEmpty());
+    QVERIFY(savedLinesWith("ZachowanieNieodpowiednieUczen=").isEmpty());
+    QCOMPARE(m_fake->messages.size(), 3);
+    // Written, the form holds nothing the file lacks: the file is read again.
+    writeFile(path(), stored);
+    refresh(changed);
+    QCOMPARE(t->CompletingComboBoxWychowawca->currentText(), QString("Józef Żółć"));
     QCOMPARE(m_fake->messages.size(), 3);
 }
 

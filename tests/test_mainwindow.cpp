@@ -7,9 +7,12 @@
 #include "common/safekeeping.h"
 #include "conference/classdocument.h"
 #include "conference/conferencetab.h"
+#include "conference/conferenceentry.h"
 #include "conference/gradecountstab.h"
+#include "conference/maskedit.h"
 #include "fakeplatform.h"
 #include "nodefiles.h"
+#include "options/completingcombobox.h"
 #include "options/optionsdialog.h"
 #include "options/programoptions.h"
 #include "reports/reportcommands.h"
@@ -19,11 +22,14 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -41,7 +47,73 @@ QStringList menuTexts(QMenu* menu) {
     for (QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return out;
 }
+
+// A click on a tab of the tab bar, as the user changes the tab.
+void clickTab(TForm1* w, int index) {
+    QTabBar* bar = w->PageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+bool holdsFocus(QWidget* w) {
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
+// The focus given to a field of the window, and waited for.
+bool focusField(QWidget* field) {
+    if (auto* area = field->window()->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"))) area->ensureWidgetVisible(field);
+    field->setFocus(Qt::MouseFocusReason);
+    return QTest::qWaitFor([field] { return holdsFocus(field); }, 2000);
+}
+
+// Types over what a field holds as the keyboard does (a combo box takes it in its line).
+void typeInto(QWidget* field, const QString& text) {
+    QWidget* target = field;
+    if (auto* c = qobject_cast<QComboBox*>(field)) {
+        target = c->lineEdit();
+        c->lineEdit()->selectAll();
+    }
+    if (auto* m = qobject_cast<TMaskEdit*>(field)) {
+        m->clear();
+        m->home(false);
+    }
+    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// What a field of the conference tab shows as the form keeps it.
+QString fieldText(QWidget* field) {
+    if (auto* m = qobject_cast<TMaskEdit*>(field)) return m->maskedText();
+    if (auto* c = qobject_cast<QComboBox*>(field)) return c->currentText();
+    return QStringLiteral("<not a field>");
+}
+
+// The ways of leaving the conference tab (its index is 2).
+enum class TabWay { ClickSheetTab, ClickCountsTab, CtrlTab, CtrlPgDown, CtrlPgUp, CtrlShiftTab };
+
+// Leaves the conference tab that way; the index of the tab reached.
+int leaveConferenceTab(TForm1* w, TabWay way) {
+    auto keys = [](Qt::Key key, Qt::KeyboardModifiers mods) {
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+    };
+    switch (way) {
+    case TabWay::ClickSheetTab: clickTab(w, 0); return 0;
+    case TabWay::ClickCountsTab: clickTab(w, 1); return 1;
+    case TabWay::CtrlTab: keys(Qt::Key_Tab, Qt::ControlModifier); return 0;
+    case TabWay::CtrlPgDown: keys(Qt::Key_PageDown, Qt::ControlModifier); return 0;
+    case TabWay::CtrlPgUp: keys(Qt::Key_PageUp, Qt::ControlModifier); return 1;
+    case TabWay::CtrlShiftTab: keys(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); return 1;
+    }
+    return -1;
+}
+
+// Back to the conference tab by the tab bar, through "Liczba ocen" from the sheet tab.
+void backToConferenceTab(TForm1* w) {
+    if (w->PageControl1->currentIndex() == 0) clickTab(w, 1);
+    clickTab(w, 2);
+}
 } // namespace
+
+Q_DECLARE_METATYPE(TabWay)
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -76,6 +148,13 @@ private slots:
     void leftoverCopiesOfInterruptedSave();
     void leftoverCopiesOfFormAndOptions();
     void ctrlTabSwitchesTabs();
+    void typedFormFieldSavedOnLeavingTheTab_data();
+    void typedFormFieldSavedOnLeavingTheTab();
+    void typedFormOutlivesAFailedSave_data();
+    void typedFormOutlivesAFailedSave();
+    void leavingCountTablesChecksTheForm();
+    void conferenceFormChangedOnDiskAsks_data();
+    void conferenceFormChangedOnDiskAsks();
     void fileSizeLimitDoesNotKillTheProgram();
     void optionsReadAtStartUp();
     void minimumSize();
@@ -94,6 +173,10 @@ private slots:
 private:
     // Starts the window with the file dialog answering `answer`.
     TForm1* start(const QString& answer);
+    // Starts on sheet_example.txt as 3b.txt (with `form` as 3b.mrw unless empty),
+    // active, and shows the conference tab by the tab bar.
+    TForm1* startOnConferenceTab(const QByteArray& form = QByteArray());
+    QString mrw() const { return m_dir->filePath(QStringLiteral("3b.mrw")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakePlatform> m_fake;
@@ -128,6 +211,19 @@ TForm1* TestMainWindow::start(const QString& answer) {
     m_window->show();
     if (!QTest::qWaitFor([&] { return m_window->startedUp() || !m_ended->isEmpty(); }, 5000)) return nullptr;
     return m_window.get();
+}
+
+TForm1* TestMainWindow::startOnConferenceTab(const QByteArray& form) {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    if (!form.isEmpty()) writeFile(mrw(), form);
+    TForm1* w = start(path);
+    if (!w || !w->startedUp()) return nullptr;
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w)) return nullptr;
+    clickTab(w, 1);
+    clickTab(w, 2);
+    return w->PageControl1->currentIndex() == 2 ? w : nullptr;
 }
 
 void TestMainWindow::startWithNewName() {
@@ -709,6 +805,216 @@ void TestMainWindow::ctrlTabSwitchesTabs() {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_PageUp,
                     Qt::ControlModifier);
     QCOMPARE(w->PageControl1->currentIndex(), 0);
+}
+
+void TestMainWindow::typedFormFieldSavedOnLeavingTheTab_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // after the field's exit checks
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<TabWay>("way");
+    QTest::newRow("tutor, tab bar to the sheet") << "CompletingComboBoxWychowawca" << "Ewa Lis" << "Ewa Lis"
+                                                 << "Wychowawca=Ewa Lis" << TabWay::ClickSheetTab;
+    QTest::newRow("tutor, tab bar to the counts") << "CompletingComboBoxWychowawca" << "Ewa Lis" << "Ewa Lis"
+                                                  << "Wychowawca=Ewa Lis" << TabWay::ClickCountsTab;
+    QTest::newRow("class, Ctrl+Tab") << "CompletingComboBoxKlasa" << "4d" << "4d" << "Klasa=4d" << TabWay::CtrlTab;
+    QTest::newRow("attendance, Ctrl+PgDown") << "meSredniaFrekwencja" << "95,5" << "95,50"
+                                             << "ŚredniaFrekwencjaKlasy=95,50" << TabWay::CtrlPgDown;
+    QTest::newRow("girls, Ctrl+PgUp") << "MaskEditDataStanKlasyDziewczat1" << "12" << "12"
+                                      << "Dziewcząt na 01-01-RRRR=12" << TabWay::CtrlPgUp;
+    QTest::newRow("second date, Ctrl+Shift+Tab") << "MaskEditDataStanKlasy2" << "20062027" << "20-06-2027"
+                                                 << "Stan klasy na X=20-06-2027" << TabWay::CtrlShiftTab;
+}
+
+// A value typed on the conference tab reaches the file when the tab is left,
+// whichever way, and is what the tab shows again on the next visit.
+void TestMainWindow::typedFormFieldSavedOnLeavingTheTab() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, line);
+    QFETCH(TabWay, way);
+    TForm1* w = startOnConferenceTab();
+    QVERIFY(w);
+    auto* f = w->TabSheet3->findChild<QWidget*>(field);
+    QVERIFY(f);
+    QVERIFY(focusField(f));
+    typeInto(f, typed);
+    const QByteArray wanted = cp1250(line) + "\r\n";
+    QVERIFY(!readFile(mrw()).contains(wanted));
+    const int reached = leaveConferenceTab(w, way);
+    QCOMPARE(w->PageControl1->currentIndex(), reached);
+    QVERIFY2(readFile(mrw()).contains(wanted), qPrintable(line));
+    QCOMPARE(fieldText(f), shown); // the exit checks ran before the save
+    QVERIFY(m_fake->messages.isEmpty());
+    backToConferenceTab(w);
+    QCOMPARE(w->PageControl1->currentIndex(), 2);
+    QCOMPARE(fieldText(f), shown);
+    QVERIFY(readFile(mrw()).contains(wanted));
+}
+
+void TestMainWindow::typedFormOutlivesAFailedSave_data() {
+    QTest::addColumn<bool>("exitFromSheetTab");
+    QTest::newRow("back to the tab") << false;
+    QTest::newRow("exit from the sheet tab") << true;
+}
+
+// The form whose save failed stays in the program: a refresh on the way back
+// or by SaveAll keeps what was typed, and the next save writes it.
+void TestMainWindow::typedFormOutlivesAFailedSave() {
+    QFETCH(bool, exitFromSheetTab);
+    TForm1* w = startOnConferenceTab(fixture("conference_full.mrw"));
+    QVERIFY(w);
+    ConferenceTab* t = w->TabSheet3;
+    QCOMPARE(t->CompletingComboBoxWychowawca->currentText(), QStringLiteral("Józef Żółć"));
+    const QByteArray stored = readFile(mrw());
+    QVERIFY(focusField(t->CompletingComboBoxWychowawca));
+    typeInto(t->CompletingComboBoxWychowawca, QStringLiteral("Ewa Lis"));
+    const QByteArray wanted = "\r\nWychowawca=Ewa Lis\r\n";
+    {
+        // The sheet is unchanged and not written again; the form cannot be written.
+        FileSizeLimit limit(64);
+        QVERIFY(limit.active());
+        clickTab(w, exitFromSheetTab ? 0 : 1);
+        QCOMPARE(m_fake->messages.size(), 1);
+        QVERIFY(m_fake->messages[0].text.startsWith(
+            QStringLiteral("Nie można zapisać formularza rady klasyfikacyjnej do pliku:\n") + mrw()));
+        QVERIFY(m_fake->messages[0].text.contains(QStringLiteral("Wpisane dane pozostają w programie")));
+        QCOMPARE(readFile(mrw()), stored);
+        if (!exitFromSheetTab) {
+            clickTab(w, 2);
+            QCOMPARE(t->CompletingComboBoxWychowawca->currentText(), QStringLiteral("Ewa Lis"));
+            QCOMPARE(t->CompletingComboBoxKlasa->currentText(), QStringLiteral("3b"));
+            QCOMPARE(readFile(mrw()), stored);
+            QCOMPARE(m_fake->messages.size(), 1); // the same failure of the same form
+        }
+    }
+    if (exitFromSheetTab) {
+        m_fake->answers.enqueue(QMessageBox::Yes);
+        w->mm1_ZestawienieOcenWyjscie->trigger();
+        QCOMPARE(m_ended->count(), 1);
+        QCOMPARE(m_fake->messages.size(), 2); // the exit question only
+    } else {
+        QVERIFY(focusField(t->CompletingComboBoxWychowawca));
+        leaveConferenceTab(w, TabWay::CtrlTab);
+        QCOMPARE(m_fake->messages.size(), 1);
+        backToConferenceTab(w);
+        QCOMPARE(t->CompletingComboBoxWychowawca->currentText(), QStringLiteral("Ewa Lis"));
+    }
+    QVERIFY(readFile(mrw()).contains(wanted));
+    QVERIFY(readFile(mrw()).contains("\r\nKlasa=3b\r\n"));
+}
+
+// Leaving either grade-count table runs the form's exit checks, without a
+// save and without sending the focus into the hidden form.
+void TestMainWindow::leavingCountTablesChecksTheForm() {
+    TForm1* w = startOnConferenceTab(cp1250("Dziewcząt na 01-01-RRRR=12\r\nChłopców na 01-01-RRRR=10\r\n"
+                                            "Stan klasy na 01-01-RRRRin=23\r\n"));
+    QVERIFY(w);
+    QVERIFY(!m_fake->messages.isEmpty()); // the refresh's own check
+    clickTab(w, 1);
+    CellGrid* upper = w->countsTab->StringGridLiczbaOcen1;
+    CellGrid* lower = w->countsTab->StringGridLiczbaOcen2;
+    QVERIFY(QTest::qWaitFor([&] { return holdsFocus(upper); }, 2000));
+    const QByteArray stored = readFile(mrw());
+    const QDateTime written = QFileInfo(mrw()).lastModified();
+    qsizetype shown = m_fake->messages.size();
+    auto clickCell = [](CellGrid* g) {
+        const QModelIndex i = g->model()->index(0, 1);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+    };
+    for (CellGrid* next : {lower, upper}) {
+        clickCell(next);
+        QVERIFY(holdsFocus(next));
+        QCOMPARE(m_fake->messages.size(), ++shown);
+        QCOMPARE(m_fake->messages.last().text, IndividualTeachingWarning);
+        QCOMPARE(m_fake->messages.last().icon, QMessageBox::Warning);
+    }
+    QCOMPARE(readFile(mrw()), stored);
+    QCOMPARE(QFileInfo(mrw()).lastModified(), written);
+    // Left by a tab change to the sheet: checked too.
+    QTest::keyClick(upper, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+    QCOMPARE(m_fake->messages.size(), ++shown);
+    QCOMPARE(readFile(mrw()), stored);
+    // Left for the conference tab: its refresh checks the form, once.
+    clickTab(w, 1);
+    QVERIFY(QTest::qWaitFor([&] { return holdsFocus(upper); }, 2000));
+    QTest::keyClick(upper, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(w->PageControl1->currentIndex(), 2);
+    QCOMPARE(m_fake->messages.size(), ++shown);
+}
+
+void TestMainWindow::conferenceFormChangedOnDiskAsks_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("fromSheetTab"); // with a new failing grade: the exit's refresh gives other bytes
+    QTest::newRow("Tak, from the form") << QMessageBox::Yes << false;
+    QTest::newRow("Nie, from the form") << QMessageBox::No << false;
+    QTest::newRow("Tak, from the sheet tab") << QMessageBox::Yes << true;
+    QTest::newRow("Nie, from the sheet tab") << QMessageBox::No << true;
+}
+
+// A .mrw that another program wrote since it was read or written is replaced
+// only when the user says so: on leaving a field and on the way out.
+void TestMainWindow::conferenceFormChangedOnDiskAsks() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, fromSheetTab);
+    TForm1* w = startOnConferenceTab(fixture("conference_full.mrw"));
+    QVERIFY(w);
+    ConferenceTab* t = w->TabSheet3;
+    // Touched, the same bytes: no change, written without a question.
+    {
+        QFile touched(mrw());
+        QVERIFY(touched.open(QIODevice::ReadOnly));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(focusField(t->MaskEditDataStanKlasyIndyNaucz2));
+    typeInto(t->MaskEditDataStanKlasyIndyNaucz2, QStringLiteral("1"));
+    QVERIFY(focusField(t->MaskEditDataStanKlasy2));
+    QVERIFY(m_fake->messages.isEmpty());
+    QVERIFY(readFile(mrw()).contains("\r\nStan klasy na Xin=1\r\n"));
+
+    // Another program writes the file: leaving a field asks, naming it.
+    QByteArray theirs = readFile(mrw());
+    theirs.replace("\r\nKlasa=3b\r\n", "\r\nKlasa=3c LO\r\n"); // a new size: seen even within the clock's tick
+    writeFile(mrw(), theirs);
+    m_fake->answers.enqueue(QMessageBox::No);
+    QVERIFY(focusField(t->MaskEditDataStanKlasyIndyNaucz2));
+    QCOMPARE(m_fake->messages.size(), 1);
+    const ShownMessage asked = m_fake->messages[0];
+    QCOMPARE(asked.icon, QMessageBox::Warning);
+    QCOMPARE(asked.text, QStringLiteral("Plik:\n%1\n\nzmienił się od ostatniego odczytu lub zapisu "
+                                        "(zapisał go inny program lub inne okno).\n\n"
+                                        "Czy zastąpić go formularzem rady klasyfikacyjnej z tego okna?")
+                             .arg(mrw()));
+    QCOMPARE(asked.defaultButton, QMessageBox::No);
+    QCOMPARE(readFile(mrw()), theirs);
+    // The same form over the same file is not asked about again, nor warned of.
+    QVERIFY(focusField(t->MaskEditDataStanKlasy2));
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(readFile(mrw()), theirs);
+
+    if (fromSheetTab) {
+        clickTab(w, 0); // the form left as it was kept: not asked again
+        QCOMPARE(m_fake->messages.size(), 1);
+        w->sheet().setCell(4, 2, QStringLiteral("1"));
+    }
+    // On the way out it is asked again, once; kept, the exit names the file it could not write.
+    m_fake->answers.enqueue(QMessageBox::Yes); // "Czy chcesz wyjść z programu?"
+    m_fake->answers.enqueue(answer);
+    if (answer == QMessageBox::No) m_fake->answers.enqueue(QMessageBox::Yes); // end anyway
+    (fromSheetTab ? w->mm1_ZestawienieOcenWyjscie : w->mm3_zwkWyjscie)->trigger();
+    QCOMPARE(m_ended->count(), 1);
+    QCOMPARE(m_fake->messages.size(), answer == QMessageBox::No ? 4 : 3);
+    QCOMPARE(m_fake->messages[2].text, asked.text);
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(readFile(mrw()), ConferenceFileBytes(t->form()));
+        QVERIFY(readFile(mrw()).contains("\r\nKlasa=3b\r\n"));
+        QCOMPARE(readFile(mrw()).contains("\r\nUzasadnienieOcenyNiedostatecznej=Matematyka##\r\n"), fromSheetTab);
+    } else {
+        QCOMPARE(readFile(mrw()), theirs);
+        QVERIFY(m_fake->messages[3].text.startsWith(QStringLiteral("Nie udało się zapisać pliku:\n") + mrw()));
+    }
 }
 
 void TestMainWindow::fileSizeLimitDoesNotKillTheProgram() {

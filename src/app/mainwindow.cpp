@@ -93,6 +93,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (m_startedUp) PageControl1Change();
     });
+    // Leaving a grade-count table runs the form's field checks; on the way into
+    // the conference tab its refresh checks the same fields.
+    connect(countsTab, &GradeCountsTab::countTableLeft, this, [this] {
+        if (m_startedUp && PageControl1->widget(PageControl1->currentIndex()) != TabSheet3)
+            TabSheet3->ConferenceFieldExit();
+    });
     // The tabs follow Ctrl+Tab and Ctrl+PgDown (back: Ctrl+Shift+Tab, Ctrl+PgUp) from any control.
     const std::pair<QKeySequence, int> tabKeys[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
@@ -433,8 +439,11 @@ bool TForm1::saveAllBeforeEnding() {
 }
 
 void TForm1::PageControl1Change() {
-    SaveSheet();
     QWidget* page = PageControl1->currentWidget();
+    // The conference tab left (its tab bar, a shortcut): its field's exit and its save.
+    if (m_shownPage == TabSheet3 && page != TabSheet3) TabSheet3->LeaveForm();
+    m_shownPage = page;
+    SaveSheet();
     if (page == TabSheet1) {
         menuStack->setCurrentWidget(MainMenu1);
         PageControl1->setTabVisible(2, false);

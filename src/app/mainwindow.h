@@ -158,6 +158,7 @@ private:
     bool m_sheetShared = false; // opened although another window holds the lock
     FileSnapshot m_sheetOnDisk;
     QString m_lastSheetWarning; // path, reason and content of the failure last shown
+    QWidget* m_shownPage = nullptr; // the page of the last tab change
     bool m_shownOnce = false;
     bool m_startedUp = false;
     bool m_ending = false;

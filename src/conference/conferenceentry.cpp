@@ -1,6 +1,7 @@
 #include "conference/conferenceentry.h"
 
 #include "common/clock.h"
+#include "common/codec.h"
 #include "common/text.h"
 
 const QString IndividualTeachingWarning =
@@ -106,15 +107,34 @@ ResetNotices ResetTypedFields(ConferenceForm& f) {
     return n;
 }
 
-RefreshResult ReadConferenceFormForRefresh(ConferenceForm& form, const QString& path, const ComputedKeys& keys,
-                                           const QString& girls2, const QString& boys2) {
+namespace {
+// The refresh's steps around its reading of the typed values.
+template <typename Read>
+RefreshResult refreshSteps(ConferenceForm& form, const ComputedKeys& keys, const QString& girls2, const QString& boys2,
+                           Read read) {
     RefreshResult r;
     form.MaskEditDataStanKlasy2 = TodayDateText();
     r.notices = ResetTypedFields(form);
     AttachComputedKeys(form, keys);
-    r.load = LoadConferenceForm(form, path);
+    r.load = read();
     r.warnings = CheckConferenceFields(form, girls2, boys2);
     return r;
+}
+} // namespace
+
+RefreshResult ReadConferenceFormForRefresh(ConferenceForm& form, const QString& path, const ComputedKeys& keys,
+                                           const QString& girls2, const QString& boys2) {
+    return refreshSteps(form, keys, girls2, boys2, [&] { return LoadConferenceForm(form, path); });
+}
+
+RefreshResult ReadHeldConferenceFormForRefresh(ConferenceForm& form, const QByteArray& held, const QString& path,
+                                               const ComputedKeys& keys, const QString& girls2, const QString& boys2) {
+    return refreshSteps(form, keys, girls2, boys2, [&] {
+        ReadConferenceText(form, DecodeWin1250(held));
+        FileResult r;
+        r.path = Trim(path);
+        return r;
+    });
 }
 
 RefreshResult RefreshConferenceForm(ConferenceForm& form, const QString& path, const ComputedKeys& keys,

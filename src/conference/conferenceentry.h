@@ -79,6 +79,13 @@ struct RefreshResult {
 // (which normalise the attendance). `save` stays untouched.
 RefreshResult ReadConferenceFormForRefresh(ConferenceForm& form, const QString& path, const ComputedKeys& keys,
                                            const QString& girls2, const QString& boys2);
+// The same refresh of a form that holds typed values its file does not (its
+// last save failed): `held` (ConferenceFileBytes of the form) is read in place
+// of the file, so every typed value stays and the list texts are attached to
+// the keys computed now, as a successful save and a load would give them. The
+// file is not read; `load` is ok.
+RefreshResult ReadHeldConferenceFormForRefresh(ConferenceForm& form, const QByteArray& held, const QString& path,
+                                               const ComputedKeys& keys, const QString& girls2, const QString& boys2);
 // The model's part of the tab's refresh: ReadConferenceFormForRefresh, then
 // SaveConferenceForm.
 RefreshResult RefreshConferenceForm(ConferenceForm& form, const QString& path, const ComputedKeys& keys,

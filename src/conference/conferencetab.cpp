@@ -605,7 +605,14 @@ void ConferenceTab::syncGrids() {
 void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString& conferencePath, bool quietFiles) {
     readControls();
     endLeaverCorrection();
+    // What a save could not write is kept for the same file only.
+    if (conferencePath != m_path) {
+        m_unsavedBytes.clear();
+        m_onDisk.forget();
+    }
+    const bool keepHeld = !m_unsavedBytes.isEmpty();
     m_path = conferencePath;
+    m_exitPending = false;
     // The refused-candidate check sees the tutor of the previous refresh or typing.
     CheckRefusedCandidate(m_form.CompletingComboBoxWychowawca);
     LoadDictionary(CompletingComboBoxKlasa, m_options.SLO_Klasa, true);
@@ -619,8 +626,14 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     ButtonZachowanieUzasadnienieNaganne->setText(Trim(ButtonZachowanieUzasadnienieWzorowe->text()));
     ButtonUzasadnienieOcenyNiedostatecznejU->setEnabled(false);
 
-    const RefreshResult r = ::RefreshConferenceForm(m_form, m_path, ComputedKeysOf(m_summary), m_summary.MaskEditDataStanKlasyDziewczat2,
-                                                    m_summary.MaskEditDataStanKlasyChlopcow2);
+    const ComputedKeys keys = ComputedKeysOf(m_summary);
+    const QString& girls2 = m_summary.MaskEditDataStanKlasyDziewczat2;
+    const QString& boys2 = m_summary.MaskEditDataStanKlasyChlopcow2;
+    RefreshResult r = keepHeld ? ReadHeldConferenceFormForRefresh(m_form, m_unsavedBytes, m_path, keys, girls2, boys2)
+                               : ReadConferenceFormForRefresh(m_form, m_path, keys, girls2, boys2);
+    if (!keepHeld) rememberFile(r.load);
+    const FormWrite written = writeForm(quietFiles ? AskOverwrite::Never : AskOverwrite::UnlessKept);
+    r.save = written.result;
     for (CellTable* t : {&m_form.StringGridKtoPrzerwalNaukePowod, &m_form.StringGridUzasadnienieOcenyNiedostatecznej,
                          &m_form.sbUczenZachowanieWzorowe, &m_form.sbUczenZachowanieNieodpowiednie,
                          &m_form.sbUczenZachowanieNaganne})
@@ -642,7 +655,7 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     m_inExit = true;
     showWarnings(r.warnings);
     m_inExit = false;
-    if (r.load.ok && !quietFiles) reportSave(r.save);
+    if (r.load.ok && !quietFiles) reportSave(r.save, written.declined);
     if (r.load.readUtf8 && r.save.ok && !quietFiles)
         ShowMessageBox(MessageInformation, QString(),
                        QStringLiteral("Plik formularza konferencji:\n%1\n\nbył zapisany w kodowaniu UTF-8. Program odczytał "
@@ -720,11 +733,29 @@ void ConferenceTab::focusChanged(QWidget* old, QWidget* now) {
     // The focus moving to another window (a message box, a dialog) or the
     // window losing the focus leaves no field.
     if (now ? now->window() != window() : QApplication::activeWindow() != window()) return;
+    // Hidden first by the change of the tab, then left: LeaveForm runs the exit.
+    if (!isVisible()) {
+        m_exitPending = true;
+        return;
+    }
     ConferenceFieldExit();
 }
 
 void ConferenceTab::ConferenceFieldExit() {
     if (m_inExit) return;
+    checkFields();
+    if (isVisible()) saveWarned();
+}
+
+void ConferenceTab::LeaveForm() {
+    const bool fieldLeft = m_exitPending || watchedControlOf(window()->focusWidget());
+    m_exitPending = false;
+    if (m_inExit) return;
+    if (fieldLeft) checkFields();
+    saveWarned();
+}
+
+void ConferenceTab::checkFields() {
     m_inExit = true;
     highlight->HighlightActiveField();
     if (correctingLeaver()) paintLeaverTable();
@@ -737,13 +768,14 @@ void ConferenceTab::ConferenceFieldExit() {
     }
     showSecondDateCounts();
     showWarnings(warnings);
-    if (isVisible()) saveWarned();
     m_inExit = false;
 }
 
 void ConferenceTab::showWarnings(const QList<FormWarning>& warnings) {
     for (const FormWarning& w : warnings) {
         ShowMessageBox(MessageWarning, QString(), w.text);
+        // A hidden field would take the keyboard away from the tab shown.
+        if (!isVisible()) continue;
         if (auto* field = findChild<QWidget*>(w.focusField)) field->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -761,7 +793,56 @@ void ConferenceTab::ConferenceFieldChange() {
 
 FileResult ConferenceTab::SaveConferenceForm() {
     readControls();
-    return ::SaveConferenceForm(m_form, m_path);
+    return writeForm(AskOverwrite::Always).result;
+}
+
+ConferenceTab::FormWrite ConferenceTab::writeForm(AskOverwrite ask) {
+    FormWrite w;
+    const QString path = Trim(m_path);
+    const bool mayWrite = !path.isEmpty() && MayWriteConferenceFile(m_form, path);
+    const QByteArray bytes = mayWrite ? ConferenceFileBytes(m_form) : QByteArray();
+    if (mayWrite && m_onDisk.changedOnDisk()) {
+        const bool keptBefore = ask == AskOverwrite::UnlessKept && bytes == m_declinedBytes &&
+                                !m_declinedDisk.changedOnDisk();
+        if (ask == AskOverwrite::Never || keptBefore ||
+            !AskWarningYesNo(QString(), QStringLiteral("Plik:\n%1\n\nzmienił się od ostatniego odczytu lub zapisu "
+                                                       "(zapisał go inny program lub inne okno).\n\n"
+                                                       "Czy zastąpić go formularzem rady klasyfikacyjnej z tego okna?")
+                                            .arg(path))) {
+            w.declined = true;
+            w.result.ok = false;
+            w.result.path = path;
+            w.result.error = QStringLiteral("Plik zmieniony przez inny program pozostawiono bez zmian.");
+            if (ask != AskOverwrite::Never) {
+                m_declinedBytes = bytes;
+                m_declinedDisk.remember(path, ReadWholeFile(path).data);
+            }
+            m_unsavedBytes = bytes;
+            return w;
+        }
+    }
+    w.result = ::SaveConferenceForm(m_form, path);
+    if (!mayWrite) return w; // nothing to write, or the refusal over a file not read
+    if (w.result.ok) {
+        m_onDisk.remember(path, bytes);
+        m_unsavedBytes.clear();
+        m_declinedBytes.clear();
+        m_declinedDisk.forget();
+    } else {
+        m_unsavedBytes = bytes;
+    }
+    return w;
+}
+
+void ConferenceTab::rememberFile(const FileResult& load) {
+    m_declinedBytes.clear();
+    m_declinedDisk.forget();
+    if (!load.ok || load.path.isEmpty()) {
+        m_onDisk.forget();
+        return;
+    }
+    const ReadResult file = ReadWholeFile(load.path);
+    m_onDisk.remember(load.path, file.ok ? file.data : QByteArray());
 }
 
 void ConferenceTab::SaveAll() {
@@ -769,17 +850,22 @@ void ConferenceTab::SaveAll() {
     saveWarned();
 }
 
-bool ConferenceTab::saveWarned() { return reportSave(SaveConferenceForm()); }
+bool ConferenceTab::saveWarned() {
+    readControls();
+    const FormWrite w = writeForm(AskOverwrite::UnlessKept);
+    return reportSave(w.result, w.declined);
+}
 
 QString ConferenceTab::failureKey(const FileResult& r) const {
     return r.path + QLatin1Char('\n') + r.error + QLatin1Char('\n') + QString::number(qHash(ConferenceFileBytes(m_form)));
 }
 
-bool ConferenceTab::reportSave(const FileResult& r) {
+bool ConferenceTab::reportSave(const FileResult& r, bool declined) {
     if (r.ok) {
         m_lastSaveWarning.clear();
         return true;
     }
+    if (declined) return false; // the user kept the file: no failure to warn of
     // The same failure of the same content is shown once.
     const QString failure = failureKey(r);
     if (failure != m_lastSaveWarning) {

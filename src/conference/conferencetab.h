@@ -3,8 +3,11 @@
 // classification-conference form in a scroll box. The computed fields and
 // tables show the ClassificationSummary; the typed controls write the user's
 // edits into the ConferenceForm, which is saved whenever one of the form's
-// controls is left, after every button and at each refresh.
+// controls is left, when the tab is left, after every button and at each
+// refresh. Until a save succeeds the form held here is the truth: a refresh
+// keeps its typed values instead of reading the file.
 #include "common/files.h"
+#include "common/safekeeping.h"
 #include "conference/classificationsummary.h"
 #include "conference/conferenceentry.h"
 #include "conference/conferenceform.h"
@@ -39,12 +42,14 @@ public:
     ~ConferenceTab() override;
 
     // Entering the tab: the summary computed from the sheet, the typed fields
-    // reset, the file at conferencePath read over them, checked and written
-    // back, then everything shown. A correction of a who-left entry under way
+    // reset, the file at conferencePath read over them (or, while the form
+    // holds values a save could not write, those values kept), checked and
+    // written back, then everything shown. A correction of a who-left entry under way
     // ends here (its pending edit is dropped). An unreadable file is warned of
     // and kept: the form shows the defaults and is not written over it.
-    // quietFiles: neither that nor a failed save is shown (the caller asks
-    // about the failures of its own save that follows).
+    // quietFiles: neither that nor a failed save is shown, nor a file changed
+    // by another program asked about (the caller asks about the failures of
+    // its own save that follows).
     void RefreshConferenceForm(const GradeSheet& sheet, const QString& conferencePath, bool quietFiles = false);
     // Class, tutor and the who-left entry fields emptied with their lists
     // reloaded from the dictionaries, the first date set to the start of the
@@ -56,8 +61,13 @@ public:
     const ConferenceForm& form() const { return m_form; }
     const ClassificationSummary& summary() const { return m_summary; }
     QString conferencePath() const { return m_path; }
-    // The form written to its file, quietly: SaveAll reports the result.
+    // The form written to its file, quietly: SaveAll reports the result. A
+    // file that another program changed since it was read or written is
+    // replaced only when the user says so (a refusal is a failure).
     FileResult SaveConferenceForm();
+    // The tab left, by whatever way: the exit of the field that held the
+    // focus, as on leaving it, then the form saved (a failure warned of).
+    void LeaveForm();
 
     // ---- Controls, named as their objectName ----
     QScrollArea* ScrollBox1 = nullptr;
@@ -150,8 +160,10 @@ signals:
 public slots:
     // Leaving any of the form's controls: the fields recoloured, the counts of
     // individual teaching and the attendance checked (the attendance
-    // normalised first), then the form saved while the tab is shown. The main
-    // window runs it too on leaving the grade-count tables of its second tab.
+    // normalised first), then the form saved while the tab is shown. A field
+    // left while the tab is hidden (the tab was left) is LeaveForm's. The main
+    // window runs it on GradeCountsTab::countTableLeft, with the tab hidden:
+    // checked, not saved, and no warning sends the focus into the hidden form.
     void ConferenceFieldExit();
     void ConferenceFieldChange();
     void UpdateListButtons();
@@ -177,13 +189,27 @@ private:
     void ShowHintMarker(QLabel* label, const QString& text);
     // Label37 for the tutor text: shown, red, when it holds both fragments.
     void CheckRefusedCandidate(const QString& tutor);
-    // The warnings of the field checks, each with its field focused.
+    // The warnings of the field checks, each with its field focused while the tab is shown.
     void showWarnings(const QList<FormWarning>& warnings);
+    // Leaving a field short of its save: recoloured, checked, warnings shown.
+    void checkFields();
     // SaveAll of a button: the sheet (the window's), then the form.
     void SaveAll();
+    // The form written, a file changed by another program asked about first:
+    // Always; UnlessKept: not again for the same form over the same file the
+    // user kept before; Never: kept without a question (SaveAll asks next).
+    // Declined: the file stays, and the form is unsaved.
+    enum class AskOverwrite { Always, UnlessKept, Never };
+    struct FormWrite {
+        FileResult result;
+        bool declined = false;
+    };
+    FormWrite writeForm(AskOverwrite ask);
+    // The file as the refresh read it (or found none), for writeForm's check.
+    void rememberFile(const FileResult& load);
     // The form written; a failure warned once for the same failure of the same content.
     bool saveWarned();
-    bool reportSave(const FileResult& result);
+    bool reportSave(const FileResult& result, bool declined = false);
     QString failureKey(const FileResult& result) const;
     void warnOfUnreadFile(const FileResult& load);
     void endLeaverCorrection();
@@ -205,5 +231,10 @@ private:
     QList<CellGrid*> m_grids;
     int m_correctRow = -1;          // the who-left row being corrected
     bool m_inExit = false;
+    bool m_exitPending = false;     // a field left while the tab was hidden: LeaveForm runs its exit
     QString m_lastSaveWarning;      // path, reason and content of the failure last shown
+    QByteArray m_unsavedBytes;      // the form a save could not write (empty: none)
+    FileSnapshot m_onDisk;          // the file as last read or written
+    QByteArray m_declinedBytes;     // the form the user chose not to write over a changed file
+    FileSnapshot m_declinedDisk;    // that file, as it was then
 };

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -173,11 +174,14 @@ GradeCountsTab::GradeCountsTab(QWidget* parent) : QWidget(parent) {
     layout->addWidget(StringGridLiczbaOcen2, 1);
 
     connect(StringGridLiczbaOcen1, &CellGrid::cellClicked, this, &GradeCountsTab::ShowSubjectName);
+    connect(qApp, &QApplication::focusChanged, this, &GradeCountsTab::focusChanged);
     StringGridLiczbaOcen1->showTable();
     StringGridLiczbaOcen2->sync();
 }
 
 GradeCountsTab::~GradeCountsTab() {
+    // No focus change reaches the handler while the grids go.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The grids read m_counts: they go before it does.
     delete StringGridLiczbaOcen1;
     delete StringGridLiczbaOcen2;
@@ -193,6 +197,20 @@ void GradeCountsTab::RefreshGradeCounts(const GradeSheet& sheet) {
     StringGridLiczbaOcen1->showTable();
     LabelLiczbaOcen1->setText(m_counts.LabelLiczbaOcen1);
     StringGridLiczbaOcen1->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* GradeCountsTab::tableOf(QWidget* w) const {
+    for (; w && w != this; w = w->parentWidget())
+        if (w == StringGridLiczbaOcen1 || w == StringGridLiczbaOcen2) return w;
+    return nullptr;
+}
+
+void GradeCountsTab::focusChanged(QWidget* old, QWidget* now) {
+    QWidget* left = tableOf(old);
+    if (!left || tableOf(now) == left) return;
+    // The focus moving to another window (a message box) or the window losing it leaves no table.
+    if (now ? now->window() != window() : QApplication::activeWindow() != window()) return;
+    emit countTableLeft();
 }
 
 void GradeCountsTab::ShowSubjectName() {

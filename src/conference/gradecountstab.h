@@ -63,6 +63,15 @@ public slots:
     // The full name of the subject of the upper table's current column.
     void ShowSubjectName();
 
+signals:
+    // The focus left one of the two tables for another control of the window
+    // (the other table included); the window runs the conference form's checks.
+    void countTableLeft();
+
 private:
+    void focusChanged(QWidget* old, QWidget* now);
+    // The table that holds w (itself or a child of it), or null.
+    QWidget* tableOf(QWidget* w) const;
+
     GradeCounts m_counts;
 };
