@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct Run {
     int exitCode = -1; // -1: crashed or did not finish
     QString out;
@@ -19,9 +21,12 @@ struct Run {
 };
 
 // Runs `program` with the arguments in `workDir` and waits for it.
-inline Run runProcess(const QString& program, const QStringList& args, const QString& workDir) {
+// `inChild`, when given, runs in the child before the program starts (limits).
+inline Run runProcess(const QString& program, const QStringList& args, const QString& workDir,
+                      const std::function<void()>& inChild = {}) {
     QProcess p;
     p.setWorkingDirectory(workDir);
+    if (inChild) p.setChildProcessModifier(inChild);
     p.start(program, args);
     Run r;
     if (!p.waitForFinished(120000)) {

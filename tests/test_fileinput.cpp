@@ -44,23 +44,10 @@ QByteArray utf8Of(const QByteArray& windows1250) { return QStringDecoder("window
 // The program run in `workDir`, its address space bounded so that a reader
 // that never stops ends with bad_alloc instead of taking the machine's memory.
 Run runMirawen(const QStringList& args, const QString& workDir) {
-    QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.setChildProcessModifier([] {
+    return runProcess(QCoreApplication::applicationDirPath() + QStringLiteral("/mirawen"), args, workDir, [] {
         const rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
         setrlimit(RLIMIT_AS, &limit);
     });
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/mirawen"), args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
 }
 
 // Every entry under the folder, links and nodes included, with its size.
