@@ -542,6 +542,8 @@ private slots:
             << false;
         QTest::newRow("a Qt option's value is no sheet, no display")
             << QStringList{"-platform", "xcb", "3b.txt", "-style=fusion", "4a.txt"} << "tylko jedno zestawienie" << false;
+        QTest::newRow("after --, a Qt option's name is a sheet, no display")
+            << QStringList{"3b.txt", "--", "-style"} << "tylko jedno zestawienie" << false;
     }
     // A wrong call is refused with exit code 2 and a hint of the help, also
     // where no display could start a window; no sheet is written.

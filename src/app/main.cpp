@@ -100,7 +100,11 @@ QStringList withoutQtOptions(const QStringList& raw) {
     QStringList kept;
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const QString& arg = raw[i];
-        if (i == 0 || arg.size() < 2 || !arg.startsWith(QLatin1Char('-')) || arg == QStringLiteral("--")) {
+        if (arg == QStringLiteral("--")) { // the rest are sheets
+            kept += raw.mid(i);
+            break;
+        }
+        if (i == 0 || arg.size() < 2 || !arg.startsWith(QLatin1Char('-'))) {
             kept.append(arg);
             continue;
         }
