@@ -1,7 +1,8 @@
 // The installed tree: `cmake --install` into a temporary prefix gives the
-// program, its menu entry, icons and AppStream data, each valid; the installed
-// program keeps its files in the per-user data folder and opens a sheet named
-// on its command line; --help and --version answer in Polish without a display.
+// program, its menu entry, icons, AppStream data, the sheet's file type, the
+// manual page and the documentation, each valid; the installed program keeps
+// its files in the per-user data folder and opens a sheet named on its command
+// line; --help, --version and a wrong call are answered without a display.
 #include "common/appdirs.h"
 #include "common/clock.h"
 #include "conference/classdocument.h"
@@ -28,6 +29,7 @@
 namespace {
 
 const QString kAppId = QStringLiteral(MIRAWEN_APP_ID);
+const QString kSheetType = QStringLiteral("application/x-mirawen-sheet");
 
 struct Run {
     bool finished = false;
@@ -80,7 +82,8 @@ QHash<QString, QString> desktopEntry(const QByteArray& bytes) {
 // The metainfo's texts, by "element" or "element[lang]", and its attributes
 // by "element@attribute".
 QMultiHash<QString, QString> metainfoTexts(const QByteArray& bytes, QString* error) {
-    static const QStringList leaves{"id", "name", "summary", "developer_name", "p", "launchable", "binary", "category"};
+    static const QStringList leaves{"id",     "name",   "summary",  "developer_name",  "p",  "launchable",
+                                    "binary", "category", "mediatype", "project_license", "url"};
     QMultiHash<QString, QString> texts;
     QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
@@ -97,6 +100,27 @@ QMultiHash<QString, QString> metainfoTexts(const QByteArray& bytes, QString* err
     return texts;
 }
 
+// The bytes of a gzip file.
+QByteArray gunzip(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QByteArray();
+    return p.readAllStandardOutput();
+}
+
+// The options a help text lists: "--name" of each "  -x, --name ..." line.
+QStringList helpOptions(const QString& help) {
+    QStringList options;
+    for (const QString& line : help.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QStringLiteral("  -"))) continue;
+        for (const QString& word : line.simplified().split(QLatin1Char(' '))) {
+            const QString option = word.endsWith(QLatin1Char(',')) ? word.chopped(1) : word;
+            if (option.startsWith(QLatin1Char('-'))) options << option;
+        }
+    }
+    return options;
+}
+
 } // namespace
 
 class TestInstall : public QObject {
@@ -108,6 +132,9 @@ class TestInstall : public QObject {
 
     QString installed(const QString& relative) const { return m_prefix + QLatin1Char('/') + relative; }
     QString program() const { return installed(QStringLiteral("bin/mirawen")); }
+    QString docFolder() const { return installed(QStringLiteral("share/doc/mirawen")); }
+    QString manPage() const { return installed(QStringLiteral("share/man/man1/mirawen.1.gz")); }
+    QString mimeFile() const { return installed(QStringLiteral("share/mime/packages/") + kAppId + QStringLiteral(".xml")); }
     QString buildProgram() const { return QStringLiteral(MIRAWEN_BUILD_DIR "/mirawen"); }
 
     // A home of its own: the per-user data folder, runtime folder and
@@ -154,9 +181,19 @@ private slots:
         QStringList expected{QStringLiteral("bin/mirawen"),
                              QStringLiteral("share/applications/") + kAppId + QStringLiteral(".desktop"),
                              QStringLiteral("share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"),
-                             QStringLiteral("share/icons/hicolor/scalable/apps/") + kAppId + QStringLiteral(".svg")};
+                             QStringLiteral("share/icons/hicolor/scalable/apps/") + kAppId + QStringLiteral(".svg"),
+                             QStringLiteral("share/mime/packages/") + kAppId + QStringLiteral(".xml"),
+                             QStringLiteral("share/man/man1/mirawen.1.gz"),
+                             QStringLiteral("share/doc/mirawen/copyright"),
+                             QStringLiteral("share/doc/mirawen/changelog.Debian.gz"),
+                             QStringLiteral("share/doc/mirawen/podrecznik.md"),
+                             QStringLiteral("share/lintian/overrides/mirawen")};
         for (int size : {16, 24, 32, 48, 64, 128, 256})
             expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) + kAppId + QStringLiteral(".png");
+        // The guide's pictures, as it links them.
+        const QStringList pictures = QDir(QStringLiteral(MIRAWEN_SOURCE_DIR "/docs/img")).entryList({"*.png"}, QDir::Files);
+        QVERIFY(!pictures.isEmpty());
+        for (const QString& png : pictures) expected << QStringLiteral("share/doc/mirawen/img/") + png;
         QStringList found;
         QDirIterator it(m_prefix, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) found << QDir(m_prefix).relativeFilePath(it.next());
@@ -216,8 +253,9 @@ private slots:
         QCOMPARE(keys.value(QStringLiteral("Exec")), QStringLiteral("mirawen %f"));
         QVERIFY(QFileInfo(installed(QStringLiteral("bin/") + keys.value(QStringLiteral("TryExec")))).isExecutable());
         QCOMPARE(keys.value(QStringLiteral("Icon")), kAppId);
-        QCOMPARE(keys.value(QStringLiteral("Categories")), QStringLiteral("Education;Office;"));
-        QVERIFY(keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';')).contains(QStringLiteral("text/plain")));
+        QCOMPARE(keys.value(QStringLiteral("Categories")), QStringLiteral("Education;"));
+        // Offered for the sheet's own type only, not for every text file.
+        QCOMPARE(keys.value(QStringLiteral("MimeType")), kSheetType + QLatin1Char(';'));
         for (const char* key : {"Name", "GenericName", "Comment"})
             QVERIFY2(!keys.value(QLatin1String(key)).isEmpty(), key);
         // Polish texts, not a translation's placeholders.
@@ -257,6 +295,148 @@ private slots:
             QCOMPARE(t.values(name).size(), t.values(name + QStringLiteral("[pl]")).size());
         }
         QVERIFY(t.value(QStringLiteral("summary[pl]")) != t.value(QStringLiteral("summary")));
+        QCOMPARE(t.value(QStringLiteral("project_license")), QStringLiteral("GPL-3.0-or-later"));
+        QCOMPARE(t.value(QStringLiteral("url@type")), QStringLiteral("homepage"));
+        QCOMPARE(t.value(QStringLiteral("url")), QStringLiteral(MIRAWEN_HOMEPAGE));
+        QCOMPARE(t.values(QStringLiteral("mediatype")), QStringList{kSheetType});
+        QCOMPARE(t.values(QStringLiteral("category")), QStringList{QStringLiteral("Education")});
+    }
+
+    // The sheet's type: a .txt at a weight below text/plain's (50), told
+    // apart by the sheet's first cell; its comment is Polish.
+    void mimeTypeDefinition() {
+        QFile f(mimeFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QStringList types, comments, globs, matches, parents;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            const QXmlStreamAttributes a = xml.attributes();
+            const QString name = xml.name().toString();
+            if (name == QStringLiteral("mime-info"))
+                QCOMPARE(xml.namespaceUri().toString(), QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info"));
+            if (name == QStringLiteral("mime-type")) types << a.value(QStringLiteral("type")).toString();
+            if (name == QStringLiteral("comment")) comments << xml.readElementText();
+            if (name == QStringLiteral("glob"))
+                globs << a.value(QStringLiteral("pattern")).toString() + QLatin1Char('@') +
+                             a.value(QStringLiteral("weight")).toString();
+            if (name == QStringLiteral("sub-class-of")) parents << a.value(QStringLiteral("type")).toString();
+            if (name == QStringLiteral("match"))
+                matches << a.value(QStringLiteral("type")).toString() + QLatin1Char('@') +
+                               a.value(QStringLiteral("offset")).toString() + QLatin1Char('=') +
+                               a.value(QStringLiteral("value")).toString();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(types, QStringList{kSheetType});
+        QCOMPARE(parents, QStringList{QStringLiteral("text/plain")});
+        QCOMPARE(matches, QStringList{QStringLiteral("string@0=0,0#")});
+        QCOMPARE(globs.size(), 1);
+        QVERIFY2(globs.first().startsWith(QStringLiteral("*.txt@")), qPrintable(globs.first()));
+        bool isNumber = false;
+        const int weight = globs.first().section(QLatin1Char('@'), 1).toInt(&isNumber);
+        QVERIFY(isNumber && weight < 50);
+        QVERIFY(!comments.isEmpty());
+        for (const QString& comment : comments) QVERIFY2(comment.contains(QStringLiteral("Zestawienie ocen")), qPrintable(comment));
+        // Every sheet the program writes starts with that cell.
+        QVERIFY(fixture("sheet_empty.txt").startsWith("0,0#"));
+    }
+
+    void fileTypeOfFiles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("a sheet") << "3b.txt" << fixture("report_class.txt") << kSheetType;
+        QTest::newRow("a new class's sheet") << "7b.txt" << fixture("sheet_empty.txt") << kSheetType;
+        QTest::newRow("a sheet without an extension") << "3b-kopia" << fixture("report_class.txt") << kSheetType;
+        QTest::newRow("the program's text report") << "3b-raport.txt" << fixture("report_class_expected.txt")
+                                                    << "text/plain";
+        QTest::newRow("a note") << "notatka.txt" << QByteArray("Zebranie z rodzicami\r\n") << "text/plain";
+        QTest::newRow("the first cell later in a note") << "uwagi.txt" << QByteArray("uwaga: 0,0#Nr\r\n")
+                                                       << "text/plain";
+    }
+    // With shared-mime-info's database built from the installed type, a sheet
+    // is the program's type and any other text file stays text/plain.
+    void fileTypeOfFiles() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, type);
+        const QString update = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+        const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+        if (update.isEmpty() || gio.isEmpty())
+            QSKIP("update-mime-database or gio is not installed (Debian packages shared-mime-info, libglib2.0-bin)");
+        static QTemporaryDir data;
+        const QString mime = data.filePath(QStringLiteral("mime"));
+        if (!QFile::exists(mime + QStringLiteral("/mime.cache"))) {
+            QVERIFY(QDir().mkpath(mime + QStringLiteral("/packages")));
+            QVERIFY(QFile::copy(mimeFile(), mime + QStringLiteral("/packages/") + kAppId + QStringLiteral(".xml")));
+            const Run r = run(update, {mime}, QProcessEnvironment::systemEnvironment());
+            QVERIFY2(r.finished && r.exitCode == 0, qPrintable(r.out + r.err));
+        }
+        QTemporaryDir work;
+        const QString path = work.filePath(name);
+        writeFile(path, bytes);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), data.path() + QStringLiteral(":/usr/share"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), work.filePath(QStringLiteral("nothing")));
+        const Run r = run(gio, {QStringLiteral("info"), QStringLiteral("-a"), QStringLiteral("standard::content-type"), path}, env);
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("standard::content-type: ") + type + QLatin1Char('\n')), qPrintable(r.out));
+    }
+
+    // The manual page is Polish, renders without a warning, and names every
+    // option the three help texts list and the files the program keeps.
+    void manualPage() {
+        const QString page = QString::fromUtf8(gunzip(manPage()));
+        QVERIFY2(page.startsWith(QStringLiteral(".TH MIRAWEN 1 ")), qPrintable(page.left(80)));
+        QVERIFY(page.contains(QStringLiteral("\"Mirawen " MIRAWEN_VERSION "\"")));
+        QVERIFY(page.contains(QStringLiteral(".SH NAZWA\nmirawen \\- ")));
+        QStringList options;
+        for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("export")}, QStringList{QStringLiteral("summary")}}) {
+            const Run r = run(buildProgram(), args + QStringList{QStringLiteral("--help")}, noDisplay());
+            QVERIFY(r.finished && r.exitCode == 0);
+            const QStringList listed = helpOptions(r.out);
+            QVERIFY2(listed.size() >= 4, qPrintable(r.out));
+            options += listed;
+        }
+        QVERIFY(options.contains(QStringLiteral("--cards")) && options.contains(QStringLiteral("--out")));
+        for (const QString& option : options) {
+            QString escaped = option;
+            escaped.replace(QLatin1Char('-'), QStringLiteral("\\-"));
+            QVERIFY2(page.contains(escaped), qPrintable(option));
+        }
+        for (const char* named : {".SS mirawen export", ".SS mirawen summary", "mrw.ini", "~/.local/share/Mirawen/Mirawen/",
+                                  "dane.htm", ".mrw", "zestawienie\\-szkoly.htm", "Windows\\-1250"})
+            QVERIFY2(page.contains(QString::fromUtf8(named)), named);
+
+        const QString groff = QStandardPaths::findExecutable(QStringLiteral("groff"));
+        if (groff.isEmpty()) QSKIP("groff is not installed (Debian package groff-base)");
+        QTemporaryDir work;
+        writeFile(work.filePath(QStringLiteral("mirawen.1")), page.toUtf8());
+        const Run r = run(groff, {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-Kutf8"),
+                                  QStringLiteral("-ww"), QStringLiteral("-z"), work.filePath(QStringLiteral("mirawen.1"))},
+                          QProcessEnvironment::systemEnvironment());
+        QVERIFY(r.finished);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+    }
+
+    // The licence is the GPL, version 3 or later, in Debian's machine-readable
+    // copyright file; the changelog is Debian's, of this version.
+    void licenceAndChangelog() {
+        const QList<QByteArray> copyright = fileLines(readFile(docFolder() + QStringLiteral("/copyright")));
+        QVERIFY(!copyright.isEmpty());
+        QCOMPARE(copyright.first(), QByteArray("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+        QVERIFY(copyright.contains("Files: *"));
+        QVERIFY(copyright.contains("License: GPL-3+"));
+        QVERIFY(copyright.contains(" version 3 can be found in \"/usr/share/common-licenses/GPL-3\"."));
+        const QByteArray licence = readFile(QStringLiteral(MIRAWEN_SOURCE_DIR "/LICENSE"));
+        QVERIFY(licence.contains("GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007"));
+
+        const QList<QByteArray> changelog = fileLines(gunzip(docFolder() + QStringLiteral("/changelog.Debian.gz")));
+        QVERIFY(changelog.size() >= 5);
+        QVERIFY2(changelog.first().startsWith("mirawen (" MIRAWEN_VERSION "-"), changelog.first().constData());
+        QVERIFY2(changelog.last().startsWith(" -- ") && changelog.last().contains("@mirawen.pl>  "),
+                 changelog.last().constData());
     }
 
     // The installed copy reads and writes in the per-user data folder, never
@@ -350,17 +530,32 @@ private slots:
     void wrongCalls_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("named");
-        QTest::newRow("unknown long option") << QStringList{"--sheet", "3b.txt"} << "nieznana opcja: --sheet";
-        QTest::newRow("unknown short option") << QStringList{"-x"} << "nieznana opcja: -x";
-        QTest::newRow("two sheets") << QStringList{"3b.txt", "4a.txt"} << "tylko jedno zestawienie";
+        QTest::addColumn<bool>("display");
+        QTest::newRow("unknown long option") << QStringList{"--sheet", "3b.txt"} << "nieznana opcja: --sheet" << true;
+        QTest::newRow("unknown short option") << QStringList{"-x"} << "nieznana opcja: -x" << true;
+        QTest::newRow("two sheets") << QStringList{"3b.txt", "4a.txt"} << "tylko jedno zestawienie" << true;
+        QTest::newRow("unknown option, no display") << QStringList{"--bogus"} << "nieznana opcja: --bogus" << false;
+        QTest::newRow("unknown short option, no display") << QStringList{"-x"} << "nieznana opcja: -x" << false;
+        QTest::newRow("two sheets, no display") << QStringList{"3b.txt", "4a.txt"} << "tylko jedno zestawienie" << false;
+        QTest::newRow("after Qt's options, no display")
+            << QStringList{"-style", "fusion", "--platform", "xcb", "-reverse", "--bogus"} << "nieznana opcja: --bogus"
+            << false;
+        QTest::newRow("a Qt option's value is no sheet, no display")
+            << QStringList{"-platform", "xcb", "3b.txt", "-style=fusion", "4a.txt"} << "tylko jedno zestawienie" << false;
+        QTest::newRow("after --, a Qt option's name is a sheet, no display")
+            << QStringList{"3b.txt", "--", "-style"} << "tylko jedno zestawienie" << false;
     }
-    // A wrong call is refused with exit code 2 and a hint of the help; no
-    // window starts and no sheet is written.
+    // A wrong call is refused with exit code 2 and a hint of the help, also
+    // where no display could start a window; no sheet is written.
     void wrongCalls() {
         QFETCH(QStringList, args);
         QFETCH(QString, named);
+        QFETCH(bool, display);
         Home home;
-        const Run r = run(buildProgram(), args, home.env(), home.dir.path());
+        QProcessEnvironment env = home.env();
+        if (!display)
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(name));
+        const Run r = run(buildProgram(), args, env, home.dir.path());
         QVERIFY(r.finished);
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.out, QString());

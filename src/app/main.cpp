@@ -87,6 +87,69 @@ int usageError(const QString& text) {
     return 2;
 }
 
+// Qt's own options, taken by the application: those followed by a value
+// (also given as -name=value) and those standing alone; "--name" is "-name".
+const char* const kQtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                           "qwindowgeometry", "geometry", "qwindowtitle", "title",
+                                           "qwindowicon", "icon", "qmljsdebugger", "session",
+                                           "style", "stylesheet", "display", "name", "visual"};
+const char* const kQtFlags[] = {"reverse", "testability", "widgetcount", "nograb", "dograb", "sync"};
+
+// The arguments without Qt's own options and their values.
+QStringList withoutQtOptions(const QStringList& raw) {
+    QStringList kept;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QString& arg = raw[i];
+        if (arg == QStringLiteral("--")) { // the rest are sheets
+            kept += raw.mid(i);
+            break;
+        }
+        if (i == 0 || arg.size() < 2 || !arg.startsWith(QLatin1Char('-'))) {
+            kept.append(arg);
+            continue;
+        }
+        const QString bare = arg.mid(arg.startsWith(QStringLiteral("--")) ? 2 : 1);
+        const qsizetype eq = bare.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? bare : bare.left(eq);
+        bool qt = false;
+        for (const char* option : kQtOptionsWithValue) {
+            if (name == QLatin1String(option)) {
+                qt = true;
+                if (eq < 0) ++i; // its value
+            }
+        }
+        for (const char* option : kQtFlags) qt = qt || (eq < 0 && name == QLatin1String(option));
+        if (!qt) kept.append(arg);
+    }
+    return kept;
+}
+
+// Answers --help and --version and refuses a wrong call; gives the exit code
+// then, or -1 and the sheets named when the window is to start.
+int judgeCall(const QStringList& raw, QStringList& sheets) {
+    QCommandLineParser parser;
+    const WindowOptions options;
+    options.addTo(parser);
+    const bool parsed = parser.parse(withoutQtOptions(raw));
+    if (parser.isSet(options.help)) {
+        print(stdout, helpText());
+        return 0;
+    }
+    if (parser.isSet(options.version)) {
+        print(stdout, versionText());
+        return 0;
+    }
+    if (!parsed) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty()) return usageError(QStringLiteral("błędne wywołanie (") + parser.errorText() + QLatin1Char(')'));
+        return usageError(QStringLiteral("nieznana opcja: ") +
+                          (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.first());
+    }
+    sheets = parser.positionalArguments();
+    if (sheets.size() > 1) return usageError(QStringLiteral("można otworzyć tylko jedno zestawienie ocen."));
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -98,24 +161,12 @@ int main(int argc, char* argv[]) {
             if (std::strcmp(argv[1], c.name) == 0) return c.main(argc, argv);
         }
     }
-    // --help and --version need no display: they are answered before the
-    // window's application exists.
-    {
-        QStringList raw;
-        for (int i = 0; i < argc; ++i) raw.append(QString::fromLocal8Bit(argv[i]));
-        QCommandLineParser parser;
-        const WindowOptions options;
-        options.addTo(parser);
-        parser.parse(raw); // unknown options may be Qt's own: judged below
-        if (parser.isSet(options.help)) {
-            print(stdout, helpText());
-            return 0;
-        }
-        if (parser.isSet(options.version)) {
-            print(stdout, versionText());
-            return 0;
-        }
-    }
+    // The call is judged before the window's application exists: --help,
+    // --version and a wrong call need no display.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i) raw.append(QString::fromLocal8Bit(argv[i]));
+    QStringList sheets;
+    if (const int exitCode = judgeCall(raw, sheets); exitCode >= 0) return exitCode;
 
     QApplication app(argc, argv);
     SetUpApplication();
@@ -124,19 +175,6 @@ int main(int argc, char* argv[]) {
     QIcon icon;
     for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) icon.addFile(png.filePath());
     QApplication::setWindowIcon(icon);
-
-    // Qt has taken its own options out of the arguments by now.
-    QCommandLineParser parser;
-    const WindowOptions options;
-    options.addTo(parser);
-    if (!parser.parse(QCoreApplication::arguments())) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (unknown.isEmpty()) return usageError(QStringLiteral("błędne wywołanie (") + parser.errorText() + QLatin1Char(')'));
-        return usageError(QStringLiteral("nieznana opcja: ") +
-                          (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.first());
-    }
-    const QStringList sheets = parser.positionalArguments();
-    if (sheets.size() > 1) return usageError(QStringLiteral("można otworzyć tylko jedno zestawienie ocen."));
 
     QTranslator qtPolish;
     if (qtPolish.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
