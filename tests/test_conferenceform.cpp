@@ -578,10 +578,10 @@ private slots:
     }
 
     void qtInputMasks() {
-        QCOMPARE(QtInputMask(FieldMask::Date), QString("00-00-0000;_"));
-        QCOMPARE(QtInputMask(FieldMask::Attendance), QString("000,00;_"));
-        QCOMPARE(QtInputMask(FieldMask::TwoDigits), QString("00;_"));
-        QCOMPARE(QtInputMask(FieldMask::Mean), QString("0,00;_"));
+        QCOMPARE(QtInputMask(FieldMask::Date), QString("00-00-0000; "));
+        QCOMPARE(QtInputMask(FieldMask::Attendance), QString("000,00; "));
+        QCOMPARE(QtInputMask(FieldMask::TwoDigits), QString("00; "));
+        QCOMPARE(QtInputMask(FieldMask::Mean), QString("0,00; "));
     }
 
     void fitToMask_data() {

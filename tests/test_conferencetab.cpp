@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -225,6 +226,8 @@ private slots:
     void maskEdit_data();
     void maskEdit();
     void maskEditTakesDigitsOnly();
+    void maskEditTyping_data();
+    void maskEditTyping();
 };
 
 void TestConferenceTab::init() {
@@ -373,7 +376,7 @@ void TestConferenceTab::storedFormIsShownAndWrittenBack() {
     QCOMPARE(tab()->MaskEditDataStanKlasyIndyNaucz1->maskedText(), QString("1"));
     QCOMPARE(tab()->MaskEditDataStanKlasy2->maskedText(), QString("15-06-2011"));
     QCOMPARE(tab()->MaskEditDataStanKlasyIndyNaucz2->maskedText(), QString("2"));
-    QCOMPARE(tab()->meSredniaFrekwencja->displayText(), QString("_95,50"));
+    QCOMPARE(tab()->meSredniaFrekwencja->displayText(), QString(" 95,50"));
     QCOMPARE(shownRows(tab()->StringGridKtoPrzerwalNaukePowod).mid(1),
              QStringList({" 1|Bąk Ewa|przeprowadzka", " 2|Zięba Piotr|zmiana szkoły; wyjazd=za granicę", "||"}));
     QCOMPARE(shownRows(tab()->StringGridUzasadnienieOcenyNiedostatecznej).mid(1),
@@ -1301,16 +1304,16 @@ void TestConferenceTab::maskEdit_data() {
     QTest::addColumn<QString>("kept");
     QTest::addColumn<int>("positions");
     QTest::newRow("date") << int(FieldMask::Date) << "01-09-2010" << false << "01-09-2010" << "01-09-2010" << 10;
-    QTest::newRow("short date parts") << int(FieldMask::Date) << "1-9-2010" << false << "_1-9_-2010" << "1-9 -2010" << 10;
-    QTest::newRow("empty date") << int(FieldMask::Date) << "" << false << "__-__-____" << "-  -" << 10;
-    QTest::newRow("missing key") << int(FieldMask::TwoDigits) << "?" << false << "__" << "" << 2;
-    QTest::newRow("attendance") << int(FieldMask::Attendance) << "95,5" << false << "_95,5_" << "95,5" << 6;
-    QTest::newRow("empty attendance") << int(FieldMask::Attendance) << "" << false << "___,__" << "," << 6;
-    QTest::newRow("mean") << int(FieldMask::Mean) << "4,5" << false << "4,5_" << "4,5" << 4;
-    QTest::newRow("count") << int(FieldMask::TwoDigits) << "7" << true << "7_" << "7" << 2;
+    QTest::newRow("short date parts") << int(FieldMask::Date) << "1-9-2010" << false << " 1-9 -2010" << "1-9 -2010" << 10;
+    QTest::newRow("empty date") << int(FieldMask::Date) << "" << false << "  -  -    " << "-  -" << 10;
+    QTest::newRow("missing key") << int(FieldMask::TwoDigits) << "?" << false << "  " << "" << 2;
+    QTest::newRow("attendance") << int(FieldMask::Attendance) << "95,5" << false << " 95,5 " << "95,5" << 6;
+    QTest::newRow("empty attendance") << int(FieldMask::Attendance) << "" << false << "   ,  " << "," << 6;
+    QTest::newRow("mean") << int(FieldMask::Mean) << "4,5" << false << "4,5 " << "4,5" << 4;
+    QTest::newRow("count") << int(FieldMask::TwoDigits) << "7" << true << "7 " << "7" << 2;
     QTest::newRow("count of 100") << int(FieldMask::TwoDigits) << "100" << true << "100" << "100" << 3;
     QTest::newRow("count of 4094") << int(FieldMask::TwoDigits) << " 4094 " << true << "4094" << "4094" << 4;
-    QTest::newRow("not a count") << int(FieldMask::TwoDigits) << "1a2" << true << "1_" << "1" << 2;
+    QTest::newRow("not a count") << int(FieldMask::TwoDigits) << "1a2" << true << "1 " << "1" << 2;
 }
 
 void TestConferenceTab::maskEdit() {
@@ -1329,10 +1332,10 @@ void TestConferenceTab::maskEdit() {
     QCOMPARE(e.displayText(), shown);
     QCOMPARE(e.maskedText(), kept);
     QCOMPARE(e.positions(), positions);
-    // With blanks shown the field keeps the same text.
-    e.setBlankChar(QLatin1Char(' '));
+    // With another blank character the field keeps the same text.
+    e.setBlankChar(QLatin1Char('_'));
     QCOMPARE(e.maskedText(), kept);
-    QCOMPARE(e.displayText(), QString(shown).replace('_', ' '));
+    QCOMPARE(e.displayText(), QString(shown).replace(' ', '_'));
 }
 
 void TestConferenceTab::maskEditTakesDigitsOnly() {
@@ -1345,6 +1348,67 @@ void TestConferenceTab::maskEditTakesDigitsOnly() {
     date.show();
     typeText(&date, "3112x2010");
     QCOMPARE(date.maskedText(), QString("31-12-2010"));
+}
+
+// Typing into a field that took the focus by Tab or by a click: what it
+// shows and what the form keeps.
+void TestConferenceTab::maskEditTyping_data() {
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("byClick");
+    QTest::addColumn<bool>("home"); // Home pressed before typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("kept");
+    const int two = int(FieldMask::TwoDigits), date = int(FieldMask::Date), att = int(FieldMask::Attendance);
+    QTest::newRow("a digit into an empty count") << two << "" << false << false << "5" << "5 " << "5";
+    QTest::newRow("a digit over a count, by Tab") << two << "12" << false << false << "5" << "5 " << "5";
+    QTest::newRow("a digit over a count, by click") << two << "12" << true << false << "7" << "7 " << "7";
+    QTest::newRow("two digits over a count") << two << "12" << true << false << "34" << "34" << "34";
+    QTest::newRow("attendance over attendance, by Tab") << att << "150,00" << false << false << "95,00" << " 95,00" << "95,00";
+    QTest::newRow("attendance over attendance, by click") << att << "150,00" << true << false << "95,00" << " 95,00"
+                                                          << "95,00";
+    QTest::newRow("attendance after Home") << att << "150,00" << true << true << "95,00" << " 95,00" << "95,00";
+    QTest::newRow("a whole attendance") << att << "" << false << false << "100" << "100,  " << "100,";
+    QTest::newRow("a lone digit, then the comma") << att << "" << false << false << "7," << "  7,  " << "7,";
+    QTest::newRow("a date's digits over a date") << date << "01-09-2010" << false << false << "31122026" << "31-12-2026"
+                                                 << "31-12-2026";
+    QTest::newRow("a date with its hyphens") << date << "01-09-2010" << true << false << "15-02-2027" << "15-02-2027"
+                                             << "15-02-2027";
+    QTest::newRow("a date of one-digit parts") << date << "01-09-2010" << false << false << "1-9-2026" << " 1- 9-2026"
+                                               << "1- 9-2026";
+}
+
+void TestConferenceTab::maskEditTyping() {
+    QFETCH(int, mask);
+    QFETCH(QString, stored);
+    QFETCH(bool, byClick);
+    QFETCH(bool, home);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, kept);
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* edit = new TMaskEdit(FieldMask(mask), &window);
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(edit);
+    edit->setMaskedText(stored);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus(Qt::OtherFocusReason);
+    QVERIFY(QTest::qWaitFor([before] { return before->hasFocus(); }, 2000));
+    if (byClick)
+        QTest::mouseClick(edit, Qt::LeftButton);
+    else
+        QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(edit->hasFocus());
+    if (!home) QCOMPARE(edit->selectedText(), edit->displayText()); // the whole value, to be replaced
+    if (home) QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->displayText(), shown);
+    QCOMPARE(edit->maskedText(), kept);
 }
 
 QTEST_MAIN(TestConferenceTab)
