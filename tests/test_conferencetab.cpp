@@ -228,6 +228,8 @@ private slots:
     void maskEditTakesDigitsOnly();
     void maskEditTyping_data();
     void maskEditTyping();
+    void datesCheckedOnLeaving_data();
+    void datesCheckedOnLeaving();
 };
 
 void TestConferenceTab::init() {
@@ -1409,6 +1411,72 @@ void TestConferenceTab::maskEditTyping() {
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->displayText(), shown);
     QCOMPARE(edit->maskedText(), kept);
+}
+
+// The dates typed into the real tab and left: a day the calendar does not have
+// is refused, a second date before the first asked about.
+void TestConferenceTab::datesCheckedOnLeaving_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer"); // to the question, if one is asked
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("dates"); // both dates after leaving, in the fields and the file
+    QTest::addColumn<bool>("focusStays");   // the focus goes back to the field
+    const QString first = "MaskEditDataStanKlasy1", second = "MaskEditDataStanKlasy2";
+    const QString question = "Druga data (31-08-2010) jest wcześniejsza niż pierwsza (01-09-2010).\n\n"
+                             "Czy zachować datę 31-08-2010?";
+    const int yes = QMessageBox::Yes, no = QMessageBox::No;
+    QTest::newRow("31-02-2026") << first << "31-02-2026" << 0
+                                << "Błędna data (31-02-2026)! Przywrócono poprzednią datę: 01-09-2010."
+                                << QStringList{"01-09-2010", "15-06-2011"} << true;
+    QTest::newRow("the second date 31-04-2011") << second << "31-04-2011" << 0
+                                                << "Błędna data (31-04-2011)! Przywrócono poprzednią datę: 15-06-2011."
+                                                << QStringList{"01-09-2010", "15-06-2011"} << true;
+    QTest::newRow("a date cut short") << first << "1202" << 0
+                                      << "Błędna data (12-02-)! Przywrócono poprzednią datę: 01-09-2010."
+                                      << QStringList{"01-09-2010", "15-06-2011"} << true;
+    QTest::newRow("29-02-2012") << second << "29-02-2012" << 0 << "" << QStringList{"01-09-2010", "29-02-2012"} << false;
+    QTest::newRow("the second before the first, kept") << second << "31-08-2010" << yes << question
+                                                       << QStringList{"01-09-2010", "31-08-2010"} << false;
+    QTest::newRow("the second before the first, undone") << second << "31-08-2010" << no << question
+                                                         << QStringList{"01-09-2010", "15-06-2011"} << true;
+    QTest::newRow("the first after the second, undone")
+        << first << "16-06-2011" << no
+        << "Druga data (15-06-2011) jest wcześniejsza niż pierwsza (16-06-2011).\n\nCzy zachować datę 16-06-2011?"
+        << QStringList{"01-09-2010", "15-06-2011"} << true;
+}
+
+void TestConferenceTab::datesCheckedOnLeaving() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, message);
+    QFETCH(QStringList, dates);
+    QFETCH(bool, focusStays);
+    writeFile(path(), fixture("conference_full.mrw")); // 01-09-2010 and 15-06-2011
+    refresh(formFixtureSheet());
+    QVERIFY(m_fake->messages.isEmpty());
+    auto* edit = control<TMaskEdit>(field);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QVERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, typed);
+    if (answer) m_fake->answers.enqueue(QMessageBox::StandardButton(answer));
+    leave();
+    QCOMPARE(messageTexts(*m_fake), message.isEmpty() ? QStringList() : QStringList{message});
+    if (answer) QCOMPARE(m_fake->messages[0].icon, QMessageBox::Question);
+    else if (!message.isEmpty()) QCOMPARE(m_fake->messages[0].caption, QString("Ostrzeżenie"));
+    QVERIFY(m_fake->answers.isEmpty());
+    QCOMPARE((QStringList{tab()->MaskEditDataStanKlasy1->maskedText(), tab()->MaskEditDataStanKlasy2->maskedText()}),
+             dates);
+    QCOMPARE(savedLinesWith("Stan klasy na 01-01-RRRR="), QList<QByteArray>{"Stan klasy na 01-01-RRRR=" + dates[0].toLatin1()});
+    QCOMPARE(savedLinesWith("Stan klasy na X="), QList<QByteArray>{"Stan klasy na X=" + dates[1].toLatin1()});
+    QCOMPARE(QApplication::focusWidget() == edit, focusStays);
+    // Sent back to the field, the value is selected: what is typed replaces it.
+    if (focusStays) QCOMPARE(edit->selectedText(), edit->displayText());
+    // Once answered or refused, leaving another field asks nothing more.
+    focus(tab()->CompletingComboBoxKlasa);
+    leave();
+    QCOMPARE(m_fake->messages.size(), message.isEmpty() ? 0 : 1);
 }
 
 QTEST_MAIN(TestConferenceTab)
