@@ -230,6 +230,7 @@ private slots:
     void maskEditTyping();
     void datesCheckedOnLeaving_data();
     void datesCheckedOnLeaving();
+    void dateQuestionInARealBox();
 };
 
 void TestConferenceTab::init() {
@@ -1477,6 +1478,38 @@ void TestConferenceTab::datesCheckedOnLeaving() {
     focus(tab()->CompletingComboBoxKlasa);
     leave();
     QCOMPARE(m_fake->messages.size(), message.isEmpty() ? 0 : 1);
+}
+
+// The real question box takes the focus: it is asked once, and No sends the
+// focus back to the date put back.
+void TestConferenceTab::dateQuestionInARealBox() {
+    writeFile(path(), fixture("conference_full.mrw"));
+    refresh(formFixtureSheet());
+    TMaskEdit* second = tab()->MaskEditDataStanKlasy2;
+    QTest::mouseClick(second, Qt::LeftButton);
+    QVERIFY(second->hasFocus());
+    QTest::keyClicks(second, "31-08-2010");
+    m_fake.reset(); // the real boxes
+    QStringList shown;
+    QTimer closer;
+    closer.setInterval(50);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->windowTitle() + ": " + box->text();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    closer.start();
+    leave();
+    QTRY_COMPARE(shown.size(), 1);
+    m_fake = std::make_unique<FakePlatform>();
+    reactivate();
+    QTRY_VERIFY(second->hasFocus());
+    closer.stop();
+    QCOMPARE(shown, QStringList({"Pytanie: Druga data (31-08-2010) jest wcześniejsza niż pierwsza (01-09-2010).\n\n"
+                                 "Czy zachować datę 31-08-2010?"}));
+    QCOMPARE(second->maskedText(), QString("15-06-2011"));
+    QVERIFY(saved("Stan klasy na X=15-06-2011"));
 }
 
 QTEST_MAIN(TestConferenceTab)
