@@ -691,6 +691,11 @@ void TestConferenceTab::dateButtons() {
     QCOMPARE(tab()->Label51->toolTip(), QString("Domyślną datą jest 1 września 2011r."));
     QVERIFY(saved("Stan klasy na 01-01-RRRR=01-09-2011"));
     QCOMPARE(sheetSaves.count(), 1);
+    // The button's date is taken as it is: now after the second, it is not asked about.
+    focus(tab()->CompletingComboBoxKlasa);
+    leave();
+    QVERIFY(m_fake->messages.isEmpty());
+    QCOMPARE(tab()->MaskEditDataStanKlasy1->maskedText(), QString("01-09-2011"));
     click(tab()->ButtonDataStanKlasy2);
     QCOMPARE(tab()->MaskEditDataStanKlasy2->maskedText(), QString("03-09-2011"));
     QVERIFY(saved("Stan klasy na X=03-09-2011"));
