@@ -228,6 +228,7 @@ private slots:
     void maskEditTakesDigitsOnly();
     void maskEditTyping_data();
     void maskEditTyping();
+    void maskEditClickedAgainPlacesTheCursor();
     void datesCheckedOnLeaving_data();
     void datesCheckedOnLeaving();
     void dateQuestionInARealBox();
@@ -1417,6 +1418,21 @@ void TestConferenceTab::maskEditTyping() {
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->displayText(), shown);
     QCOMPARE(edit->maskedText(), kept);
+}
+
+// Only the click that brings the focus selects: the next one places the cursor.
+void TestConferenceTab::maskEditClickedAgainPlacesTheCursor() {
+    TMaskEdit* edit = tab()->MaskEditDataStanKlasy1;
+    refresh(formFixtureSheet());
+    focus(tab()->CompletingComboBoxKlasa);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(edit->selectedText(), edit->displayText());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QVERIFY(!edit->hasSelectedText());
+    QCOMPARE(edit->cursorPosition(), 0);
+    QTest::keyClicks(edit, "2");
+    QCOMPARE(edit->maskedText(), QString("21-09-2010"));
 }
 
 // The dates typed into the real tab and left: a day the calendar does not have

@@ -93,6 +93,11 @@ void TMaskEdit::focusInEvent(QFocusEvent* event) {
     }
 }
 
+void TMaskEdit::focusOutEvent(QFocusEvent* event) {
+    m_selectOnRelease = false;
+    QLineEdit::focusOutEvent(event);
+}
+
 void TMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
     // A click that brought the focus selects everything; a drag keeps its selection.
