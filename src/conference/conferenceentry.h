@@ -30,7 +30,6 @@ struct FormDates {
     bool operator==(const FormDates&) const = default;
 };
 
-
 // 1 September of the current school year (September to December: this year,
 // January to August: the previous one), from today's date: "01-09-2010", or
 // in the long form "1 września 2010r.".
