@@ -578,10 +578,10 @@ private slots:
     }
 
     void qtInputMasks() {
-        QCOMPARE(QtInputMask(FieldMask::Date), QString("00-00-0000;_"));
-        QCOMPARE(QtInputMask(FieldMask::Attendance), QString("000,00;_"));
-        QCOMPARE(QtInputMask(FieldMask::TwoDigits), QString("00;_"));
-        QCOMPARE(QtInputMask(FieldMask::Mean), QString("0,00;_"));
+        QCOMPARE(QtInputMask(FieldMask::Date), QString("00-00-0000; "));
+        QCOMPARE(QtInputMask(FieldMask::Attendance), QString("000,00; "));
+        QCOMPARE(QtInputMask(FieldMask::TwoDigits), QString("00; "));
+        QCOMPARE(QtInputMask(FieldMask::Mean), QString("0,00; "));
     }
 
     void fitToMask_data() {
@@ -699,6 +699,154 @@ private slots:
         f.meSredniaFrekwencja = "95 ,5";
         QVERIFY(CheckConferenceFields(f, "3", "2").isEmpty());
         QCOMPARE(f.meSredniaFrekwencja, QString("95,50"));
+    }
+
+    // A date field's text as the calendar takes it.
+    void calendarDates_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("date");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("01-09-2010") << "01-09-2010" << true << false;
+        QTest::newRow("31-12-2026") << "31-12-2026" << true << false;
+        QTest::newRow("29-02 of a leap year") << "29-02-2024" << true << false;
+        QTest::newRow("29-02 of 2000") << "29-02-2000" << true << false;
+        QTest::newRow("29-02 of a common year") << "29-02-2026" << false << false;
+        QTest::newRow("29-02 of 1900") << "29-02-1900" << false << false;
+        QTest::newRow("31-02") << "31-02-2026" << false << false;
+        QTest::newRow("31-04") << "31-04-2026" << false << false;
+        QTest::newRow("30-04") << "30-04-2026" << true << false;
+        QTest::newRow("day 00") << "00-01-2026" << false << false;
+        QTest::newRow("month 00") << "01-00-2026" << false << false;
+        QTest::newRow("month 13") << "01-13-2026" << false << false;
+        QTest::newRow("year 0000") << "01-01-0000" << false << false;
+        QTest::newRow("year 0001") << "01-01-0001" << true << false;
+        QTest::newRow("a year of two digits") << "01-09-26" << false << false;
+        QTest::newRow("no year") << "01-09-" << false << false;
+        QTest::newRow("one-digit parts") << "1- 9-2010" << true << false;
+        QTest::newRow("as an older file has it") << "1-9 -2010" << true << false;
+        QTest::newRow("a month's digit alone") << "12-0 -2010" << false << false;
+        QTest::newRow("a letter") << "0a-09-2010" << false << false;
+        QTest::newRow("empty") << "-  -" << false << true;
+        QTest::newRow("nothing") << "" << false << true;
+    }
+    void calendarDates() {
+        QFETCH(QString, text);
+        QFETCH(bool, date);
+        QFETCH(bool, empty);
+        QCOMPARE(IsCalendarDate(text), date);
+        QCOMPARE(IsEmptyDate(text), empty);
+    }
+
+    // Both dates left, against the ones the form took before.
+    void dateChecks_data() {
+        QTest::addColumn<QStringList>("accepted");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QStringList>("kept"); // the dates after the checks
+        QTest::addColumn<QList<FormWarning>>("warnings");
+        const QStringList before{"01-09-2010", "15-06-2011"};
+        const QString d1 = "MaskEditDataStanKlasy1", d2 = "MaskEditDataStanKlasy2";
+        auto refused = [](const QString& typed, const QString& old) {
+            return QString("Błędna data (%1)! Przywrócono poprzednią datę: %2.").arg(typed, old);
+        };
+        auto order = [](const QString& second, const QString& first, const QString& kept) {
+            return QString("Druga data (%1) jest wcześniejsza niż pierwsza (%2).\n\nCzy zachować datę %3?")
+                .arg(second, first, kept);
+        };
+        QTest::newRow("valid") << before << QStringList{"02-09-2010", "20-06-2011"}
+                               << QStringList{"02-09-2010", "20-06-2011"} << QList<FormWarning>{};
+        QTest::newRow("unchanged") << before << before << before << QList<FormWarning>{};
+        QTest::newRow("29-02 of a leap year") << before << QStringList{"01-09-2010", "29-02-2012"}
+                                              << QStringList{"01-09-2010", "29-02-2012"} << QList<FormWarning>{};
+        QTest::newRow("29-02 of a common year")
+            << before << QStringList{"01-09-2010", "29-02-2011"} << before
+            << QList<FormWarning>{{refused("29-02-2011", "15-06-2011"), d2}};
+        QTest::newRow("31-04") << before << QStringList{"31-04-2011", "15-06-2011"} << before
+                               << QList<FormWarning>{{refused("31-04-2011", "01-09-2010"), d1}};
+        QTest::newRow("00-01") << before << QStringList{"00-01-2011", "15-06-2011"} << before
+                               << QList<FormWarning>{{refused("00-01-2011", "01-09-2010"), d1}};
+        QTest::newRow("both refused") << before << QStringList{"31-02-2026", "32-01-2026"} << before
+                                      << QList<FormWarning>{{refused("31-02-2026", "01-09-2010"), d1},
+                                                            {refused("32-01-2026", "15-06-2011"), d2}};
+        QTest::newRow("a date emptied") << before << QStringList{"-  -", "15-06-2011"}
+                                        << QStringList{"-  -", "15-06-2011"} << QList<FormWarning>{};
+        QTest::newRow("the second before the first")
+            << before << QStringList{"01-09-2010", "31-08-2010"} << QStringList{"01-09-2010", "31-08-2010"}
+            << QList<FormWarning>{{order("31-08-2010", "01-09-2010", "31-08-2010"), d2, true, "15-06-2011"}};
+        QTest::newRow("the first after the second")
+            << before << QStringList{"16-06-2011", "15-06-2011"} << QStringList{"16-06-2011", "15-06-2011"}
+            << QList<FormWarning>{{order("15-06-2011", "16-06-2011", "16-06-2011"), d1, true, "01-09-2010"}};
+        QTest::newRow("one day apart the right way") << before << QStringList{"15-06-2011", "16-06-2011"}
+                                                     << QStringList{"15-06-2011", "16-06-2011"} << QList<FormWarning>{};
+        QTest::newRow("the same day") << before << QStringList{"15-06-2011", "15-06-2011"}
+                                      << QStringList{"15-06-2011", "15-06-2011"} << QList<FormWarning>{};
+        // Taken before, the order is not asked about again.
+        QTest::newRow("kept before") << QStringList{"01-09-2010", "31-08-2010"} << QStringList{"01-09-2010", "31-08-2010"}
+                                     << QStringList{"01-09-2010", "31-08-2010"} << QList<FormWarning>{};
+        QTest::newRow("kept before, as its field shows it")
+            << QStringList{"1-9-2010", "31-08-2010"} << QStringList{"1-9 -2010", "31-08-2010"}
+            << QStringList{"1-9 -2010", "31-08-2010"} << QList<FormWarning>{};
+        QTest::newRow("refused, then before the first")
+            << before << QStringList{"31-02-2026", "31-08-2010"} << QStringList{"01-09-2010", "31-08-2010"}
+            << QList<FormWarning>{{refused("31-02-2026", "01-09-2010"), d1},
+                                  {order("31-08-2010", "01-09-2010", "31-08-2010"), d2, true, "15-06-2011"}};
+    }
+    void dateChecks() {
+        QFETCH(QStringList, accepted);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, kept);
+        QFETCH(QList<FormWarning>, warnings);
+        ConferenceForm f = freshForm();
+        f.MaskEditDataStanKlasy1 = typed[0];
+        f.MaskEditDataStanKlasy2 = typed[1];
+        f.meSredniaFrekwencja = "95,5";
+        const FormDates taken{accepted[0], accepted[1]};
+        // The checks of leaving a field end with the dates'.
+        const QList<FormWarning> w = CheckConferenceFields(f, "12", "10", &taken);
+        QCOMPARE(w, warnings);
+        QCOMPARE((QStringList{f.MaskEditDataStanKlasy1, f.MaskEditDataStanKlasy2}), kept);
+        QCOMPARE(f.meSredniaFrekwencja, QString("95,50"));
+        // Without the dates taken before, the dates are not checked.
+        ConferenceForm g = freshForm();
+        g.MaskEditDataStanKlasy1 = typed[0];
+        g.MaskEditDataStanKlasy2 = typed[1];
+        QVERIFY(CheckConferenceFields(g, "12", "10").isEmpty());
+    }
+
+    // A refresh over a file whose date is no date: the default stands, with the warning.
+    void refreshRefusesADateReadThatIsNoDate_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("dates");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("31-02 first") << QByteArray("Stan klasy na 01-01-RRRR=31-02-2011") << QStringList{"01-09-2010", "15-06-2011"}
+                                     << QStringList{"Błędna data (31-02-2011)! Przywrócono poprzednią datę: 01-09-2010."};
+        QTest::newRow("30-02 second") << QByteArray("Stan klasy na X=30-02-2011") << QStringList{"01-09-2010", "15-02-2011"}
+                                      << QStringList{"Błędna data (30-02-2011)! Przywrócono poprzednią datę: 15-02-2011."};
+        QTest::newRow("the second before the first, not asked")
+            << QByteArray("Stan klasy na X=31-08-2010") << QStringList{"01-09-2010", "31-08-2010"} << QStringList{};
+        QTest::newRow("an empty date") << QByteArray("Stan klasy na X=-  -") << QStringList{"01-09-2010", "-  -"}
+                                       << QStringList{};
+    }
+    void refreshRefusesADateReadThatIsNoDate() {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, dates);
+        QFETCH(QStringList, warnings);
+        QByteArray file = fixture("conference_full.mrw");
+        const QByteArray key = line.left(line.indexOf('=') + 1);
+        const qsizetype at = file.indexOf("\n" + key) + 1;
+        QVERIFY(at > 0);
+        file.replace(at, file.indexOf("\r\n", at) - at, line);
+        writeFile(path(), file);
+        ConferenceForm f;
+        const RefreshResult r = RefreshConferenceForm(f, path(), fixtureKeys(), "12", "10");
+        QVERIFY(r.load.ok && r.save.ok);
+        QStringList texts;
+        for (const FormWarning& w : r.warnings) texts << w.text;
+        QCOMPARE(texts, warnings);
+        QCOMPARE((QStringList{f.MaskEditDataStanKlasy1, f.MaskEditDataStanKlasy2}), dates);
+        QByteArray expected = fixture("conference_full.mrw");
+        expected.replace("Stan klasy na 01-01-RRRR=01-09-2010", "Stan klasy na 01-01-RRRR=" + dates[0].toLatin1());
+        expected.replace("Stan klasy na X=15-06-2011", "Stan klasy na X=" + dates[1].toLatin1());
+        QCOMPARE(readFile(path()), expected);
     }
 
     // A correction as read or typed, against the guess of 12 girls and 10 boys.

@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -225,6 +226,12 @@ private slots:
     void maskEdit_data();
     void maskEdit();
     void maskEditTakesDigitsOnly();
+    void maskEditTyping_data();
+    void maskEditTyping();
+    void maskEditClickedAgainPlacesTheCursor();
+    void datesCheckedOnLeaving_data();
+    void datesCheckedOnLeaving();
+    void dateQuestionInARealBox();
 };
 
 void TestConferenceTab::init() {
@@ -373,7 +380,7 @@ void TestConferenceTab::storedFormIsShownAndWrittenBack() {
     QCOMPARE(tab()->MaskEditDataStanKlasyIndyNaucz1->maskedText(), QString("1"));
     QCOMPARE(tab()->MaskEditDataStanKlasy2->maskedText(), QString("15-06-2011"));
     QCOMPARE(tab()->MaskEditDataStanKlasyIndyNaucz2->maskedText(), QString("2"));
-    QCOMPARE(tab()->meSredniaFrekwencja->displayText(), QString("_95,50"));
+    QCOMPARE(tab()->meSredniaFrekwencja->displayText(), QString(" 95,50"));
     QCOMPARE(shownRows(tab()->StringGridKtoPrzerwalNaukePowod).mid(1),
              QStringList({" 1|Bąk Ewa|przeprowadzka", " 2|Zięba Piotr|zmiana szkoły; wyjazd=za granicę", "||"}));
     QCOMPARE(shownRows(tab()->StringGridUzasadnienieOcenyNiedostatecznej).mid(1),
@@ -685,6 +692,11 @@ void TestConferenceTab::dateButtons() {
     QCOMPARE(tab()->Label51->toolTip(), QString("Domyślną datą jest 1 września 2011r."));
     QVERIFY(saved("Stan klasy na 01-01-RRRR=01-09-2011"));
     QCOMPARE(sheetSaves.count(), 1);
+    // The button's date is taken as it is: now after the second, it is not asked about.
+    focus(tab()->CompletingComboBoxKlasa);
+    leave();
+    QVERIFY(m_fake->messages.isEmpty());
+    QCOMPARE(tab()->MaskEditDataStanKlasy1->maskedText(), QString("01-09-2011"));
     click(tab()->ButtonDataStanKlasy2);
     QCOMPARE(tab()->MaskEditDataStanKlasy2->maskedText(), QString("03-09-2011"));
     QVERIFY(saved("Stan klasy na X=03-09-2011"));
@@ -1301,16 +1313,16 @@ void TestConferenceTab::maskEdit_data() {
     QTest::addColumn<QString>("kept");
     QTest::addColumn<int>("positions");
     QTest::newRow("date") << int(FieldMask::Date) << "01-09-2010" << false << "01-09-2010" << "01-09-2010" << 10;
-    QTest::newRow("short date parts") << int(FieldMask::Date) << "1-9-2010" << false << "_1-9_-2010" << "1-9 -2010" << 10;
-    QTest::newRow("empty date") << int(FieldMask::Date) << "" << false << "__-__-____" << "-  -" << 10;
-    QTest::newRow("missing key") << int(FieldMask::TwoDigits) << "?" << false << "__" << "" << 2;
-    QTest::newRow("attendance") << int(FieldMask::Attendance) << "95,5" << false << "_95,5_" << "95,5" << 6;
-    QTest::newRow("empty attendance") << int(FieldMask::Attendance) << "" << false << "___,__" << "," << 6;
-    QTest::newRow("mean") << int(FieldMask::Mean) << "4,5" << false << "4,5_" << "4,5" << 4;
-    QTest::newRow("count") << int(FieldMask::TwoDigits) << "7" << true << "7_" << "7" << 2;
+    QTest::newRow("short date parts") << int(FieldMask::Date) << "1-9-2010" << false << " 1-9 -2010" << "1-9 -2010" << 10;
+    QTest::newRow("empty date") << int(FieldMask::Date) << "" << false << "  -  -    " << "-  -" << 10;
+    QTest::newRow("missing key") << int(FieldMask::TwoDigits) << "?" << false << "  " << "" << 2;
+    QTest::newRow("attendance") << int(FieldMask::Attendance) << "95,5" << false << " 95,5 " << "95,5" << 6;
+    QTest::newRow("empty attendance") << int(FieldMask::Attendance) << "" << false << "   ,  " << "," << 6;
+    QTest::newRow("mean") << int(FieldMask::Mean) << "4,5" << false << "4,5 " << "4,5" << 4;
+    QTest::newRow("count") << int(FieldMask::TwoDigits) << "7" << true << "7 " << "7" << 2;
     QTest::newRow("count of 100") << int(FieldMask::TwoDigits) << "100" << true << "100" << "100" << 3;
     QTest::newRow("count of 4094") << int(FieldMask::TwoDigits) << " 4094 " << true << "4094" << "4094" << 4;
-    QTest::newRow("not a count") << int(FieldMask::TwoDigits) << "1a2" << true << "1_" << "1" << 2;
+    QTest::newRow("not a count") << int(FieldMask::TwoDigits) << "1a2" << true << "1 " << "1" << 2;
 }
 
 void TestConferenceTab::maskEdit() {
@@ -1329,10 +1341,10 @@ void TestConferenceTab::maskEdit() {
     QCOMPARE(e.displayText(), shown);
     QCOMPARE(e.maskedText(), kept);
     QCOMPARE(e.positions(), positions);
-    // With blanks shown the field keeps the same text.
-    e.setBlankChar(QLatin1Char(' '));
+    // With another blank character the field keeps the same text.
+    e.setBlankChar(QLatin1Char('_'));
     QCOMPARE(e.maskedText(), kept);
-    QCOMPARE(e.displayText(), QString(shown).replace('_', ' '));
+    QCOMPARE(e.displayText(), QString(shown).replace(' ', '_'));
 }
 
 void TestConferenceTab::maskEditTakesDigitsOnly() {
@@ -1345,6 +1357,180 @@ void TestConferenceTab::maskEditTakesDigitsOnly() {
     date.show();
     typeText(&date, "3112x2010");
     QCOMPARE(date.maskedText(), QString("31-12-2010"));
+}
+
+// Typing into a field that took the focus by Tab or by a click: what it
+// shows and what the form keeps.
+void TestConferenceTab::maskEditTyping_data() {
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("byClick");
+    QTest::addColumn<bool>("home"); // Home pressed before typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("kept");
+    const int two = int(FieldMask::TwoDigits), date = int(FieldMask::Date), att = int(FieldMask::Attendance);
+    QTest::newRow("a digit into an empty count") << two << "" << false << false << "5" << "5 " << "5";
+    QTest::newRow("a digit over a count, by Tab") << two << "12" << false << false << "5" << "5 " << "5";
+    QTest::newRow("a digit over a count, by click") << two << "12" << true << false << "7" << "7 " << "7";
+    QTest::newRow("two digits over a count") << two << "12" << true << false << "34" << "34" << "34";
+    QTest::newRow("attendance over attendance, by Tab") << att << "150,00" << false << false << "95,00" << " 95,00" << "95,00";
+    QTest::newRow("attendance over attendance, by click") << att << "150,00" << true << false << "95,00" << " 95,00"
+                                                          << "95,00";
+    QTest::newRow("attendance after Home") << att << "150,00" << true << true << "95,00" << " 95,00" << "95,00";
+    QTest::newRow("a whole attendance") << att << "" << false << false << "100" << "100,  " << "100,";
+    QTest::newRow("a lone digit, then the comma") << att << "" << false << false << "7," << "  7,  " << "7,";
+    QTest::newRow("a date's digits over a date") << date << "01-09-2010" << false << false << "31122026" << "31-12-2026"
+                                                 << "31-12-2026";
+    QTest::newRow("a date with its hyphens") << date << "01-09-2010" << true << false << "15-02-2027" << "15-02-2027"
+                                             << "15-02-2027";
+    QTest::newRow("a date of one-digit parts") << date << "01-09-2010" << false << false << "1-9-2026" << " 1- 9-2026"
+                                               << "1- 9-2026";
+}
+
+void TestConferenceTab::maskEditTyping() {
+    QFETCH(int, mask);
+    QFETCH(QString, stored);
+    QFETCH(bool, byClick);
+    QFETCH(bool, home);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, kept);
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* edit = new TMaskEdit(FieldMask(mask), &window);
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(edit);
+    edit->setMaskedText(stored);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus(Qt::OtherFocusReason);
+    QVERIFY(QTest::qWaitFor([before] { return before->hasFocus(); }, 2000));
+    if (byClick)
+        QTest::mouseClick(edit, Qt::LeftButton);
+    else
+        QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(edit->hasFocus());
+    if (!home) QCOMPARE(edit->selectedText(), edit->displayText()); // the whole value, to be replaced
+    if (home) QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->displayText(), shown);
+    QCOMPARE(edit->maskedText(), kept);
+}
+
+// Only the click that brings the focus selects: the next one places the cursor.
+void TestConferenceTab::maskEditClickedAgainPlacesTheCursor() {
+    TMaskEdit* edit = tab()->MaskEditDataStanKlasy1;
+    refresh(formFixtureSheet());
+    focus(tab()->CompletingComboBoxKlasa);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(edit->selectedText(), edit->displayText());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QVERIFY(!edit->hasSelectedText());
+    QCOMPARE(edit->cursorPosition(), 0);
+    QTest::keyClicks(edit, "2");
+    QCOMPARE(edit->maskedText(), QString("21-09-2010"));
+}
+
+// The dates typed into the real tab and left: a day the calendar does not have
+// is refused, a second date before the first asked about.
+void TestConferenceTab::datesCheckedOnLeaving_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer"); // to the question, if one is asked
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("dates"); // both dates after leaving, in the fields and the file
+    QTest::addColumn<bool>("focusStays");   // the focus goes back to the field
+    const QString first = "MaskEditDataStanKlasy1", second = "MaskEditDataStanKlasy2";
+    const QString question = "Druga data (31-08-2010) jest wcześniejsza niż pierwsza (01-09-2010).\n\n"
+                             "Czy zachować datę 31-08-2010?";
+    const int yes = QMessageBox::Yes, no = QMessageBox::No;
+    QTest::newRow("31-02-2026") << first << "31-02-2026" << 0
+                                << "Błędna data (31-02-2026)! Przywrócono poprzednią datę: 01-09-2010."
+                                << QStringList{"01-09-2010", "15-06-2011"} << true;
+    QTest::newRow("the second date 31-04-2011") << second << "31-04-2011" << 0
+                                                << "Błędna data (31-04-2011)! Przywrócono poprzednią datę: 15-06-2011."
+                                                << QStringList{"01-09-2010", "15-06-2011"} << true;
+    QTest::newRow("a date cut short") << first << "1202" << 0
+                                      << "Błędna data (12-02-)! Przywrócono poprzednią datę: 01-09-2010."
+                                      << QStringList{"01-09-2010", "15-06-2011"} << true;
+    QTest::newRow("29-02-2012") << second << "29-02-2012" << 0 << "" << QStringList{"01-09-2010", "29-02-2012"} << false;
+    QTest::newRow("the second before the first, kept") << second << "31-08-2010" << yes << question
+                                                       << QStringList{"01-09-2010", "31-08-2010"} << false;
+    QTest::newRow("the second before the first, undone") << second << "31-08-2010" << no << question
+                                                         << QStringList{"01-09-2010", "15-06-2011"} << true;
+    QTest::newRow("the first after the second, undone")
+        << first << "16-06-2011" << no
+        << "Druga data (15-06-2011) jest wcześniejsza niż pierwsza (16-06-2011).\n\nCzy zachować datę 16-06-2011?"
+        << QStringList{"01-09-2010", "15-06-2011"} << true;
+}
+
+void TestConferenceTab::datesCheckedOnLeaving() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, message);
+    QFETCH(QStringList, dates);
+    QFETCH(bool, focusStays);
+    writeFile(path(), fixture("conference_full.mrw")); // 01-09-2010 and 15-06-2011
+    refresh(formFixtureSheet());
+    QVERIFY(m_fake->messages.isEmpty());
+    auto* edit = control<TMaskEdit>(field);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QVERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, typed);
+    if (answer) m_fake->answers.enqueue(QMessageBox::StandardButton(answer));
+    leave();
+    QCOMPARE(messageTexts(*m_fake), message.isEmpty() ? QStringList() : QStringList{message});
+    if (answer) QCOMPARE(m_fake->messages[0].icon, QMessageBox::Question);
+    else if (!message.isEmpty()) QCOMPARE(m_fake->messages[0].caption, QString("Ostrzeżenie"));
+    QVERIFY(m_fake->answers.isEmpty());
+    QCOMPARE((QStringList{tab()->MaskEditDataStanKlasy1->maskedText(), tab()->MaskEditDataStanKlasy2->maskedText()}),
+             dates);
+    QCOMPARE(savedLinesWith("Stan klasy na 01-01-RRRR="), QList<QByteArray>{"Stan klasy na 01-01-RRRR=" + dates[0].toLatin1()});
+    QCOMPARE(savedLinesWith("Stan klasy na X="), QList<QByteArray>{"Stan klasy na X=" + dates[1].toLatin1()});
+    QCOMPARE(QApplication::focusWidget() == edit, focusStays);
+    // Sent back to the field, the value is selected: what is typed replaces it.
+    if (focusStays) QCOMPARE(edit->selectedText(), edit->displayText());
+    // Once answered or refused, leaving another field asks nothing more.
+    focus(tab()->CompletingComboBoxKlasa);
+    leave();
+    QCOMPARE(m_fake->messages.size(), message.isEmpty() ? 0 : 1);
+}
+
+// The real question box takes the focus: it is asked once, and No sends the
+// focus back to the date put back.
+void TestConferenceTab::dateQuestionInARealBox() {
+    writeFile(path(), fixture("conference_full.mrw"));
+    refresh(formFixtureSheet());
+    TMaskEdit* second = tab()->MaskEditDataStanKlasy2;
+    QTest::mouseClick(second, Qt::LeftButton);
+    QVERIFY(second->hasFocus());
+    QTest::keyClicks(second, "31-08-2010");
+    m_fake.reset(); // the real boxes
+    QStringList shown;
+    QTimer closer;
+    closer.setInterval(50);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->windowTitle() + ": " + box->text();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    closer.start();
+    leave();
+    QTRY_COMPARE(shown.size(), 1);
+    m_fake = std::make_unique<FakePlatform>();
+    reactivate();
+    QTRY_VERIFY(second->hasFocus());
+    closer.stop();
+    QCOMPARE(shown, QStringList({"Pytanie: Druga data (31-08-2010) jest wcześniejsza niż pierwsza (01-09-2010).\n\n"
+                                 "Czy zachować datę 31-08-2010?"}));
+    QCOMPARE(second->maskedText(), QString("15-06-2011"));
+    QVERIFY(saved("Stan klasy na X=15-06-2011"));
 }
 
 QTEST_MAIN(TestConferenceTab)

@@ -3,6 +3,9 @@
 #include "common/clock.h"
 #include "common/codec.h"
 #include "common/text.h"
+#include "conference/maskedfield.h"
+
+#include <QDate>
 
 const QString IndividualTeachingWarning =
     QStringLiteral("Za dużo jest uczniów na lekcjach indywidualnych, w stosunku do ilość osób w klasie!");
@@ -10,6 +13,23 @@ const QString AttendanceWarning = QStringLiteral("Błędny procent!");
 
 namespace {
 int wholeNumber(const QString& field) { return ToIntDef(TrimView(field), 0); }
+
+bool digitsOnly(QStringView s) {
+    for (QChar c : s)
+        if (c.unicode() < '0' || c.unicode() > '9') return false;
+    return !s.isEmpty();
+}
+
+// The date of a field's text; invalid when it is not a calendar date.
+QDate calendarDate(const QString& text) {
+    const QString p = FitToMask(FieldMask::Date, text); // "DD-MM-YYYY", blanks where unfilled
+    const QStringView day = TrimView(QStringView(p).mid(0, 2)), month = TrimView(QStringView(p).mid(3, 2)),
+                      year = QStringView(p).mid(6, 4);
+    if (!digitsOnly(day) || !digitsOnly(month) || !digitsOnly(year)) return QDate();
+    const int y = ToIntDef(year, 0);
+    if (y < 1) return QDate();
+    return QDate(y, ToIntDef(month, 0), ToIntDef(day, 0));
+}
 } // namespace
 
 QString SchoolYearStart(bool longForm) {
@@ -78,7 +98,8 @@ QString CheckCountCorrection(ConferenceForm& f, const SexCounts& guess) {
         .arg(girls, boys, QString::number(pupils), Trim(guess.girls), Trim(guess.boys));
 }
 
-QList<FormWarning> CheckConferenceFields(ConferenceForm& f, const QString& girls2, const QString& boys2) {
+QList<FormWarning> CheckConferenceFields(ConferenceForm& f, const QString& girls2, const QString& boys2,
+                                         const FormDates* accepted) {
     QList<FormWarning> warnings;
     if (CheckIndividualTeaching(f.MaskEditDataStanKlasyDziewczat1, f.MaskEditDataStanKlasyChlopcow1,
                                 f.MaskEditDataStanKlasyIndyNaucz1))
@@ -92,6 +113,44 @@ QList<FormWarning> CheckConferenceFields(ConferenceForm& f, const QString& girls
     f.meSredniaFrekwencja = MaskedFieldText(FieldMask::Attendance, NormaliseAttendance(f.meSredniaFrekwencja));
     if (CheckAttendance(f.meSredniaFrekwencja))
         warnings.append({AttendanceWarning, QStringLiteral("meSredniaFrekwencja")});
+    if (accepted) warnings += CheckConferenceDates(f, *accepted);
+    return warnings;
+}
+
+FormDates DatesOf(const ConferenceForm& f) { return {f.MaskEditDataStanKlasy1, f.MaskEditDataStanKlasy2}; }
+
+bool IsCalendarDate(const QString& text) { return calendarDate(text).isValid(); }
+
+bool IsEmptyDate(const QString& text) { return FittedFieldText(FieldMask::Date, text) == EmptyFieldText(FieldMask::Date); }
+
+QList<FormWarning> CheckConferenceDates(ConferenceForm& f, const FormDates& accepted) {
+    QList<FormWarning> warnings;
+    struct Field {
+        QString& text;
+        const QString& accepted;
+        QString name;
+        bool changed = false;
+    };
+    Field fields[] = {{f.MaskEditDataStanKlasy1, accepted.first, QStringLiteral("MaskEditDataStanKlasy1")},
+                      {f.MaskEditDataStanKlasy2, accepted.second, QStringLiteral("MaskEditDataStanKlasy2")}};
+    for (Field& d : fields) {
+        d.changed = FittedFieldText(FieldMask::Date, d.text) != FittedFieldText(FieldMask::Date, d.accepted);
+        if (!d.changed || IsEmptyDate(d.text) || IsCalendarDate(d.text)) continue;
+        warnings.append({QStringLiteral("Błędna data (%1)! Przywrócono poprzednią datę: %2.")
+                             .arg(FittedFieldText(FieldMask::Date, d.text), FittedFieldText(FieldMask::Date, d.accepted)),
+                         d.name});
+        d.text = d.accepted;
+        d.changed = false;
+    }
+    const QDate first = calendarDate(f.MaskEditDataStanKlasy1), second = calendarDate(f.MaskEditDataStanKlasy2);
+    if ((fields[0].changed || fields[1].changed) && first.isValid() && second.isValid() && second < first) {
+        const Field& asked = fields[1].changed ? fields[1] : fields[0];
+        warnings.append({QStringLiteral("Druga data (%1) jest wcześniejsza niż pierwsza (%2).\n\nCzy zachować datę %3?")
+                             .arg(FittedFieldText(FieldMask::Date, f.MaskEditDataStanKlasy2),
+                                  FittedFieldText(FieldMask::Date, f.MaskEditDataStanKlasy1),
+                                  FittedFieldText(FieldMask::Date, asked.text)),
+                         asked.name, true, asked.accepted});
+    }
     return warnings;
 }
 
@@ -116,8 +175,13 @@ RefreshResult refreshSteps(ConferenceForm& form, const ComputedKeys& keys, const
     form.MaskEditDataStanKlasy2 = TodayDateText();
     r.notices = ResetTypedFields(form);
     AttachComputedKeys(form, keys);
+    const FormDates defaults = DatesOf(form);
     r.load = read();
-    r.warnings = CheckConferenceFields(form, girls2, boys2);
+    // The dates read stand, unless they are no dates: then the defaults do.
+    FormDates accepted = DatesOf(form);
+    if (!IsEmptyDate(accepted.first) && !IsCalendarDate(accepted.first)) accepted.first = defaults.first;
+    if (!IsEmptyDate(accepted.second) && !IsCalendarDate(accepted.second)) accepted.second = defaults.second;
+    r.warnings = CheckConferenceFields(form, girls2, boys2, &accepted);
     return r;
 }
 } // namespace

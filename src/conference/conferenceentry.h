@@ -8,11 +8,26 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // A warning to show, and the field (object name) that takes the focus after it.
+// A question asks Yes/No instead: No puts `undoText` back into the field.
 struct FormWarning {
+    FormWarning() = default;
+    FormWarning(QString text, QString focusField, bool question = false, QString undoText = QString())
+        : text(std::move(text)), focusField(std::move(focusField)), question(question), undoText(std::move(undoText)) {}
     QString text;
     QString focusField;
+    bool question = false;
+    QString undoText;
     bool operator==(const FormWarning&) const = default;
+};
+
+// The texts of the two date fields.
+struct FormDates {
+    QString first;
+    QString second;
+    bool operator==(const FormDates&) const = default;
 };
 
 // 1 September of the current school year (September to December: this year,
@@ -56,8 +71,22 @@ QString CheckCountCorrection(ConferenceForm& form, const SexCounts& guess);
 // second date (girls2 and boys2 are the guessed counts, the correction counts
 // where it stands), then the attendance normalised in place and tested. The
 // values stay as they are, but for a dropped correction; each warning names
-// the field to focus.
-QList<FormWarning> CheckConferenceFields(ConferenceForm& form, const QString& girls2, const QString& boys2);
+// the field to focus. Given the dates the form last took, CheckConferenceDates
+// follows.
+QList<FormWarning> CheckConferenceFields(ConferenceForm& form, const QString& girls2, const QString& boys2,
+                                         const FormDates* accepted = nullptr);
+
+FormDates DatesOf(const ConferenceForm& form);
+// True when the text of a date field (DD-MM-YYYY, a day or month of one digit
+// beside a blank) is a day of the calendar, the year of four digits from 0001.
+bool IsCalendarDate(const QString& text);
+// True for a date field left empty ("-  -").
+bool IsEmptyDate(const QString& text);
+// The date checks of leaving a field, against the dates the form last took:
+// a changed date that is neither empty nor a calendar date is refused (it goes
+// back to the accepted one, with a warning); when a date changed and the second
+// date is then before the first, a question whether to keep the changed one.
+QList<FormWarning> CheckConferenceDates(ConferenceForm& form, const FormDates& accepted);
 
 // What the reset of the typed fields gives the tab to show.
 struct ResetNotices {
@@ -76,7 +105,9 @@ struct RefreshResult {
 };
 // The refresh without its save: the second date := today, ResetTypedFields,
 // AttachComputedKeys, LoadConferenceForm and the checks of leaving a field
-// (which normalise the attendance). `save` stays untouched.
+// (which normalise the attendance). A date read that is not a date gives way
+// to its default; the order of the dates read is not questioned. `save` stays
+// untouched.
 RefreshResult ReadConferenceFormForRefresh(ConferenceForm& form, const QString& path, const ComputedKeys& keys,
                                            const QString& girls2, const QString& boys2);
 // The same refresh of a form that holds typed values its file does not (its

@@ -654,6 +654,7 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     }
     m_inExit = true;
     showWarnings(r.warnings);
+    m_acceptedDates = DatesOf(m_form);
     m_inExit = false;
     if (r.load.ok && !quietFiles) reportSave(r.save, written.declined);
     if (r.load.readUtf8 && r.save.ok && !quietFiles)
@@ -760,23 +761,42 @@ void ConferenceTab::checkFields() {
     highlight->HighlightActiveField();
     if (correctingLeaver()) paintLeaverTable();
     readControls();
-    const QList<FormWarning> warnings =
-        CheckConferenceFields(m_form, m_summary.MaskEditDataStanKlasyDziewczat2, m_summary.MaskEditDataStanKlasyChlopcow2);
-    {
-        const QSignalBlocker block(meSredniaFrekwencja);
-        meSredniaFrekwencja->setMaskedText(m_form.meSredniaFrekwencja);
+    const QList<FormWarning> warnings = CheckConferenceFields(m_form, m_summary.MaskEditDataStanKlasyDziewczat2,
+                                                              m_summary.MaskEditDataStanKlasyChlopcow2, &m_acceptedDates);
+    // The normalised attendance and a refused date go back into their fields.
+    for (const auto& [edit, text] : {std::pair<TMaskEdit*, const QString*>{meSredniaFrekwencja, &m_form.meSredniaFrekwencja},
+                                     {MaskEditDataStanKlasy1, &m_form.MaskEditDataStanKlasy1},
+                                     {MaskEditDataStanKlasy2, &m_form.MaskEditDataStanKlasy2}}) {
+        if (edit != meSredniaFrekwencja && edit->maskedText() == FittedFieldText(FieldMask::Date, *text)) continue;
+        const QSignalBlocker block(edit);
+        edit->setMaskedText(*text);
     }
     showSecondDateCounts();
     showWarnings(warnings);
+    m_acceptedDates = DatesOf(m_form);
     m_inExit = false;
 }
 
 void ConferenceTab::showWarnings(const QList<FormWarning>& warnings) {
     for (const FormWarning& w : warnings) {
-        ShowMessageBox(MessageWarning, QString(), w.text);
+        if (w.question) {
+            // Yes keeps the value; No puts the previous one back, for the field to be typed again.
+            if (AskYesNo(QString(), w.text)) continue;
+            if (auto* edit = findChild<TMaskEdit*>(w.focusField)) {
+                const QSignalBlocker block(edit);
+                edit->setMaskedText(w.undoText);
+            }
+            readControls();
+        } else {
+            ShowMessageBox(MessageWarning, QString(), w.text);
+        }
         // A hidden field would take the keyboard away from the tab shown.
         if (!isVisible()) continue;
-        if (auto* field = findChild<QWidget*>(w.focusField)) field->setFocus(Qt::OtherFocusReason);
+        if (auto* field = findChild<QWidget*>(w.focusField)) {
+            field->setFocus(Qt::OtherFocusReason);
+            // Sent back to a value: what is typed replaces it.
+            if (auto* edit = qobject_cast<TMaskEdit*>(field)) edit->selectAll();
+        }
     }
 }
 
@@ -1062,10 +1082,14 @@ void ConferenceTab::EditBehaviourJustification(CellGrid* grid, int mode) {
 
 void ConferenceTab::ButtonDataStanKlasyClick() {
     ShowHintMarker(Label51, QStringLiteral("Domyślną datą jest ") + SchoolYearStart(true));
-    if (sender() == ButtonDataStanKlasy1)
+    // The date a button gives is taken as it is.
+    if (sender() == ButtonDataStanKlasy1) {
         MaskEditDataStanKlasy1->setMaskedText(SchoolYearStart(false));
-    else if (sender() == ButtonDataStanKlasy2)
+        m_acceptedDates.first = MaskEditDataStanKlasy1->maskedText();
+    } else if (sender() == ButtonDataStanKlasy2) {
         MaskEditDataStanKlasy2->setMaskedText(TodayDateText());
+        m_acceptedDates.second = MaskEditDataStanKlasy2->maskedText();
+    }
     SaveAll();
 }
 

@@ -232,6 +232,7 @@ private:
     int m_correctRow = -1;          // the who-left row being corrected
     bool m_inExit = false;
     bool m_exitPending = false;     // a field left while the tab was hidden: LeaveForm runs its exit
+    FormDates m_acceptedDates;      // the dates as the last checks or a date button left them
     QString m_lastSaveWarning;      // path, reason and content of the failure last shown
     QByteArray m_unsavedBytes;      // the form a save could not write (empty: none)
     FileSnapshot m_onDisk;          // the file as last read or written

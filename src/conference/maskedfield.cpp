@@ -58,7 +58,7 @@ QString MaskLayout(FieldMask mask) {
 QString QtInputMask(FieldMask mask) {
     QString m = MaskLayout(mask);
     m.replace(QLatin1Char('9'), QLatin1Char('0')); // Qt's optional digit
-    return m + QStringLiteral(";_");
+    return m + QStringLiteral("; ");
 }
 
 QString MaskedFieldText(FieldMask mask, QStringView positions) {

@@ -14,7 +14,7 @@ enum class FieldMask {
 
 // The layout: one character per position, "9" for a digit, any other a literal.
 QString MaskLayout(FieldMask mask);
-// The QLineEdit input mask with the same positions, unfilled ones shown as "_".
+// The QLineEdit input mask with the same positions, unfilled ones shown as blanks.
 QString QtInputMask(FieldMask mask);
 
 // The text of a field: its literals, a digit or a blank for every other

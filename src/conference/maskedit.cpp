@@ -1,6 +1,9 @@
 #include "conference/maskedit.h"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "common/text.h"
 #include "common/textinput.h"
@@ -76,4 +79,60 @@ void TMaskEdit::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
     // The window's font is set when it is first shown: the width follows it.
     if (event->type() == QEvent::FontChange) applyWidth();
+}
+
+void TMaskEdit::focusInEvent(QFocusEvent* event) {
+    // With a mask, Qt puts the cursor on the first blank instead of selecting.
+    QLineEdit::focusInEvent(event);
+    m_selectOnRelease = event->reason() == Qt::MouseFocusReason;
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: selectAll(); break;
+    default: break;
+    }
+}
+
+void TMaskEdit::focusOutEvent(QFocusEvent* event) {
+    m_selectOnRelease = false;
+    QLineEdit::focusOutEvent(event);
+}
+
+void TMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    // A click that brought the focus selects everything; a drag keeps its selection.
+    if (m_selectOnRelease && event->button() == Qt::LeftButton && !hasSelectedText()) selectAll();
+    m_selectOnRelease = false;
+}
+
+void TMaskEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->text().size() == 1 && closeGroup(event->text().at(0))) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+bool TMaskEdit::closeGroup(QChar typed) {
+    if (isReadOnly() || m_widened || hasSelectedText()) return false;
+    const QString layout = MaskLayout(m_mask);
+    const int cursor = cursorPosition();
+    // The cursor inside a group of digits, the typed literal the one after it.
+    int end = cursor;
+    while (end < layout.size() && layout[end] == QLatin1Char('9')) ++end;
+    int start = cursor;
+    while (start > 0 && layout[start - 1] == QLatin1Char('9')) --start;
+    if (start == cursor || end == cursor || end >= layout.size() || layout[end] != typed) return false;
+    QString digits;
+    const QString shown = displayText();
+    for (int i = start; i < cursor; ++i)
+        if (shown[i] >= QLatin1Char('0') && shown[i] <= QLatin1Char('9')) digits += shown[i];
+    if (digits.isEmpty()) return false;
+    QString positions = shown;
+    for (int i = start; i < end; ++i) positions[i] = m_blank;
+    positions.replace(end - int(digits.size()), int(digits.size()), digits);
+    setText(positions);
+    setCursorPosition(end + 1);
+    emit textEdited(text());
+    return true;
 }
