@@ -4,6 +4,7 @@
 #include "common/appdirs.h"
 #include "common/clock.h"
 #include "common/codec.h"
+#include "common/recentsheets.h"
 #include "common/safekeeping.h"
 #include "conference/classdocument.h"
 #include "conference/conferencetab.h"
@@ -137,6 +138,8 @@ private slots:
     void exitAnsweredNoKeepsRunning();
     void exitAnsweredYesSaves();
     void openAnotherStartsNewInstance();
+    void recentSheetsAtStartUpAndInTheMenu();
+    void recentSheetOpensInNewInstance();
     void failedSaveWarnsAndKeepsOldFile();
     void failedSaveOnTheWayOutAsks_data();
     void failedSaveOnTheWayOutAsks();
@@ -522,6 +525,60 @@ void TestMainWindow::openAnotherStartsNewInstance() {
     QCOMPARE(m_ended->count(), 1);
     QVERIFY(!w->isVisible());
     QVERIFY(readFile(path).contains("4,2#2\r\n"));
+}
+
+// The start-up dialog opens in the last sheet's folder with the recent folders
+// as its history; the menu lists the sheets opened last, newest first, and
+// leaves out one removed since.
+void TestMainWindow::recentSheetsAtStartUpAndInTheMenu() {
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("2025"))));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("2026"))));
+    const QString older = m_dir->filePath(QStringLiteral("2025/3a.txt"));
+    const QString last = m_dir->filePath(QStringLiteral("2026/3b & 3c.txt"));
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    for (const QString& p : {older, last, path}) writeFile(p, fixture("sheet_example.txt"));
+    NoteSheetOpened(older);
+    NoteSheetOpened(last);
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QCOMPARE(m_fake->fileDialogs.size(), 1);
+    QCOMPARE(m_fake->fileDialogs[0].directory, m_dir->filePath(QStringLiteral("2026")));
+    QCOMPARE(m_fake->fileDialogs[0].history,
+             (QStringList{m_dir->filePath(QStringLiteral("2026")), m_dir->filePath(QStringLiteral("2025"))}));
+    QCOMPARE(RecentSheets(), (QStringList{path, last, older}));
+
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QFile::remove(older));
+    // Alt+Z opens "&Zestawienie ocen", which fills the list anew.
+    QTest::keyClick(w, Qt::Key_Z, Qt::AltModifier);
+    QVERIFY(QTest::qWaitFor([&] { return w->mm1_ZestawienieOcen->isVisible(); }));
+    QVERIFY(w->mm1_ZestawienieOcenOstatnio->isEnabled());
+    QCOMPARE(menuTexts(w->mm1_ZestawienieOcenOstatnio),
+             (QStringList{QStringLiteral("&1 ") + path, QStringLiteral("&2 ") + QString(last).replace("&", "&&")}));
+    w->mm1_ZestawienieOcen->close();
+}
+
+// Choosing a recent sheet saves all and starts a new instance on it, as
+// "Otwórz..." does.
+void TestMainWindow::recentSheetOpensInNewInstance() {
+    const QString other = m_dir->filePath(QStringLiteral("3a.txt"));
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(other, fixture("sheet_example.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    NoteSheetOpened(other);
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->sheet().setCell(4, 2, QStringLiteral(" 2"));
+    const QList<QAction*> recent = w->mm1_ZestawienieOcenOstatnio->actions();
+    QCOMPARE(recent.size(), 2);
+    recent[1]->trigger();
+    QCOMPARE(m_fake->instanceSheets, QStringList{other});
+    QVERIFY(m_fake->messages.isEmpty()); // no exit question
+    QCOMPARE(m_ended->count(), 1);
+    QVERIFY(!w->isVisible());
+    QVERIFY(readFile(path).contains("4,2#2\r\n"));
+    QCOMPARE(readFile(other), fixture("sheet_example.txt"));
 }
 
 void TestMainWindow::failedSaveWarnsAndKeepsOldFile() {
