@@ -5,11 +5,13 @@
 #include "app/mainwindow.h"
 #include "common/appdirs.h"
 #include "fakeplatform.h"
+#include "options/programoptions.h"
 #include "sheet/gradeentry.h"
 #include "sheet/gradesheet.h"
 #include "sheet/sheetfile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,10 +50,13 @@ inline QByteArray ReadBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The program folder in `dir`, with options that offer no bulk entry at start-up.
+// The user's folders (configuration, documents) in `dir`, with options that
+// offer no bulk entry at start-up.
 inline bool UseProgramDir(const QTemporaryDir& dir) {
-    SetProgramDirPath(dir.path());
-    return WriteBytes(dir.filePath(QStringLiteral("mrw.ini")), "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
+    qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    return QDir().mkpath(ConfigDirPath()) &&
+           WriteBytes(OptionsFilePath(), "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
 }
 
 // Shows the window and lets start-up open `sheetPath` through the fake file

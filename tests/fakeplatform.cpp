@@ -29,8 +29,9 @@ QColor FakePlatform::pickColor(QWidget*, const QColor& initial) {
     return colours.isEmpty() ? QColor() : colours.dequeue();
 }
 
-bool FakePlatform::startNewInstance() {
+bool FakePlatform::startNewInstance(const QString& sheet) {
     ++instancesStarted;
+    instanceSheets.append(sheet);
     return true;
 }
 

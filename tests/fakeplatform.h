@@ -30,6 +30,7 @@ public:
     QList<FileDialogRequest> folderDialogs;
     QList<QColor> colourDialogs;                    // the initial colour of each showing
     int instancesStarted = 0;
+    QStringList instanceSheets;                      // the sheet each new instance was given ("" = none)
     QStringList openedDocuments;
     bool openSucceeds = true;                        // what openDocument answers
 
@@ -40,6 +41,6 @@ public:
     QString saveFileName(QWidget*, const FileDialogRequest& request) override;
     QString folderName(QWidget*, const FileDialogRequest& request) override;
     QColor pickColor(QWidget*, const QColor& initial) override;
-    bool startNewInstance() override;
+    bool startNewInstance(const QString& sheet = QString()) override;
     bool openDocument(const QString& path) override;
 };

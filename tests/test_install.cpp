@@ -439,8 +439,9 @@ private slots:
                  changelog.last().constData());
     }
 
-    // The installed copy reads and writes in the per-user data folder, never
-    // beside itself, though its folder is writable (as /usr/bin is to root).
+    // The installed copy never reads or writes beside itself, though its folder
+    // is writable (as /usr/bin is to root): the options it takes over are those
+    // of the per-user data folder, copied into the configuration folder.
     void installedCopyKeepsItsFilesPerUser() {
         Home home;
         QVERIFY(QFileInfo(installed(QStringLiteral("bin"))).isWritable());
@@ -462,6 +463,8 @@ private slots:
         QCOMPARE(readFile(home.dir.filePath(QStringLiteral("3b.csv"))),
                  ReportBytes(ReportKind::Spreadsheet, doc, options, Clock::today()));
         QCOMPARE(binEntries(), QStringList{QStringLiteral("mirawen")});
+        QCOMPARE(readFile(home.dir.filePath(QStringLiteral("config/Mirawen/mrw.ini"))), QByteArray("START_SeparatorTekstu=|\r\n"));
+        QVERIFY(QFileInfo::exists(home.dataFolder() + QStringLiteral("/mrw.ini")));
 
         // The copy in the build folder is not installed: its options are beside it.
         QVERIFY(!IsInstalledProgramDir(QStringLiteral(MIRAWEN_BUILD_DIR)));

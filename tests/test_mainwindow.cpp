@@ -4,6 +4,7 @@
 #include "common/appdirs.h"
 #include "common/clock.h"
 #include "common/codec.h"
+#include "common/recentsheets.h"
 #include "common/safekeeping.h"
 #include "conference/classdocument.h"
 #include "conference/conferencetab.h"
@@ -12,6 +13,7 @@
 #include "conference/maskedit.h"
 #include "fakeplatform.h"
 #include "nodefiles.h"
+#include "userfolders.h"
 #include "options/completingcombobox.h"
 #include "options/optionsdialog.h"
 #include "options/programoptions.h"
@@ -136,6 +138,8 @@ private slots:
     void exitAnsweredNoKeepsRunning();
     void exitAnsweredYesSaves();
     void openAnotherStartsNewInstance();
+    void recentSheetsAtStartUpAndInTheMenu();
+    void recentSheetOpensInNewInstance();
     void failedSaveWarnsAndKeepsOldFile();
     void failedSaveOnTheWayOutAsks_data();
     void failedSaveOnTheWayOutAsks();
@@ -179,6 +183,7 @@ private:
     QString mrw() const { return m_dir->filePath(QStringLiteral("3b.mrw")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<UserFolders> m_user;
     std::unique_ptr<FakePlatform> m_fake;
     std::unique_ptr<TForm1> m_window;
     std::unique_ptr<QSignalSpy> m_ended;
@@ -186,20 +191,20 @@ private:
 
 void TestMainWindow::init() {
     m_dir = std::make_unique<QTemporaryDir>();
-    SetProgramDirPath(m_dir->path());
+    m_user = std::make_unique<UserFolders>(m_dir->filePath(QStringLiteral("user")));
     DocumentLock::setFolder(m_dir->filePath(QStringLiteral("locks")));
     Clock::setFixedToday(QDate(2026, 12, 22));
     m_fake = std::make_unique<FakePlatform>();
     // The bulk-entry dialog at start-up is switched off for these tests.
-    writeFile(m_dir->filePath(QStringLiteral("mrw.ini")), "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
+    writeFile(OptionsFilePath(), "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
 }
 
 void TestMainWindow::cleanup() {
     m_ended.reset();
     m_window.reset();
     m_fake.reset();
+    m_user.reset();
     m_dir.reset();
-    SetProgramDirPath(QString());
     DocumentLock::setFolder(QString());
     Clock::setFixedToday(QDate());
 }
@@ -232,7 +237,11 @@ void TestMainWindow::startWithNewName() {
     QVERIFY(w && w->startedUp());
     QCOMPARE(m_fake->fileDialogs.size(), 1);
     const FileDialogRequest& asked = m_fake->fileDialogs.first();
-    QCOMPARE(asked.directory, ProgramDirPath());
+    // A first start: the documents folder's Mirawen, made for it.
+    const QString documents = m_dir->filePath(QStringLiteral("user/home/Documents/Mirawen"));
+    QCOMPARE(asked.directory, documents);
+    QVERIFY(QFileInfo(documents).isDir());
+    QVERIFY(asked.history.isEmpty());
     QCOMPARE(asked.fileName, QStringLiteral("2026-2027_symbolklasy"));
     QCOMPARE(asked.filter, QStringLiteral("Plik tekstowy (*.txt)"));
     QCOMPARE(asked.defaultSuffix, QStringLiteral("txt"));
@@ -276,7 +285,7 @@ void TestMainWindow::startCancelled() {
     QCOMPARE(m_ended->count(), 1);
     QVERIFY(!w->isVisible());
     QVERIFY(!w->startedUp());
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"mrw.ini"}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
     QVERIFY(m_fake->messages.isEmpty()); // no exit question either
 }
 
@@ -304,14 +313,14 @@ void TestMainWindow::startWithUnreadableFile() {
     QCOMPARE(m_fake->messages.size(), 1);
     QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
     QVERIFY(m_fake->messages[0].text.contains(path));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"mrw.ini"}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
 }
 
 void TestMainWindow::menusInOrder() {
     TForm1* w = start(m_dir->filePath(QStringLiteral("7b.txt")));
     QVERIFY(w);
     QCOMPARE(menuTexts(w->mm1_ZestawienieOcen),
-             QStringList({"&Otwórz...", "-", "Wprowa&dź przedmioty i uczniów...",
+             QStringList({"&Otwórz...", "Ostatnio otwierane", "-", "Wprowa&dź przedmioty i uczniów...",
                           "&Importuj przedmioty i uczniów z poprzedniego pliku...", "&Uczeń", "&Przedmioty", "-",
                           "Opcj&e...", "-", "&Wyjście..."}));
     QCOMPARE(menuTexts(w->TabSheet1->mm1_ZestawienieOcenUczen),
@@ -414,8 +423,8 @@ void TestMainWindow::reportsFromMenuAndButtons_data() {
     for (bool button : {false, true}) {
         const char* via = button ? "button" : "menu";
         QTest::addRow("text, %s", via) << int(ReportKind::Text) << button << QStringLiteral("Raport.TXT");
-        QTest::addRow("HTML, %s", via) << int(ReportKind::Html) << button << QStringLiteral("dane.htm");
-        QTest::addRow("spreadsheet, %s", via) << int(ReportKind::Spreadsheet) << button << QStringLiteral("dane.csv");
+        QTest::addRow("HTML, %s", via) << int(ReportKind::Html) << button << QStringLiteral("3b.htm");
+        QTest::addRow("spreadsheet, %s", via) << int(ReportKind::Spreadsheet) << button << QStringLiteral("3b.csv");
     }
 }
 
@@ -430,7 +439,7 @@ void TestMainWindow::reportsFromMenuAndButtons() {
     QVERIFY(w);
     w->PageControl1->setCurrentIndex(1);
     w->PageControl1->setCurrentIndex(2);
-    const QString target = m_dir->filePath(file); // ProgramDir is the test's folder
+    const QString target = m_dir->filePath(file);
     if (ReportKind(kind) == ReportKind::Text) m_fake->fileNames.enqueue(target);
     const QHash<int, std::pair<QAction*, QPushButton*>> commands = {
         {int(ReportKind::Text), {w->mm3_zwkEksportujDoPlikuTekstowego, w->TabSheet3->BitBtnEksportujDoPlikuTekstowego}},
@@ -456,20 +465,20 @@ void TestMainWindow::failedReportIsNamedAndNotOpened() {
     QVERIFY(w);
     w->PageControl1->setCurrentIndex(1);
     w->PageControl1->setCurrentIndex(2);
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("dane.htm")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("3b.htm")));
     w->mm3_zwkEksportujDaneDoHTML->trigger();
     QCOMPARE(m_fake->messages.size(), 1);
     QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
-    QVERIFY(m_fake->messages[0].text.contains(m_dir->filePath(QStringLiteral("dane.htm"))));
+    QVERIFY(m_fake->messages[0].text.contains(m_dir->filePath(QStringLiteral("3b.htm"))));
     QVERIFY(m_fake->openedDocuments.isEmpty());
 
     // Written, but nothing on this machine opens it: the user learns where it is.
-    QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("dane.htm")));
+    QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("3b.htm")));
     m_fake->openSucceeds = false;
     w->mm3_zwkEksportujDaneDoHTML->trigger();
     QCOMPARE(m_fake->messages.size(), 2);
     QCOMPARE(m_fake->messages[1].icon, QMessageBox::Information);
-    QVERIFY(m_fake->messages[1].text.startsWith(QStringLiteral("Zapisano plik:\n") + m_dir->filePath(QStringLiteral("dane.htm"))));
+    QVERIFY(m_fake->messages[1].text.startsWith(QStringLiteral("Zapisano plik:\n") + m_dir->filePath(QStringLiteral("3b.htm"))));
 }
 
 void TestMainWindow::exitAnsweredNoKeepsRunning() {
@@ -516,6 +525,60 @@ void TestMainWindow::openAnotherStartsNewInstance() {
     QCOMPARE(m_ended->count(), 1);
     QVERIFY(!w->isVisible());
     QVERIFY(readFile(path).contains("4,2#2\r\n"));
+}
+
+// The start-up dialog opens in the last sheet's folder with the recent folders
+// as its history; the menu lists the sheets opened last, newest first, and
+// leaves out one removed since.
+void TestMainWindow::recentSheetsAtStartUpAndInTheMenu() {
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("2025"))));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("2026"))));
+    const QString older = m_dir->filePath(QStringLiteral("2025/3a.txt"));
+    const QString last = m_dir->filePath(QStringLiteral("2026/3b & 3c.txt"));
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    for (const QString& p : {older, last, path}) writeFile(p, fixture("sheet_example.txt"));
+    NoteSheetOpened(older);
+    NoteSheetOpened(last);
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QCOMPARE(m_fake->fileDialogs.size(), 1);
+    QCOMPARE(m_fake->fileDialogs[0].directory, m_dir->filePath(QStringLiteral("2026")));
+    QCOMPARE(m_fake->fileDialogs[0].history,
+             (QStringList{m_dir->filePath(QStringLiteral("2026")), m_dir->filePath(QStringLiteral("2025"))}));
+    QCOMPARE(RecentSheets(), (QStringList{path, last, older}));
+
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QFile::remove(older));
+    // Alt+Z opens "&Zestawienie ocen", which fills the list anew.
+    QTest::keyClick(w, Qt::Key_Z, Qt::AltModifier);
+    QVERIFY(QTest::qWaitFor([&] { return w->mm1_ZestawienieOcen->isVisible(); }));
+    QVERIFY(w->mm1_ZestawienieOcenOstatnio->isEnabled());
+    QCOMPARE(menuTexts(w->mm1_ZestawienieOcenOstatnio),
+             (QStringList{QStringLiteral("&1 ") + path, QStringLiteral("&2 ") + QString(last).replace("&", "&&")}));
+    w->mm1_ZestawienieOcen->close();
+}
+
+// Choosing a recent sheet saves all and starts a new instance on it, as
+// "Otwórz..." does.
+void TestMainWindow::recentSheetOpensInNewInstance() {
+    const QString other = m_dir->filePath(QStringLiteral("3a.txt"));
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(other, fixture("sheet_example.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    NoteSheetOpened(other);
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->sheet().setCell(4, 2, QStringLiteral(" 2"));
+    const QList<QAction*> recent = w->mm1_ZestawienieOcenOstatnio->actions();
+    QCOMPARE(recent.size(), 2);
+    recent[1]->trigger();
+    QCOMPARE(m_fake->instanceSheets, QStringList{other});
+    QVERIFY(m_fake->messages.isEmpty()); // no exit question
+    QCOMPARE(m_ended->count(), 1);
+    QVERIFY(!w->isVisible());
+    QVERIFY(readFile(path).contains("4,2#2\r\n"));
+    QCOMPARE(readFile(other), fixture("sheet_example.txt"));
 }
 
 void TestMainWindow::failedSaveWarnsAndKeepsOldFile() {
@@ -762,7 +825,7 @@ void TestMainWindow::leftoverCopiesOfFormAndOptions() {
     const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
     writeFile(path, fixture("sheet_example.txt"));
     const QString formCopy = m_dir->filePath(QStringLiteral("3b.mrw.Qw3rT9"));
-    const QString optionsCopy = m_dir->filePath(QStringLiteral("mrw.ini.Zx81aB"));
+    const QString optionsCopy = ConfigDirPath() + QStringLiteral("mrw.ini.Zx81aB");
     writeFile(formCopy, fixture("conference_full.mrw"));
     writeFile(optionsCopy, fixture("options_default.ini").left(40));
     // A file that only looks like a copy by its name is kept.
@@ -1041,7 +1104,7 @@ void TestMainWindow::fileSizeLimitDoesNotKillTheProgram() {
 }
 
 void TestMainWindow::optionsReadAtStartUp() {
-    writeFile(m_dir->filePath(QStringLiteral("mrw.ini")),
+    writeFile(OptionsFilePath(),
               "START_SzerKol=350\r\nSTART_WyswietlOknoWprPrzedmUczniow=N\r\n");
     TForm1* w = start(m_dir->filePath(QStringLiteral("7b.txt")));
     QVERIFY(w);
@@ -1071,7 +1134,7 @@ void TestMainWindow::optionsFromEveryMenu() {
     QFETCH(bool, confirm);
     const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
     writeFile(path, fixture("sheet_example.txt"));
-    const QString ini = m_dir->filePath(QStringLiteral("mrw.ini"));
+    const QString ini = OptionsFilePath();
     TForm1* w = start(path);
     QVERIFY(w);
     const QByteArray iniBefore = readFile(ini);
@@ -1184,7 +1247,7 @@ void TestMainWindow::startRefusesWhatItCannotHold() {
     QCOMPARE(m_fake->messages[0].icon, QMessageBox::Critical);
     QCOMPARE(m_fake->messages[0].text, message);
     QCOMPARE(readFile(path), file);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"3b %1.txt", "mrw.ini"}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"3b %1.txt"}));
 }
 
 void TestMainWindow::startRefusesNodeAsSheet_data() {
@@ -1210,7 +1273,7 @@ void TestMainWindow::startRefusesNodeAsSheet() {
     QCOMPARE(m_fake->messages[0].text,
              QStringLiteral("Nie można odczytać pliku:\n%1\n\n%2").arg(path, nodeReason(kind)));
     QVERIFY(isNode(path, kind));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System), QStringList({"3b.txt", "mrw.ini"}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System), QStringList({"3b.txt"}));
 }
 
 // A file larger than any sheet the table holds is refused from its size, unread.
@@ -1234,7 +1297,7 @@ void TestMainWindow::startRefusesFileBeyondAnySheet() {
                             "Plik pozostaje bez zmian, a program zostanie zamknięty.")
                  .arg(path));
     QCOMPARE(QFileInfo(path).size(), SheetFileByteLimit + 1);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"3b %1.txt", "mrw.ini"}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"3b %1.txt"}));
 }
 
 void TestMainWindow::startWithUtf8Sheet_data() {
@@ -1268,7 +1331,7 @@ void TestMainWindow::startWithUtf8Sheet() {
                                 "kodowaniu Windows-1250. %2.\n\nPlik pozostaje bez zmian, a program zostanie zamknięty.")
                      .arg(path, refused));
         QCOMPARE(readFile(path), file);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"3b %1.txt", "mrw.ini"}));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"3b %1.txt"}));
         return;
     }
     QVERIFY(w->startedUp());

@@ -1,5 +1,6 @@
 // ProgramOptions and mrw.ini: reading rules, the written layout, saving.
 #include "common/appdirs.h"
+#include "userfolders.h"
 #include "common/files.h"
 #include "options/programoptions.h"
 
@@ -641,14 +642,11 @@ private slots:
 
     // ---- The shared record and its file ----------------------------------
 
-    void sharedRecordUsesProgramFolder() {
-        const QString folder = path(QStringLiteral("Program Files/MiRaWeN"));
-        QVERIFY(QDir().mkpath(folder));
-        SetProgramDirPath(folder);
-        auto restore = qScopeGuard([] {
-            SetProgramDirPath(QString());
-            Options() = ProgramOptions{};
-        });
+    void sharedRecordUsesConfigFolder() {
+        // The folder as it is, never lower-cased.
+        const UserFolders user(path(QStringLiteral("Pliki Użytkownika/MiRaWeN")));
+        const QString folder = path(QStringLiteral("Pliki Użytkownika/MiRaWeN/config/Mirawen"));
+        auto restore = qScopeGuard([] { Options() = ProgramOptions{}; });
         QCOMPARE(OptionsFilePath(), folder + QStringLiteral("/mrw.ini"));
 
         writeBytes(folder + QStringLiteral("/mrw.ini"), cp1250("DRUK_Miejscowosc=Toruń\r\nSLO_Imie=Jan\r\n"));

@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "fakeplatform.h"
+#include "userfolders.h"
 #include "options/completingcombobox.h"
 #include "options/optionsdialog.h"
 #include "options/programoptions.h"
@@ -145,7 +146,7 @@ private slots:
     void unreadableFileReported();
 
 private:
-    QString iniPath() const { return m_dir->filePath(QStringLiteral("mrw.ini")); }
+    QString iniPath() const { return OptionsFilePath(); }
     // Creates the dialog (which reads mrw.ini) and shows it, active.
     TfrmOpcje* open();
     template <typename T>
@@ -166,12 +167,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakePlatform> m_fake;
     std::unique_ptr<TfrmOpcje> m_dlg;
+    std::unique_ptr<UserFolders> m_user;
 };
 
 void TestOptionsDialog::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    SetProgramDirPath(m_dir->path());
+    m_user = std::make_unique<UserFolders>(m_dir->filePath(QStringLiteral("user")));
     m_fake = std::make_unique<FakePlatform>();
     Options() = ProgramOptions();
 }
@@ -180,8 +182,8 @@ void TestOptionsDialog::cleanup() {
     m_dlg.reset();
     m_fake.reset();
     SetReadOnly(iniPath(), false);
+    m_user.reset();
     m_dir.reset();
-    SetProgramDirPath(QString());
 }
 
 TfrmOpcje* TestOptionsDialog::open() {
@@ -716,9 +718,9 @@ void TestOptionsDialog::realMessageBoxShowsPlainText() {
         // A folder in place of mrw.ini: the error box names the file.
         const QString dir = m_dir->filePath(folder);
         QVERIFY(QDir().mkpath(dir));
-        SetProgramDirPath(dir);
-        QVERIFY(QDir().mkdir(dir + QStringLiteral("/mrw.ini")));
-        text = dir + QStringLiteral("/mrw.ini");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir));
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("/Mirawen/mrw.ini")));
+        text = dir + QStringLiteral("/Mirawen/mrw.ini");
         m_dlg = std::make_unique<TfrmOpcje>();
     }
     QVERIFY(answer.seen);

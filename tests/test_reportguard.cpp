@@ -9,6 +9,7 @@
 #include "conference/classdocument.h"
 #include "conference/conferencetab.h"
 #include "fakeplatform.h"
+#include "userfolders.h"
 #include "options/programoptions.h"
 #include "reports/cards.h"
 #include "reports/cardspainter.h"
@@ -42,6 +43,7 @@ class TestReportGuard : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<UserFolders> m_user;
     std::unique_ptr<FakePlatform> m_fake;
     std::unique_ptr<TForm1> m_window;
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -79,21 +81,20 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        SetProgramDirPath(path("program"));
-        QVERIFY(QDir().mkpath(path("program")));
+        m_user = std::make_unique<UserFolders>(path("program"));
         QDir::setCurrent(m_dir->path());
         DocumentLock::setFolder(path("locks"));
         Clock::setFixedToday(QDate(2026, 12, 22));
         m_fake = std::make_unique<FakePlatform>();
-        writeFile(path("program/mrw.ini"), "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
+        writeFile(OptionsFilePath(), "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
     }
     void cleanup() {
         m_window.reset();
         m_fake.reset();
         QDir::setCurrent(QDir::tempPath());
         makeEntriesWritable(m_dir->path());
+        m_user.reset();
         m_dir.reset();
-        SetProgramDirPath(QString());
         DocumentLock::setFolder(QString());
         Clock::setFixedToday(QDate());
     }
@@ -116,7 +117,7 @@ private slots:
         QTest::newRow("the options file named") << "ini" << "opcje.ini" << "opcje.ini" << int(KeptFile::Options);
         QTest::newRow("the options file by another path") << "ini" << "./opcje.ini" << "opcje.ini" << int(KeptFile::Options);
         QTest::newRow("the options file not yet written") << "" << "opcje.ini" << "opcje.ini" << int(KeptFile::Options);
-        QTest::newRow("the program's mrw.ini") << "" << "program/mrw.ini" << none << int(KeptFile::Options);
+        QTest::newRow("the program's mrw.ini") << "" << "program/config/Mirawen/mrw.ini" << none << int(KeptFile::Options);
         QTest::newRow("an earlier report") << "report" << "3b-raport.txt" << none << int(KeptFile::None);
         QTest::newRow("an earlier report, read-only") << "report-ro" << "3b-raport.txt" << none << int(KeptFile::None);
         QTest::newRow("an empty file") << "empty" << "puste.txt" << none << int(KeptFile::None);
@@ -275,14 +276,14 @@ private slots:
         QVERIFY(!QFileInfo::exists(path("raport")));
     }
 
-    // The page and the spreadsheet file of the program folder, the cards' PDF:
+    // The page and the spreadsheet file beside the sheet, the cards' PDF:
     // a sheet in their place stays, and the box names it.
     void windowReportsNeverReplaceASheet_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("chosen"); // in the save dialog
-        QTest::newRow("HTML") << "BitBtnEksportujHML" << "program/dane.htm" << "";
-        QTest::newRow("spreadsheet") << "BitBtnEksportujDoMSExcel" << "program/dane.csv" << "";
+        QTest::newRow("HTML") << "BitBtnEksportujHML" << "3b.htm" << "";
+        QTest::newRow("spreadsheet") << "BitBtnEksportujDoMSExcel" << "3b.csv" << "";
         QTest::newRow("cards' PDF") << "mm3_zwkZapiszKarteczkiPdf" << "3a.pdf" << "3a.pdf";
         QTest::newRow("cards' PDF, typed without .pdf") << "mm3_zwkZapiszKarteczkiPdf" << "3a.pdf" << "3a";
     }
@@ -311,7 +312,7 @@ private slots:
     // "Zestawienie szkoły...": a sheet where a file of the summary goes stops
     // both files; written, with nothing to open the page, the box tells where.
     void schoolSummaryFromTheWindow_data() {
-        QTest::addColumn<QString>("sheetAs"); // a sheet in the program folder under this name
+        QTest::addColumn<QString>("sheetAs"); // a sheet in the chosen folder under this name
         QTest::addColumn<bool>("opens");
         QTest::newRow("a sheet where the page goes") << "zestawienie-szkoly.htm" << true;
         QTest::newRow("a sheet where the spreadsheet file goes") << "zestawienie-szkoly.csv" << true;
@@ -322,9 +323,9 @@ private slots:
         QFETCH(bool, opens);
         TForm1* w = startOnConferenceTab();
         QVERIFY(w);
-        const QString html = path("program/zestawienie-szkoly.htm"), csv = path("program/zestawienie-szkoly.csv");
-        if (!sheetAs.isEmpty()) putOtherSheet("program/" + sheetAs);
-        const QByteArray before = readFile(path("program/" + sheetAs));
+        const QString html = path("zestawienie-szkoly.htm"), csv = path("zestawienie-szkoly.csv");
+        if (!sheetAs.isEmpty()) putOtherSheet(sheetAs);
+        const QByteArray before = readFile(path(sheetAs));
         m_fake->openSucceeds = opens;
         m_fake->folderNames.enqueue(m_dir->path());
         w->mm3_zwkZestawienieSzkoly->trigger();
@@ -333,8 +334,8 @@ private slots:
         const ShownMessage& m = m_fake->messages[0];
         if (!sheetAs.isEmpty()) {
             QCOMPARE(m.icon, QMessageBox::Critical);
-            QVERIFY2(m.text.contains(path("program/" + sheetAs) + "\n"), qPrintable(m.text));
-            QCOMPARE(readFile(path("program/" + sheetAs)), before);
+            QVERIFY2(m.text.contains(path(sheetAs) + "\n"), qPrintable(m.text));
+            QCOMPARE(readFile(path(sheetAs)), before);
             QCOMPARE(QFileInfo::exists(html), sheetAs == "zestawienie-szkoly.htm");
             QCOMPARE(QFileInfo::exists(csv), sheetAs == "zestawienie-szkoly.csv");
             QVERIFY(m_fake->openedDocuments.isEmpty());

@@ -650,17 +650,16 @@ private slots:
     }
 
     void commandsWriteWhatTheyCompute() {
-        SetProgramDirPath(m_dir->path());
         const ClassDocument doc = loadFixtureClass(true);
-        QCOMPARE(HtmlReportPath(), path(QStringLiteral("dane.htm")));
-        QCOMPARE(SpreadsheetPath(), path(QStringLiteral("dane.csv")));
-        QVERIFY(WriteHtmlReport(HtmlReportPath(), doc.form, doc.summary, kToday).ok);
-        QVERIFY(WriteSpreadsheet(SpreadsheetPath(), doc.sheet, doc.counts, doc.summary, ProgramOptions()).ok);
+        const QString sheet = path(QStringLiteral("3b.txt"));
+        QCOMPARE(HtmlReportPath(sheet), path(QStringLiteral("3b.htm")));
+        QCOMPARE(SpreadsheetPath(sheet), path(QStringLiteral("3b.csv")));
+        QVERIFY(WriteHtmlReport(HtmlReportPath(sheet), doc.form, doc.summary, kToday).ok);
+        QVERIFY(WriteSpreadsheet(SpreadsheetPath(sheet), doc.sheet, doc.counts, doc.summary, ProgramOptions()).ok);
         const QString txt = TextReportTarget(path(QStringLiteral("Raport.TXT")));
         QVERIFY(WriteTextReport(txt, doc.form, doc.summary).ok);
-        SetProgramDirPath(QString());
-        QCOMPARE(readFile(path(QStringLiteral("dane.htm"))), fixture("report_class_expected.htm"));
-        QCOMPARE(readFile(path(QStringLiteral("dane.csv"))), fixture("report_class_expected.csv"));
+        QCOMPARE(readFile(path(QStringLiteral("3b.htm"))), fixture("report_class_expected.htm"));
+        QCOMPARE(readFile(path(QStringLiteral("3b.csv"))), fixture("report_class_expected.csv"));
         QCOMPARE(readFile(path(QStringLiteral("Raport.TXT"))), fixture("report_class_expected.txt"));
     }
 

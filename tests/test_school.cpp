@@ -142,7 +142,6 @@ private slots:
         makeEntriesWritable(path("klasy"));
         m_dir.reset();
         Clock::setFixedToday(QDate());
-        SetProgramDirPath(QString());
     }
 
     // --- The model ---
@@ -490,28 +489,25 @@ private slots:
 
     void windowCommand() {
         FakePlatform fake;
-        SetProgramDirPath(path("program"));
-        QDir().mkpath(path("program"));
         fake.folderNames.enqueue(path("klasy"));
         ShowSchoolSummary(nullptr, path("klasy"), ProgramOptions());
         QCOMPARE(fake.folderDialogs.size(), 1);
         QCOMPARE(fake.folderDialogs[0].directory, path("klasy"));
         QCOMPARE(fake.messages.size(), 0);
-        QCOMPARE(fake.openedDocuments, QStringList{path("program/zestawienie-szkoly.htm")});
+        QCOMPARE(fake.openedDocuments, QStringList{path("klasy/zestawienie-szkoly.htm")});
         const SchoolSummary s = ComputeSchoolSummary(classesInOrder({"1a.txt", "2c.txt", "3b.txt"}), 3);
-        QCOMPARE(readFile(path("program/zestawienie-szkoly.htm")), SchoolHtmlBytes(s, kToday));
-        QCOMPARE(readFile(path("program/zestawienie-szkoly.csv")), fixture("school_expected.csv"));
+        QCOMPARE(readFile(path("klasy/zestawienie-szkoly.htm")), SchoolHtmlBytes(s, kToday));
+        QCOMPARE(readFile(path("klasy/zestawienie-szkoly.csv")), fixture("school_expected.csv"));
     }
 
     void windowCommandCancelled() {
         FakePlatform fake;
-        SetProgramDirPath(path("program"));
-        QDir().mkpath(path("program"));
+        const QStringList before = QDir(path("klasy")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         ShowSchoolSummary(nullptr, path("klasy"), ProgramOptions());
         QCOMPARE(fake.folderDialogs.size(), 1);
         QVERIFY(fake.messages.isEmpty());
         QVERIFY(fake.openedDocuments.isEmpty());
-        QVERIFY(QDir(path("program")).isEmpty());
+        QCOMPARE(QDir(path("klasy")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
 
     // Faults and failed writes are told; the page opens only when written.
@@ -535,8 +531,6 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, opened);
         FakePlatform fake;
-        SetProgramDirPath(path("program"));
-        QDir().mkpath(path("program"));
         QString folder = path("klasy");
         if (setup == "empty-folder") {
             folder = path("pusty");
@@ -546,7 +540,7 @@ private slots:
             QFile::remove(path("klasy/3b.mrw"));
             QDir().mkpath(path("klasy/3b.mrw"));
         } else if (setup == "htm-folder") {
-            QDir().mkpath(path("program/zestawienie-szkoly.htm"));
+            QDir().mkpath(path("klasy/zestawienie-szkoly.htm"));
         }
         fake.folderNames.enqueue(folder);
         ShowSchoolSummary(nullptr, QString(), ProgramOptions());
@@ -557,16 +551,15 @@ private slots:
         QVERIFY2(fake.messages[0].text.startsWith(text), qPrintable(fake.messages[0].text));
         QCOMPARE(!fake.openedDocuments.isEmpty(), opened);
         if (setup == "htm-folder") {
-            QVERIFY(fake.messages[0].text.contains(path("program/zestawienie-szkoly.htm")));
-            QVERIFY(QFileInfo::exists(path("program/zestawienie-szkoly.csv")));
+            QVERIFY(fake.messages[0].text.contains(path("klasy/zestawienie-szkoly.htm")));
+            QVERIFY(QFileInfo::exists(path("klasy/zestawienie-szkoly.csv")));
         }
-        if (setup == "empty-folder") QVERIFY(!QFileInfo::exists(path("program/zestawienie-szkoly.htm")));
+        if (setup == "empty-folder") QVERIFY(!QFileInfo::exists(folder + "/zestawienie-szkoly.htm"));
     }
 
     // With Qt's own box: the folder's name is shown as plain text.
     void windowCommandRealBox() {
         RealBoxPlatform platform;
-        SetProgramDirPath(path("program"));
         const QString folder = path("<b>pusty</b>");
         QDir().mkpath(folder);
         platform.folderNames.enqueue(folder);
@@ -622,16 +615,18 @@ private slots:
                  QByteArray(fixture("school_expected.csv")).replace(';', '#'));
     }
 
-    // Without --out both files go to the program's folder.
+    // Without --out both files go to the current folder, never beside the program.
     void commandLineDefaultFolder() {
         QDir().mkpath(path("program"));
+        QDir().mkpath(path("praca"));
         const QString copy = path("program/mirawen");
         QVERIFY(QFile::copy(program(), copy));
-        const Run r = runProgram(copy, {"--options", path("mrw.ini"), path("klasy/2c.txt")}, m_dir->path());
+        const Run r = runProgram(copy, {"--options", path("mrw.ini"), path("klasy/2c.txt")}, path("praca"));
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.outLines().mid(1), (QStringList{"Zapisano: " + path("program/zestawienie-szkoly.htm"),
-                                                   "Zapisano: " + path("program/zestawienie-szkoly.csv")}));
-        QVERIFY(QFileInfo::exists(path("program/zestawienie-szkoly.csv")));
+        QCOMPARE(r.outLines().mid(1), (QStringList{"Zapisano: " + path("praca/zestawienie-szkoly.htm"),
+                                                   "Zapisano: " + path("praca/zestawienie-szkoly.csv")}));
+        QVERIFY(QFileInfo::exists(path("praca/zestawienie-szkoly.csv")));
+        QCOMPARE(QDir(path("program")).entryList(QDir::Files), QStringList{"mirawen"});
     }
 
     void commandLineFaults_data() {

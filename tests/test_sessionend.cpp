@@ -5,10 +5,12 @@
 #include "app/mainwindow.h"
 #include "app/sessionend.h"
 #include "common/appdirs.h"
+#include "options/programoptions.h"
 #include "common/clock.h"
 #include "common/safekeeping.h"
 #include "conference/conferenceform.h"
 #include "fakeplatform.h"
+#include "userfolders.h"
 #include "sheet/sheetrecovery.h"
 #include "sheet/sheetview.h"
 
@@ -141,15 +143,16 @@ private:
     std::unique_ptr<TForm1> m_window;
     std::unique_ptr<QSignalSpy> m_ended;
     QByteArray m_dataHome;
+    std::unique_ptr<UserFolders> m_user;
 };
 
 void TestSessionEnd::init() {
     m_dir = std::make_unique<QTemporaryDir>();
-    SetProgramDirPath(m_dir->path());
+    m_user = std::make_unique<UserFolders>(m_dir->filePath(QStringLiteral("user")));
     DocumentLock::setFolder(m_dir->filePath(QStringLiteral("locks")));
     Clock::setFixedToday(QDate(2026, 12, 22));
     m_fake = std::make_unique<SignalWhileAsking>();
-    writeFile(m_dir->filePath(QStringLiteral("mrw.ini")), "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
+    writeFile(OptionsFilePath(), "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
     // The trash and the program's data folder inside the test's folder.
     m_dataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", m_dir->filePath(QStringLiteral("share")).toLocal8Bit());
@@ -160,8 +163,8 @@ void TestSessionEnd::cleanup() {
     m_window.reset();
     m_fake.reset();
     qputenv("XDG_DATA_HOME", m_dataHome);
+    m_user.reset();
     m_dir.reset();
-    SetProgramDirPath(QString());
     DocumentLock::setFolder(QString());
     Clock::setFixedToday(QDate());
 }

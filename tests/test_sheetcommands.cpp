@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "common/codec.h"
 #include "fakeplatform.h"
+#include "userfolders.h"
 #include "options/completingcombobox.h"
 #include "options/programoptions.h"
 #include "sheet/bulkentrydialog.h"
@@ -264,11 +265,12 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakePlatform> m_fake;
     std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<UserFolders> m_user;
 };
 
 void TestSheetCommands::init() {
     m_dir = std::make_unique<QTemporaryDir>();
-    SetProgramDirPath(m_dir->path());
+    m_user = std::make_unique<UserFolders>(m_dir->filePath(QStringLiteral("user")));
     Clock::setFixedToday(QDate(2026, 12, 22));
     m_fake = std::make_unique<FakePlatform>();
 }
@@ -276,13 +278,13 @@ void TestSheetCommands::init() {
 void TestSheetCommands::cleanup() {
     m_window.reset();
     m_fake.reset();
+    m_user.reset();
     m_dir.reset();
-    SetProgramDirPath(QString());
     Clock::setFixedToday(QDate());
 }
 
 TForm1* TestSheetCommands::start(const QByteArray& sheet, const QByteArray& ini) {
-    writeFile(m_dir->filePath(QStringLiteral("mrw.ini")), ini);
+    writeFile(OptionsFilePath(), ini);
     if (!sheet.isNull()) writeFile(sheetPath(), sheet);
     m_fake->fileNames.enqueue(sheetPath());
     m_window = std::make_unique<TForm1>();

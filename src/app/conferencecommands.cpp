@@ -82,11 +82,11 @@ void TForm1::mm3_zwkEksportujDoPlikuTekstowegoClick() {
 }
 
 void TForm1::mm3_zwkEksportujDaneDoHTMLClick() {
-    handOutReport(WriteHtmlReport(HtmlReportPath(), TabSheet3->form(), TabSheet3->summary(), Clock::today()));
+    handOutReport(WriteHtmlReport(HtmlReportPath(m_sheetPath), TabSheet3->form(), TabSheet3->summary(), Clock::today()));
 }
 
 void TForm1::mm3_zwkEksportujDoMSExcelClick() {
-    handOutReport(WriteSpreadsheet(SpreadsheetPath(), m_sheet, ComputeGradeCounts(m_sheet), TabSheet3->summary(),
+    handOutReport(WriteSpreadsheet(SpreadsheetPath(m_sheetPath), m_sheet, ComputeGradeCounts(m_sheet), TabSheet3->summary(),
                                    Options()));
 }
 

@@ -5,6 +5,7 @@
 #include "common/codec.h"
 #include "common/messages.h"
 #include "common/platform.h"
+#include "common/recentsheets.h"
 #include "common/text.h"
 #include "conference/conferenceform.h"
 #include "conference/conferencetab.h"
@@ -21,6 +22,7 @@
 #include "sheet/sheetrecovery.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QGuiApplication>
@@ -132,8 +134,6 @@ TForm1::~TForm1() {
 
 QString TForm1::MainCaption() { return QStringLiteral("Mirawen - zestawienie wyników klasyfikacji"); }
 
-QString TForm1::ProgramDir() const { return ProgramDirPath(); }
-
 QString TForm1::ConferencePathFor(const QString& sheetPath) { return ConferenceFilePath(sheetPath); }
 
 void TForm1::buildMenus() {
@@ -155,6 +155,11 @@ void TForm1::buildMenus() {
     MainMenu1->addMenu(mm1_ZestawienieOcen);
     QMenu* m = mm1_ZestawienieOcen;
     mm1_ZestawienieOcenOtworz = addItem(m, "mm1_ZestawienieOcenOtworz", QStringLiteral("&Otwórz..."));
+    mm1_ZestawienieOcenOstatnio = addSubmenu(MainMenu1, "mm1_ZestawienieOcenOstatnio", QStringLiteral("Ostatnio otwierane"));
+    m->addMenu(mm1_ZestawienieOcenOstatnio);
+    // Refilled on every showing: a sheet removed meanwhile is left out.
+    connect(m, &QMenu::aboutToShow, this, &TForm1::fillRecentSheets);
+    fillRecentSheets();
     m->addSeparator();
     m->addAction(TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow);
     m->addAction(TabSheet1->mm1_ZestawienieOcenImportuj);
@@ -242,7 +247,8 @@ void TForm1::FormShow() {
         chosen = QFileInfo(chosen).absoluteFilePath();
     } else {
         FileDialogRequest request;
-        request.directory = ProgramDir();
+        request.directory = DefaultFileFolder();
+        request.history = RecentSheetFolders();
         request.fileName = SchoolYearText() + LowerCase(Trim(QStringLiteral("_SymbolKlasy")));
         request.filter = QStringLiteral("Plik tekstowy (*.txt)");
         request.defaultSuffix = QStringLiteral("txt");
@@ -254,6 +260,8 @@ void TForm1::FormShow() {
         return;
     }
     m_startedUp = true;
+    NoteSheetOpened(chosen);
+    fillRecentSheets();
     SaveSheet();
     PageControl1Change();
     activateWindow();
@@ -494,6 +502,29 @@ void TForm1::mm1_ZestawienieOcenOtworzClick() {
     }
     Platform::instance().startNewInstance();
     endProgram();
+}
+
+void TForm1::openRecentSheet(const QString& path) {
+    if (!saveAllBeforeEnding()) {
+        takeFocusBack();
+        return;
+    }
+    Platform::instance().startNewInstance(path);
+    endProgram();
+}
+
+void TForm1::fillRecentSheets() {
+    QMenu* menu = mm1_ZestawienieOcenOstatnio;
+    menu->clear();
+    const QStringList sheets = RecentSheets();
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QString path = sheets[i];
+        QString shown = QDir::toNativeSeparators(path);
+        QAction* a = menu->addAction(QStringLiteral("&%1 ").arg(i + 1) + shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        a->setObjectName(QStringLiteral("mm1_ZestawienieOcenOstatnio%1").arg(i + 1));
+        connect(a, &QAction::triggered, this, [this, path] { openRecentSheet(path); });
+    }
+    menu->setEnabled(!sheets.isEmpty());
 }
 
 void TForm1::mm1_ZestawienieOcenOpcjeClick() {

@@ -29,7 +29,6 @@ public:
     ~TForm1() override;
 
     // Paths of the open class. SheetPath is empty until a file is chosen.
-    QString ProgramDir() const;
     QString SheetPath() const { return m_sheetPath; }
     QString ConferencePath() const { return m_conferencePath; }
     static QString ConferencePathFor(const QString& sheetPath);
@@ -71,6 +70,8 @@ public:
     // MainMenu1 shows the sheet tab's commands between these.
     QMenu* mm1_ZestawienieOcen = nullptr;
     QAction* mm1_ZestawienieOcenOtworz = nullptr;
+    // "Ostatnio otwierane": the sheets opened last (RecentSheets), newest first.
+    QMenu* mm1_ZestawienieOcenOstatnio = nullptr;
     QAction* mm1_ZestawienieOcenOpcje = nullptr;
     QAction* mm1_ZestawienieOcenWyjscie = nullptr;
 
@@ -106,6 +107,8 @@ public slots:
     void SessionEnd();
     void PageControl1Change();
     void mm1_ZestawienieOcenOtworzClick();
+    // As "Otwórz...", the new instance opening `path` without asking.
+    void openRecentSheet(const QString& path);
     void mm1_ZestawienieOcenOpcjeClick();
     void mm1_ZestawienieOcenWyjscieClick();
     // The conference tab's commands (its buttons and MainMenu3).
@@ -124,6 +127,7 @@ protected:
 
 private:
     void buildMenus();
+    void fillRecentSheets();
     void buildConferenceCommands();
     // A report written: shown by the shell, or its failure named.
     void handOutReport(const FileResult& written);

@@ -71,7 +71,7 @@ public:
     QString saveFileName(QWidget*, const FileDialogRequest&) override { return QString(); }
     QString folderName(QWidget*, const FileDialogRequest&) override { return QString(); }
     QColor pickColor(QWidget*, const QColor&) override { return QColor(); }
-    bool startNewInstance() override { return false; }
+    bool startNewInstance(const QString&) override { return false; }
     bool openDocument(const QString&) override { return false; }
 
 private:

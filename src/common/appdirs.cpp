@@ -2,20 +2,34 @@
 
 #include "common/text.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
 
 namespace {
-QString g_dir;
-
 QString withSlash(QString d) {
     if (!d.endsWith(QLatin1Char('/'))) d += QLatin1Char('/');
     return d;
 }
+const QLatin1String kFolderName("Mirawen");
 } // namespace
+
+QString ConfigDirPath() {
+    // The generic folder: the application's own would add the organisation's name.
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) + kFolderName +
+           QLatin1Char('/');
+}
+
+QString StateFilePath() { return ConfigDirPath() + QStringLiteral("stan.ini"); }
+
+QString DocumentsDirPath() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) return QString();
+    const QString dir = withSlash(documents) + kFolderName;
+    QDir().mkpath(dir);
+    return withSlash(dir);
+}
 
 bool IsInstalledProgramDir(const QString& exeDir) {
 #ifdef MIRAWEN_INSTALL_MARKER
@@ -26,21 +40,11 @@ bool IsInstalledProgramDir(const QString& exeDir) {
 #endif
 }
 
-QString ProgramDirPath() {
-    if (!g_dir.isEmpty()) return g_dir;
-    const QString exeDir = QCoreApplication::applicationDirPath();
+QString OldProgramDirPath(const QString& exeDir) {
     const QFileInfo fi(exeDir);
-    if (!exeDir.isEmpty() && fi.isDir() && fi.isWritable() && !IsInstalledProgramDir(exeDir)) {
-        g_dir = withSlash(exeDir);
-    } else {
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir().mkpath(data);
-        g_dir = withSlash(data);
-    }
-    return g_dir;
+    if (!exeDir.isEmpty() && fi.isDir() && fi.isWritable() && !IsInstalledProgramDir(exeDir)) return withSlash(exeDir);
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
-
-void SetProgramDirPath(const QString& dir) { g_dir = dir.isEmpty() ? QString() : withSlash(dir); }
 
 QString ConferenceFilePath(const QString& sheetPath) {
     const QString path = Trim(sheetPath);

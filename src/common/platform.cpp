@@ -1,5 +1,7 @@
 #include "common/platform.h"
 
+#include "common/recentsheets.h"
+
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -15,7 +17,8 @@ QString runFileDialog(QWidget* parent, const FileDialogRequest& r, QFileDialog::
     if (!r.title.isEmpty()) dlg.setWindowTitle(r.title);
     dlg.setAcceptMode(mode);
     dlg.setFileMode(mode == QFileDialog::AcceptSave || r.mayCreate ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!r.directory.isEmpty()) dlg.setDirectory(r.directory);
+    dlg.setDirectory(r.directory.isEmpty() ? DefaultFileFolder() : r.directory);
+    if (!r.history.isEmpty()) dlg.setHistory(r.history);
     if (!r.filter.isEmpty()) dlg.setNameFilter(r.filter);
     if (!r.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(r.defaultSuffix);
     // Qt's own dialog behaves the same on every desktop and takes new names.
@@ -58,7 +61,7 @@ QString QtPlatform::folderName(QWidget* parent, const FileDialogRequest& request
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly, true);
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (!request.directory.isEmpty()) dlg.setDirectory(request.directory);
+    dlg.setDirectory(request.directory.isEmpty() ? DefaultFileFolder() : request.directory);
     if (dlg.exec() != QDialog::Accepted) return QString();
     const QStringList chosen = dlg.selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
@@ -68,8 +71,9 @@ QColor QtPlatform::pickColor(QWidget* parent, const QColor& initial) {
     return QColorDialog::getColor(initial, parent);
 }
 
-bool QtPlatform::startNewInstance() {
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+bool QtPlatform::startNewInstance(const QString& sheet) {
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                   sheet.isEmpty() ? QStringList() : QStringList{sheet});
 }
 
 bool QtPlatform::openDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }

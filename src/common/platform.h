@@ -5,16 +5,18 @@
 #include <QColor>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
 struct FileDialogRequest {
     QString title;       // empty: the dialog's default title
-    QString directory;   // initial directory; empty: the current one
+    QString directory;   // initial directory; empty: DefaultFileFolder()
     QString fileName;    // proposed name
     QString filter;      // "Plik tekstowy (*.txt)"
     QString defaultSuffix;
     bool mayCreate = false; // an open dialog that also takes a name that does not exist
+    QStringList history;    // folders offered in the dialog's history, newest first
 };
 
 class Platform {
@@ -31,8 +33,9 @@ public:
     virtual QString folderName(QWidget* parent, const FileDialogRequest& request) = 0;
     // The chosen colour, or an invalid colour when cancelled.
     virtual QColor pickColor(QWidget* parent, const QColor& initial) = 0;
-    // Starts another instance of this program.
-    virtual bool startNewInstance() = 0;
+    // Starts another instance of this program, on `sheet` when one is named
+    // (otherwise the new instance asks for one).
+    virtual bool startNewInstance(const QString& sheet = QString()) = 0;
     // Hands a written file to the program associated with its type.
     virtual bool openDocument(const QString& path) = 0;
 
@@ -50,6 +53,6 @@ public:
     QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
     QString folderName(QWidget* parent, const FileDialogRequest& request) override;
     QColor pickColor(QWidget* parent, const QColor& initial) override;
-    bool startNewInstance() override;
+    bool startNewInstance(const QString& sheet = QString()) override;
     bool openDocument(const QString& path) override;
 };

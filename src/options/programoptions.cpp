@@ -3,8 +3,12 @@
 #include "common/appdirs.h"
 #include "common/codec.h"
 #include "common/collation.h"
+#include "common/files.h"
 #include "common/text.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <algorithm>
 
 namespace {
@@ -69,7 +73,26 @@ ProgramOptions& Options() {
     return options;
 }
 
-QString OptionsFilePath() { return ProgramDirPath() + QStringLiteral("mrw.ini"); }
+QString OptionsFilePath() { return ConfigDirPath() + QStringLiteral("mrw.ini"); }
+
+FileResult TakeOverOldOptions(const QString& exeDir) {
+    const QString target = OptionsFilePath();
+    const QFileInfo now(target);
+    if (now.exists() || now.isSymLink()) return FileResult{};
+    const QString takenKey = QStringLiteral("opcje/przejete_z");
+    QSettings state(StateFilePath(), QSettings::IniFormat);
+    if (state.contains(takenKey)) return FileResult{};
+    const QString old = OldProgramDirPath(exeDir) + QStringLiteral("mrw.ini");
+    if (old == target || !QFileInfo(old).isFile()) return FileResult{};
+    const ReadResult read = ReadWholeFile(old);
+    if (!read.ok) return FileResult{false, old, read.error};
+    QDir().mkpath(ConfigDirPath());
+    // The bytes as they were, marks too: the file is the user's.
+    const FileResult written =
+        WriteFileAtomically(target, read.data, IsReadOnly(old) ? FileMark::ReadOnly : FileMark::Plain);
+    if (written.ok) state.setValue(takenKey, old);
+    return written;
+}
 
 QString ReadKeyValue(const QStringList& lines, const QString& key) {
     for (const QString& line : lines) {
@@ -231,6 +254,8 @@ QByteArray OptionsFileBytes(const ProgramOptions& o) {
 }
 
 FileResult SaveOptions(const ProgramOptions& options, const QString& path) {
+    // The configuration folder is made by the first save of the options.
+    if (path == OptionsFilePath()) QDir().mkpath(ConfigDirPath());
     return WriteFileAtomically(path, OptionsFileBytes(options), FileMark::ReadOnly);
 }
 

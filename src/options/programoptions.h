@@ -53,8 +53,14 @@ struct ProgramOptions {
 // The one record of the program, read in place by every subsystem.
 ProgramOptions& Options();
 
-// ProgramDirPath() + "mrw.ini", the folder used as it is (never lower-cased).
+// ConfigDirPath() + "mrw.ini", the folder used as it is (never lower-cased).
 QString OptionsFilePath();
+// Once, when OptionsFilePath() does not exist yet: copies the bytes of
+// mrw.ini from the old place (OldProgramDirPath of `exeDir`) there, keeping the
+// old file; the state file records it, so a later removal of the new file does
+// not bring the old one back. Returns the file written (ok with an empty path
+// when nothing was to be taken over) or the failure.
+FileResult TakeOverOldOptions(const QString& exeDir);
 
 // Line matching. `key` includes its "=". A line belongs to the key when,
 // trimmed, it begins with the key, letters compared without regard to case
@@ -89,7 +95,8 @@ QByteArray OptionsFileBytes(const ProgramOptions& options);
 // True when the bytes begin as every options file does (or are empty): what
 // an interrupted save of the file leaves (DiscardLeftovers).
 bool IsOptionsFileStart(const QByteArray& bytes);
-// Writes OptionsFileBytes atomically and leaves the file read-only. On
+// Writes OptionsFileBytes atomically and leaves the file read-only (the
+// configuration folder is created for OptionsFilePath()). On
 // failure the previous file stays as it was and the result carries the reason.
 FileResult SaveOptions(const ProgramOptions& options, const QString& path);
 // `options` to OptionsFilePath().

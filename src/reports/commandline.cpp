@@ -137,6 +137,7 @@ void SetUpApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Mirawen"));
     QCoreApplication::setOrganizationName(QStringLiteral("Mirawen"));
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    TakeOverOldOptions(QCoreApplication::applicationDirPath());
 }
 
 QString VersionText() { return QStringLiteral("Mirawen, wersja " MIRAWEN_VERSION); }

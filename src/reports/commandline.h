@@ -41,7 +41,7 @@ int UsageError(const QString& text, const QString& usage);
 // printing the help or the version, 2 after a usage fault.
 int ParseCommand(QCommandLineParser& parser, const QStringList& arguments, const QString& usage);
 // The options file: the one --options names (which must exist), else mrw.ini
-// of the program folder (missing: every option at its default). Returns -1 to
+// of the configuration folder (missing: every option at its default). Returns -1 to
 // go on, 1 after a fault, 2 for an empty name.
 int ReadCommandOptions(const QCommandLineParser& parser, const QString& usage, ProgramOptions& options, QString& path);
 // The trimmed folder of --out, empty when not given. Returns -1 to go on, 2
@@ -51,7 +51,8 @@ int ReadOutFolder(const QCommandLineParser& parser, const QString& usage, QStrin
 // "Mirawen, wersja …" of --version.
 QString VersionText();
 
-// The application's names and the Polish locale, for every way the program runs.
+// The application's names and the Polish locale, for every way the program runs;
+// mrw.ini of the old place taken over (TakeOverOldOptions).
 void SetUpApplication();
 
 // "3b" of "klasy/3b.txt": the file name without its last extension.

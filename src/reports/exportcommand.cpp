@@ -88,7 +88,7 @@ QString ExportUsageText() {
     s += QStringLiteral(
         "                    (bez tych opcji zapisywane są wszystkie raporty)\n"
         "  --out FOLDER      folder raportów (domyślnie: folder każdego zestawienia)\n"
-        "  --options PLIK    plik opcji (domyślnie: mrw.ini w folderze programu)\n"
+        "  --options PLIK    plik opcji (domyślnie: ~/.config/Mirawen/mrw.ini)\n"
         "  -h, --help        wyświetla tę pomoc\n"
         "  -v, --version     wyświetla wersję programu\n\n"
         "Argumenty:\n"

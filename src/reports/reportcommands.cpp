@@ -1,9 +1,11 @@
 #include "reports/reportcommands.h"
 
-#include "common/appdirs.h"
 #include "common/safekeeping.h"
 #include "common/text.h"
+#include "reports/commandline.h"
 #include "reports/reportguard.h"
+
+#include <QFileInfo>
 
 FileMark ReportFileMark(ReportKind kind) {
     return kind == ReportKind::Spreadsheet ? FileMark::Plain : FileMark::ReadOnly;
@@ -34,8 +36,16 @@ QString TextReportTarget(const QString& chosenName) {
     return SameTextCI(QStringView(name).right(txt.size()), txt) ? name : name + txt;
 }
 
-QString HtmlReportPath() { return ProgramDirPath() + QStringLiteral("dane.htm"); }
-QString SpreadsheetPath() { return ProgramDirPath() + QStringLiteral("dane.csv"); }
+namespace {
+QString besideSheet(const QString& sheetPath, const char* suffix) {
+    const QString sheet = Trim(sheetPath);
+    if (sheet.isEmpty()) return QString();
+    return QFileInfo(sheet).absolutePath() + QLatin1Char('/') + FileStem(sheet) + QLatin1String(suffix);
+}
+} // namespace
+
+QString HtmlReportPath(const QString& sheetPath) { return besideSheet(sheetPath, ".htm"); }
+QString SpreadsheetPath(const QString& sheetPath) { return besideSheet(sheetPath, ".csv"); }
 
 FileResult WriteTextReport(const QString& target, const ConferenceForm& form, const ClassificationSummary& summary) {
     return WriteReportFile(ReportKind::Text, target, TextReportBytes(form, summary));

@@ -34,9 +34,11 @@ bool MayOpenReport(const FileResult& written);
 // with ".txt" appended unless it already ends in ".txt" in any letter case.
 // Empty for an empty name.
 QString TextReportTarget(const QString& chosenName);
-// "dane.htm" and "dane.csv" in the program folder.
-QString HtmlReportPath();
-QString SpreadsheetPath();
+// The page and the spreadsheet file of a class: beside its sheet, named after
+// it as the command line names them (3b.txt: 3b.htm, 3b.csv). Empty for an
+// empty sheet path.
+QString HtmlReportPath(const QString& sheetPath);
+QString SpreadsheetPath(const QString& sheetPath);
 
 // The three commands on the values of the conference tab. The text export
 // saves the conference form first; that save is the window's.

@@ -21,8 +21,8 @@ QString SummaryUsageText() {
         "Zapisuje zestawienie wyników klasyfikacji szkoły, wiersz dla każdej klasy, bez okna programu:\n"
         "zestawienie-szkoly.htm i zestawienie-szkoly.csv.\n"
         "Zestawienia ocen ani pliki .mrw nie są zmieniane.\n\nOpcje:\n"
-        "  --out FOLDER      folder zestawienia szkoły (domyślnie: folder programu)\n"
-        "  --options PLIK    plik opcji (domyślnie: mrw.ini w folderze programu)\n"
+        "  --out FOLDER      folder zestawienia szkoły (domyślnie: folder bieżący)\n"
+        "  --options PLIK    plik opcji (domyślnie: ~/.config/Mirawen/mrw.ini)\n"
         "  -h, --help        wyświetla tę pomoc\n"
         "  -v, --version     wyświetla wersję programu\n\n"
         "Argumenty:\n"
@@ -45,7 +45,7 @@ int RunSummaryCommand(const QStringList& arguments) {
     if (const int done = ReadCommandOptions(parser, usage, options, optionsPath); done >= 0) return done;
     QString outDir;
     if (const int done = ReadOutFolder(parser, usage, outDir); done >= 0) return done;
-    if (outDir.isEmpty()) outDir = ProgramDirPath();
+    if (outDir.isEmpty()) outDir = QDir::currentPath();
 
     const SchoolReading reading = ReadSchool(sources, options);
     for (const SchoolNote& n : reading.notes) {

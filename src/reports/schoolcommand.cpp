@@ -1,6 +1,5 @@
 #include "reports/schoolcommand.h"
 
-#include "common/appdirs.h"
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/platform.h"
@@ -43,7 +42,7 @@ void ShowSchoolSummary(QWidget* parent, const QString& defaultFolder, const Prog
     // Neither file is written when one of them would replace the tutor's data.
     bool refused = false;
     for (const QString& name : {SchoolHtmlName(), SchoolCsvName()}) {
-        const FileResult r = CheckReportTarget(QDir(ProgramDirPath()).filePath(name));
+        const FileResult r = CheckReportTarget(QDir(folder).filePath(name));
         if (r.ok) continue;
         showWriteFault(r);
         refused = true;
@@ -51,7 +50,7 @@ void ShowSchoolSummary(QWidget* parent, const QString& defaultFolder, const Prog
     if (refused) return;
 
     const SchoolSummary summary = ComputeSchoolSummary(reading.classes, RankingSize(options));
-    const SchoolFilesResult written = WriteSchoolFiles(ProgramDirPath(), summary, options, Clock::today());
+    const SchoolFilesResult written = WriteSchoolFiles(folder, summary, options, Clock::today());
     for (const FileResult& r : {written.html, written.csv})
         if (!r.ok) showWriteFault(r);
     if (!faults.isEmpty())

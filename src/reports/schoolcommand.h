@@ -1,6 +1,6 @@
 #pragma once
 // The window's school summary: asks for the folder of the classes, writes
-// zestawienie-szkoly.htm and zestawienie-szkoly.csv into the program folder
+// zestawienie-szkoly.htm and zestawienie-szkoly.csv into the folder chosen
 // and opens the page. Dialogs, boxes and the shell go through the platform seam.
 #include "options/programoptions.h"
 

@@ -1,0 +1,5 @@
+#include "userfolders.h"
+
+namespace {
+const OwnUserFolders g_ownUserFolders;
+} // namespace
