@@ -50,3 +50,7 @@ QString ConferenceFilePath(const QString& sheetPath) {
     const QString name = path.mid(slash + 1);
     return folder + name.left(std::max<qsizetype>(0, name.size() - 4)) + QStringLiteral(".mrw");
 }
+
+QString StateFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/stan.ini");
+}

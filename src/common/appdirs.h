@@ -16,3 +16,7 @@ void SetProgramDirPath(const QString& dir);
 // four characters of its file name replaced by ".mrw" (the folder part is
 // never cut); empty for an empty path.
 QString ConferenceFilePath(const QString& sheetPath);
+
+// The window's remembered place and size (QSettings INI), apart from mrw.ini:
+// stan.ini in the per-user configuration folder.
+QString StateFilePath();
