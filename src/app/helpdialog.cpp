@@ -43,7 +43,9 @@ void fitImages(QTextDocument* doc) {
             const QTextFragment frag = it.fragment();
             if (!frag.charFormat().isImageFormat()) continue;
             QTextImageFormat img = frag.charFormat().toImageFormat();
-            const QImage picture = doc->resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+            const QVariant data = doc->resource(QTextDocument::ImageResource, QUrl(img.name()));
+            const QImage picture =
+                data.typeId() == QMetaType::QImage ? data.value<QImage>() : QImage::fromData(data.toByteArray());
             if (picture.isNull() || picture.width() <= kImageWidth) continue;
             img.setWidth(kImageWidth);
             img.setHeight(qreal(picture.height()) * kImageWidth / picture.width());
