@@ -1481,17 +1481,25 @@ void TestMainWindow::guideShowsItsPicturesAndFollowsItsLinks() {
 
     // Every picture of the guide is in the document, as the file in docs/img holds it.
     QStringList images;
+    QStringList tooWide;
     QStringList links;
     QSet<QString> anchors;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            if (f.isImageFormat()) images << f.toImageFormat().name();
+            if (f.isImageFormat()) {
+                const QTextImageFormat img = f.toImageFormat();
+                images << img.name();
+                // Shown no wider than the page, so that it is seen whole.
+                const qreal width = img.width() > 0 ? img.width() : QImage(docsFile(img.name())).width();
+                if (width > browser->viewport()->width()) tooWide << img.name();
+            }
             if (!f.anchorHref().isEmpty()) links << f.anchorHref();
             for (const QString& n : f.anchorNames()) anchors.insert(n);
         }
     }
     QVERIFY(images.contains(QStringLiteral("img/zestawienie-ocen.png")));
+    QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(QLatin1Char(' '))));
     for (const QString& name : images) {
         const QImage shown = resourceImage(doc, name);
         const QImage file(docsFile(name));

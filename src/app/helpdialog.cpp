@@ -3,10 +3,14 @@
 #include "common/text.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QtMath>
 #include <QGuiApplication>
-#include <QImage>
+#include <QImageReader>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -14,10 +18,10 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
-// Pictures wider than this are shown scaled down to it.
-constexpr int kImageWidth = 800;
+constexpr int kPageWidth = 800;
 
 // Every heading becomes an anchor named as the guide's links name it.
 void nameHeadings(QTextDocument* doc) {
@@ -37,18 +41,20 @@ void nameHeadings(QTextDocument* doc) {
     }
 }
 
-void fitImages(QTextDocument* doc) {
+// Pictures wider than the page are scaled down to its width.
+void fitImages(QTextDocument* doc, int width) {
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (!frag.charFormat().isImageFormat()) continue;
             QTextImageFormat img = frag.charFormat().toImageFormat();
-            const QVariant data = doc->resource(QTextDocument::ImageResource, QUrl(img.name()));
-            const QImage picture =
-                data.typeId() == QMetaType::QImage ? data.value<QImage>() : QImage::fromData(data.toByteArray());
-            if (picture.isNull() || picture.width() <= kImageWidth) continue;
-            img.setWidth(kImageWidth);
-            img.setHeight(qreal(picture.height()) * kImageWidth / picture.width());
+            const QSize picture =
+                QImageReader(QLatin1Char(':') + TfrmPodrecznik::GuideUrl().resolved(QUrl(img.name())).path()).size();
+            if (!picture.isValid()) continue;
+            const int shown = std::min(picture.width(), width);
+            if (qRound(img.width()) == shown) continue;
+            img.setWidth(shown);
+            img.setHeight(qreal(picture.height()) * shown / picture.width());
             QTextCursor c(doc);
             c.setPosition(frag.position());
             c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
@@ -67,7 +73,7 @@ TfrmPodrecznik::TfrmPodrecznik(QWidget* parent) : QDialog(parent) {
     BrowserPodrecznik->setOpenLinks(false);
     BrowserPodrecznik->setSource(GuideUrl(), QTextDocument::MarkdownResource);
     nameHeadings(BrowserPodrecznik->document());
-    fitImages(BrowserPodrecznik->document());
+    BrowserPodrecznik->viewport()->installEventFilter(this);
     connect(BrowserPodrecznik, &QTextBrowser::anchorClicked, this, &TfrmPodrecznik::followLink);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -77,10 +83,22 @@ TfrmPodrecznik::TfrmPodrecznik(QWidget* parent) : QDialog(parent) {
     layout->addWidget(BrowserPodrecznik, 1);
     layout->addWidget(buttons);
 
-    QSize size(kImageWidth + 120, 760);
+    QSize size(kPageWidth + 120, 760);
     if (const QScreen* s = parent ? parent->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(s->availableGeometry().size() - QSize(40, 80));
     resize(size);
+}
+
+bool TfrmPodrecznik::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == BrowserPodrecznik->viewport() && event->type() == QEvent::Resize) {
+        QTextDocument* doc = BrowserPodrecznik->document();
+        // Room is kept for the vertical scroll bar, which the pictures' own height brings.
+        const int bar = BrowserPodrecznik->verticalScrollBar()->isVisible()
+                            ? 0
+                            : BrowserPodrecznik->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        fitImages(doc, BrowserPodrecznik->viewport()->width() - bar - 2 * qCeil(doc->documentMargin()) - 4);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QUrl TfrmPodrecznik::GuideUrl() { return QUrl(QStringLiteral("qrc:/docs/podrecznik.md")); }

@@ -21,6 +21,9 @@ public:
     // lower case, blanks as "-", other punctuation left out.
     static QString HeadingAnchor(const QString& heading);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void followLink(const QUrl& url);
 };
