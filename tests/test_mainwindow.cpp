@@ -1,5 +1,6 @@
 // The main window driven through its real widgets, with the platform seam
 // answering the file dialog and the message boxes.
+#include "app/helpdialog.h"
 #include "app/mainwindow.h"
 #include "common/appdirs.h"
 #include "common/clock.h"
@@ -17,6 +18,7 @@
 #include "options/completingcombobox.h"
 #include "options/optionsdialog.h"
 #include "options/programoptions.h"
+#include "reports/commandline.h"
 #include "reports/reportcommands.h"
 #include "sheet/sheetfile.h"
 #include "sheet/sheetview.h"
@@ -40,7 +42,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFragment>
 #include <memory>
 
 namespace {
@@ -173,6 +186,16 @@ private slots:
     void startWithUtf8Sheet_data();
     void startWithUtf8Sheet();
     void utf8FormReadOnConferenceTab();
+    void captionNamesFileAndTab_data();
+    void captionNamesFileAndTab();
+    void helpMenuOnEveryBar_data();
+    void helpMenuOnEveryBar();
+    void shortcutsOnEveryTab_data();
+    void shortcutsOnEveryTab();
+    void guideShowsItsPicturesAndFollowsItsLinks();
+    void placeRememberedBetweenRuns_data();
+    void placeRememberedBetweenRuns();
+    void oneFontInEveryWindow();
 
 private:
     // Starts the window with the file dialog answering `answer`.
@@ -195,6 +218,7 @@ void TestMainWindow::init() {
     DocumentLock::setFolder(m_dir->filePath(QStringLiteral("locks")));
     Clock::setFixedToday(QDate(2026, 12, 22));
     m_fake = std::make_unique<FakePlatform>();
+    // The window's remembered place goes to the test's own configuration folder (UserFolders).
     // The bulk-entry dialog at start-up is switched off for these tests.
     writeFile(OptionsFilePath(), "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
 }
@@ -247,8 +271,7 @@ void TestMainWindow::startWithNewName() {
     QCOMPARE(asked.defaultSuffix, QStringLiteral("txt"));
     QVERIFY(asked.mayCreate);
     QCOMPARE(readFile(path), fixture("sheet_empty.txt"));
-    QVERIFY(w->windowTitle().startsWith(QStringLiteral("Mirawen ")));
-    QVERIFY(w->windowTitle().endsWith(QStringLiteral(" - [7b.txt]")));
+    QCOMPARE(w->windowTitle(), QStringLiteral("7b.txt – Zestawienie ocen – Mirawen"));
     QCOMPARE(w->ConferencePath(), m_dir->filePath(QStringLiteral("7b.mrw")));
     QCOMPARE(w->PageControl1->currentIndex(), 0);
     QVERIFY(!w->PageControl1->isTabVisible(2));
@@ -262,7 +285,7 @@ void TestMainWindow::startWithExistingSheet() {
     writeFile(path, fixture("sheet_example.txt"));
     TForm1* w = start(QStringLiteral("  ") + path);
     QVERIFY(w && w->startedUp());
-    QVERIFY(w->windowTitle().endsWith(QStringLiteral(" - [klasa7b.txt]")));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Klasa7B.txt – Zestawienie ocen – Mirawen"));
     QCOMPARE(w->SheetPath(), path); // used as chosen: this file system tells letter case apart
     QCOMPARE(w->ConferencePath(), m_dir->filePath(QStringLiteral("Klasa7B.mrw")));
     QCOMPARE(readFile(path), fixture("sheet_example.txt"));
@@ -1374,6 +1397,283 @@ void TestMainWindow::utf8FormReadOnConferenceTab() {
     w->PageControl1->setCurrentIndex(1);
     w->PageControl1->setCurrentIndex(2);
     QCOMPARE(m_fake->messages.size(), 1);
+}
+
+namespace {
+// Shows tab `index` by the tab bar as the user does ("Liczba ocen" first for the
+// conference tab); false when it could not be reached.
+bool showTab(TForm1* w, int index) {
+    if (index == 2 && w->PageControl1->currentIndex() == 0) clickTab(w, 1);
+    if (index != w->PageControl1->currentIndex()) clickTab(w, index);
+    return w->PageControl1->currentIndex() == index;
+}
+
+QWidget* keyTarget(QWidget* w) { return QApplication::focusWidget() ? QApplication::focusWidget() : w; }
+
+// An image of a document's resources, whatever form its loader gave it.
+QImage resourceImage(QTextDocument* doc, const QString& name) {
+    const QVariant v = doc->resource(QTextDocument::ImageResource, QUrl(name));
+    if (v.canConvert<QImage>() && v.typeId() != QMetaType::QByteArray) return v.value<QImage>();
+    return QImage::fromData(v.toByteArray());
+}
+
+QString docsFile(const QString& name) { return QStringLiteral(MIRAWEN_TEST_DATA "/../../docs/") + name; }
+} // namespace
+
+void TestMainWindow::captionNamesFileAndTab_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("sheet tab") << 0 << QStringLiteral("Klasa 3B.txt – Zestawienie ocen – Mirawen");
+    QTest::newRow("counts tab") << 1 << QStringLiteral("Klasa 3B.txt – Liczba ocen – Mirawen");
+    QTest::newRow("conference tab") << 2 << QStringLiteral("Klasa 3B.txt – Zestawienie wyników klasyfikacji – Mirawen");
+}
+
+void TestMainWindow::captionNamesFileAndTab() {
+    QFETCH(int, tab);
+    QFETCH(QString, caption);
+    // Before a file is open the caption names the tab and the program only.
+    QCOMPARE(TForm1().windowTitle(), QStringLiteral("Zestawienie ocen – Mirawen"));
+    const QString path = m_dir->filePath(QStringLiteral("Klasa 3B.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(showTab(w, tab));
+    QCOMPARE(w->windowTitle(), caption);
+    // Back on the first tab the caption follows.
+    clickTab(w, 0);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Klasa 3B.txt – Zestawienie ocen – Mirawen"));
+}
+
+void TestMainWindow::helpMenuOnEveryBar_data() {
+    QTest::addColumn<int>("tab");
+    QTest::newRow("sheet tab") << 0;
+    QTest::newRow("counts tab") << 1;
+    QTest::newRow("conference tab") << 2;
+}
+
+void TestMainWindow::helpMenuOnEveryBar() {
+    QFETCH(int, tab);
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(showTab(w, tab));
+    QMenu* help[] = {w->mm1_Pomoc, w->mm2_Pomoc, w->mm3_Pomoc};
+    QMenuBar* bar = w->currentMenu();
+    QCOMPARE(bar->actions().last(), help[tab]->menuAction());
+    QCOMPARE(help[tab]->title(), QStringLiteral("&Pomoc"));
+    QCOMPARE(menuTexts(help[tab]), QStringList({"&Podręcznik", "&O programie"}));
+
+    // Alt+P opens this bar's "Pomoc"; O chooses "O programie".
+    QTest::keyClick(keyTarget(w), Qt::Key_P, Qt::AltModifier);
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == help[tab]; }, 2000));
+    QTest::keyClick(help[tab], Qt::Key_O);
+    QCOMPARE(m_fake->messages.size(), 1);
+    const ShownMessage& about = m_fake->messages[0];
+    QCOMPARE(about.icon, QMessageBox::Information);
+    QCOMPARE(about.caption, QStringLiteral("O programie"));
+    QVERIFY2(about.text.startsWith(VersionText() + QLatin1Char('\n')), qPrintable(about.text));
+    QVERIFY(VersionText().contains(QRegularExpression(QStringLiteral("wersja \\d+\\.\\d+"))));
+    QVERIFY(about.text.contains(QStringLiteral("Licencja: GPL-3.0-or-later")));
+    QVERIFY(about.text.contains(QStringLiteral("klasyfikac")));
+}
+
+enum class KeyEffect { NewInstance, ExitQuestion, Guide };
+Q_DECLARE_METATYPE(KeyEffect)
+
+void TestMainWindow::shortcutsOnEveryTab_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<KeyEffect>("effect");
+    const char* tabs[] = {"sheet tab", "counts tab", "conference tab"};
+    for (int tab = 0; tab < 3; ++tab) {
+        QTest::addRow("Ctrl+O, %s", tabs[tab]) << tab << QKeySequence(Qt::CTRL | Qt::Key_O) << KeyEffect::NewInstance;
+        QTest::addRow("Ctrl+Q, %s", tabs[tab]) << tab << QKeySequence(Qt::CTRL | Qt::Key_Q) << KeyEffect::ExitQuestion;
+        QTest::addRow("F1, %s", tabs[tab]) << tab << QKeySequence(Qt::Key_F1) << KeyEffect::Guide;
+    }
+}
+
+void TestMainWindow::shortcutsOnEveryTab() {
+    QFETCH(int, tab);
+    QFETCH(QKeySequence, keys);
+    QFETCH(KeyEffect, effect);
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(showTab(w, tab));
+    m_fake->answers.enqueue(QMessageBox::No);
+    QTest::keySequence(keyTarget(w), keys);
+    switch (effect) {
+    case KeyEffect::NewInstance:
+        QCOMPARE(m_fake->instancesStarted, 1);
+        QCOMPARE(m_ended->count(), 1);
+        break;
+    case KeyEffect::ExitQuestion:
+        QCOMPARE(m_fake->messages.size(), 1);
+        QCOMPARE(m_fake->messages[0].text, QStringLiteral("Czy chcesz wyjść z programu?"));
+        QVERIFY(w->isVisible());
+        QVERIFY(m_ended->isEmpty());
+        break;
+    case KeyEffect::Guide:
+        QVERIFY(w->frmPodrecznik);
+        QVERIFY(QTest::qWaitForWindowExposed(w->frmPodrecznik));
+        QVERIFY(w->frmPodrecznik->BrowserPodrecznik->toPlainText().contains(QStringLiteral("podręcznik wychowawcy")));
+        QVERIFY(m_fake->messages.isEmpty());
+        break;
+    }
+    if (effect != KeyEffect::NewInstance) QCOMPARE(m_fake->instancesStarted, 0);
+}
+
+void TestMainWindow::guideShowsItsPicturesAndFollowsItsLinks() {
+    TForm1* w = start(m_dir->filePath(QStringLiteral("7b.txt")));
+    QVERIFY(w && w->startedUp());
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(keyTarget(w), Qt::Key_F1);
+    QVERIFY(w->frmPodrecznik);
+    QVERIFY(QTest::qWaitForWindowExposed(w->frmPodrecznik));
+    QTextBrowser* browser = w->frmPodrecznik->BrowserPodrecznik;
+    QTextDocument* doc = browser->document();
+
+    // Every picture of the guide is in the document, as the file in docs/img holds it.
+    QStringList images;
+    QStringList tooWide;
+    QStringList links;
+    QSet<QString> anchors;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.isImageFormat()) {
+                const QTextImageFormat img = f.toImageFormat();
+                images << img.name();
+                // Shown no wider than the page, so that it is seen whole.
+                const qreal width = img.width() > 0 ? img.width() : QImage(docsFile(img.name())).width();
+                if (width > browser->viewport()->width()) tooWide << img.name();
+            }
+            if (!f.anchorHref().isEmpty()) links << f.anchorHref();
+            for (const QString& n : f.anchorNames()) anchors.insert(n);
+        }
+    }
+    QVERIFY(images.contains(QStringLiteral("img/zestawienie-ocen.png")));
+    QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(QLatin1Char(' '))));
+    for (const QString& name : images) {
+        const QImage shown = resourceImage(doc, name);
+        const QImage file(docsFile(name));
+        QVERIFY2(!file.isNull(), qPrintable(name));
+        QVERIFY2(!shown.isNull(), qPrintable(name));
+        QCOMPARE(shown.size(), file.size());
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), file.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // Each link to a section of the guide has its heading to go to.
+    QStringList sections;
+    for (const QString& href : links)
+        if (href.startsWith(QLatin1Char('#'))) sections << QUrl(href).fragment();
+    QVERIFY(sections.contains(QStringLiteral("3-zakładka-zestawienie-ocen")));
+    for (const QString& section : sections) QVERIFY2(anchors.contains(section), qPrintable(section));
+
+    // A click on an entry of the table of contents brings its heading to the top.
+    const QString target = QStringLiteral("5-zakładka-zestawienie-wyników-klasyfikacji");
+    int linkPos = -1;
+    QTextBlock heading;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (linkPos < 0 && frag.charFormat().anchorHref() == QLatin1Char('#') + target)
+                linkPos = frag.position() + frag.length() / 2;
+            if (frag.charFormat().anchorNames().contains(target)) heading = b;
+        }
+    }
+    QVERIFY(linkPos >= 0);
+    QVERIFY(heading.isValid());
+    auto headingTop = [&] {
+        return int(doc->documentLayout()->blockBoundingRect(heading).top()) - browser->verticalScrollBar()->value();
+    };
+    QVERIFY(headingTop() > browser->viewport()->height());
+    QTextCursor c(doc);
+    c.setPosition(linkPos);
+    const QPoint at = browser->cursorRect(c).center();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(QTest::qWaitFor([&] { return headingTop() >= 0 && headingTop() < 20; }, 2000));
+    QVERIFY(browser->toPlainText().contains(QStringLiteral("podręcznik wychowawcy"))); // still the guide
+}
+
+void TestMainWindow::placeRememberedBetweenRuns_data() {
+    QTest::addColumn<QRect>("placed"); // empty: maximised
+    QTest::newRow("moved and resized") << QRect(30, 40, 700, 450);
+    QTest::newRow("maximised") << QRect();
+}
+
+void TestMainWindow::placeRememberedBetweenRuns() {
+    QFETCH(QRect, placed);
+    const QString path = m_dir->filePath(QStringLiteral("7b.txt"));
+    const QByteArray options = readFile(OptionsFilePath());
+    QVERIFY(!options.isEmpty());
+    QVERIFY(StateFilePath().startsWith(m_dir->filePath(QStringLiteral("user/config/"))));
+    QVERIFY(StateFilePath().endsWith(QStringLiteral("/stan.ini")));
+
+    // Without a remembered place, the window's size follows the screen.
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QRect screen = w->screen()->availableGeometry();
+    QCOMPARE(w->size(), QSize(screen.width() - 4, screen.height() - 88));
+    QCOMPARE(w->frameGeometry().topLeft(), screen.topLeft() + QPoint(2, 2));
+    QVERIFY(!w->isMaximized());
+    if (placed.isNull()) {
+        w->showMaximized();
+        QVERIFY(QTest::qWaitFor([w] { return w->isMaximized(); }, 2000));
+    } else {
+        w->setGeometry(placed);
+        QTRY_COMPARE(w->geometry(), placed);
+    }
+    m_fake->answers.enqueue(QMessageBox::Yes);
+    QVERIFY(w->close());
+    QVERIFY(QFile::exists(StateFilePath()));
+    QCOMPARE(readFile(OptionsFilePath()), options);
+
+    // The next run comes back as it was left.
+    w = start(path);
+    QVERIFY(w && w->startedUp());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    if (placed.isNull()) {
+        QVERIFY(w->isMaximized());
+    } else {
+        QVERIFY(!w->isMaximized());
+        QCOMPARE(w->geometry(), placed);
+    }
+}
+
+void TestMainWindow::oneFontInEveryWindow() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    const QFontInfo content(w->TabSheet1->StringGrid1->font());
+    QCOMPARE(content.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(content.pointSize(), 13);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Pytanie"), QStringLiteral("Czy chcesz wyjść z programu?"),
+                    QMessageBox::Yes | QMessageBox::No, w);
+    auto* combo = w->frmOpcje->findChild<QComboBox*>();
+    QVERIFY(combo);
+    const std::pair<const char*, QWidget*> windows[] = {
+        {"menu bar", w->MainMenu1},
+        {"menu", w->mm1_ZestawienieOcen},
+        {"submenu", w->TabSheet1->mm1_ZestawienieOcenUczen},
+        {"help menu", w->mm3_Pomoc},
+        {"message box", &box},
+        {"options dialog", w->frmOpcje},
+        {"drop-down list", combo->view()},
+    };
+    for (const auto& [name, widget] : windows) {
+        const QFontInfo shown(widget->font());
+        QVERIFY2(shown.family() == content.family(), qPrintable(QStringLiteral("%1: %2").arg(name, shown.family())));
+        QVERIFY2(shown.pointSize() == content.pointSize(),
+                 qPrintable(QStringLiteral("%1: %2 pt").arg(name).arg(shown.pointSize())));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

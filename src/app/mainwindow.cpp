@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/helpdialog.h"
+
 #include "common/appdirs.h"
 #include "common/clock.h"
 #include "common/codec.h"
@@ -17,10 +19,12 @@
 #include "options/pickerdialog.h"
 #include "options/remarkdialogs.h"
 #include "reports/cardprinting.h"
+#include "reports/commandline.h"
 #include "options/programoptions.h"
 #include "sheet/sheetfile.h"
 #include "sheet/sheetrecovery.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -37,6 +42,8 @@
 namespace {
 constexpr int kMinWidth = 623;
 constexpr int kMinHeight = 322;
+// The key of the main window's geometry in the state file.
+const char kGeometryKey[] = "OknoGlowne/geometria";
 
 QAction* addItem(QMenu* menu, const char* name, const QString& caption) {
     QAction* a = menu->addAction(caption);
@@ -54,6 +61,9 @@ QMenu* addSubmenu(QWidget* owner, const char* name, const QString& caption) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     SetMessageParent(this);
+    // Dialogs, message boxes and menus are windows of their own: the font is
+    // the application's, not only this window's.
+    QApplication::setFont(ProgramFont());
 
     // The dialogs exist before the window is first shown; creating the options
     // dialog reads mrw.ini. The sheet tab creates its own dialogs after it.
@@ -88,7 +98,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
 
     setMinimumSize(kMinWidth, kMinHeight);
-    setWindowTitle(MainCaption());
+    updateCaption();
     // The caption is the whole title: no application name appended to it.
     QGuiApplication::setApplicationDisplayName(QString());
 
@@ -132,7 +142,21 @@ TForm1::~TForm1() {
     delete takeCentralWidget();
 }
 
-QString TForm1::MainCaption() { return QStringLiteral("Mirawen - zestawienie wyników klasyfikacji"); }
+QString TForm1::MainCaption(const QString& sheetPath, const QString& tab) {
+    const QString dash = QStringLiteral(" \u2013 ");
+    QString caption = tab + dash + QStringLiteral("Mirawen");
+    if (!Trim(sheetPath).isEmpty()) caption = QFileInfo(sheetPath).fileName() + dash + caption;
+    return caption;
+}
+
+void TForm1::updateCaption() { setWindowTitle(MainCaption(m_sheetPath, PageControl1->tabText(PageControl1->currentIndex()))); }
+
+QFont TForm1::ProgramFont() {
+    // Liberation Sans comes with fonts-liberation2, which the package depends on.
+    QFont f(QStringLiteral("Liberation Sans"), 13);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
 
 QString TForm1::ConferencePathFor(const QString& sheetPath) { return ConferenceFilePath(sheetPath); }
 
@@ -202,16 +226,62 @@ void TForm1::buildMenus() {
     setMenuWidget(menuStack);
     menuStack->setCurrentWidget(MainMenu1);
 
-    for (QAction* a : {mm1_ZestawienieOcenOtworz, mm2_LiczbaGodzinOtworz, mm3_zwkOtworz})
+    // "Pomoc", last on every bar.
+    mmPomocPodrecznik = new QAction(QStringLiteral("&Podręcznik"), this);
+    mmPomocPodrecznik->setObjectName(QStringLiteral("mmPomocPodrecznik"));
+    mmPomocPodrecznik->setShortcut(QKeySequence(Qt::Key_F1));
+    mmPomocOProgramie = new QAction(QStringLiteral("&O programie"), this);
+    mmPomocOProgramie->setObjectName(QStringLiteral("mmPomocOProgramie"));
+    QMenu** helpMenus[] = {&mm1_Pomoc, &mm2_Pomoc, &mm3_Pomoc};
+    QMenuBar* bars[] = {MainMenu1, MainMenu2, MainMenu3};
+    const char* helpNames[] = {"mm1_Pomoc", "mm2_Pomoc", "mm3_Pomoc"};
+    for (int i = 0; i < 3; ++i) {
+        *helpMenus[i] = addSubmenu(bars[i], helpNames[i], QStringLiteral("&Pomoc"));
+        (*helpMenus[i])->addAction(mmPomocPodrecznik);
+        (*helpMenus[i])->addAction(mmPomocOProgramie);
+        bars[i]->addMenu(*helpMenus[i]);
+    }
+    connect(mmPomocPodrecznik, &QAction::triggered, this, &TForm1::mmPomocPodrecznikClick);
+    connect(mmPomocOProgramie, &QAction::triggered, this, &TForm1::mmPomocOProgramieClick);
+
+    // Each bar's copy has the shortcut; only the shown bar's copy answers it.
+    for (QAction* a : {mm1_ZestawienieOcenOtworz, mm2_LiczbaGodzinOtworz, mm3_zwkOtworz}) {
+        a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
         connect(a, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenOtworzClick);
+    }
     for (QAction* a : {mm1_ZestawienieOcenOpcje, mm2_LiczbaGodzinOpcje, mm3_zwkOpcje})
         connect(a, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenOpcjeClick);
-    for (QAction* a : {mm1_ZestawienieOcenWyjscie, mm2_LiczbaGodzinWyjscie, mm3_zwkWyjscie})
+    for (QAction* a : {mm1_ZestawienieOcenWyjscie, mm2_LiczbaGodzinWyjscie, mm3_zwkWyjscie}) {
+        a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
         connect(a, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenWyjscieClick);
+    }
     buildConferenceCommands();
 }
 
 QMenuBar* TForm1::currentMenu() const { return qobject_cast<QMenuBar*>(menuStack->currentWidget()); }
+
+void TForm1::setVisible(bool visible) {
+    // Placed before it first appears, so that it does not jump.
+    if (visible && !m_shownOnce && !isVisible()) placeWindow();
+    QMainWindow::setVisible(visible);
+}
+
+void TForm1::placeWindow() {
+    const QSettings state(StateFilePath(), QSettings::IniFormat);
+    if (restoreGeometry(state.value(QLatin1String(kGeometryKey)).toByteArray())) return;
+    if (QScreen* s = screen()) {
+        const QRect g = s->availableGeometry();
+        resize(std::max(kMinWidth, g.width() - 4), std::max(kMinHeight, g.height() - 88));
+        // move() places the frame with its title bar, not the client area.
+        move(g.left() + 2, g.top() + 2);
+    }
+}
+
+void TForm1::rememberPlace() {
+    QSettings state(StateFilePath(), QSettings::IniFormat);
+    state.setValue(QLatin1String(kGeometryKey), saveGeometry());
+    state.sync();
+}
 
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -223,13 +293,6 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-    QFont f = font();
-    f.setPointSize(13);
-    setFont(f);
-    if (QScreen* s = screen()) {
-        const QRect g = s->availableGeometry();
-        setGeometry(QRect(g.left() + 2, g.top() + 2, std::max(kMinWidth, g.width() - 4), std::max(kMinHeight, g.height() - 88)));
-    }
     PageControl1->blockSignals(true);
     PageControl1->setCurrentIndex(0);
     PageControl1->blockSignals(false);
@@ -360,8 +423,7 @@ bool TForm1::openSheetFile(const QString& path) {
     DiscardLeftovers(SaveLeftovers(OptionsFilePath()), &IsOptionsFileStart);
     m_sheetOnDisk.remember(path, file.data);
     m_sheet.RenumberRows();
-    setWindowTitle(windowTitle() + QStringLiteral(" - [") + LowerCase(QFileInfo(path).fileName()) +
-                   QStringLiteral("]"));
+    updateCaption();
     if (load.utf8)
         ShowMessageBox(MessageInformation, QString(),
                        QStringLiteral("Plik:\n%1\n\njest zapisany w kodowaniu UTF-8. Program odczytał go w tym kodowaniu "
@@ -448,6 +510,7 @@ bool TForm1::saveAllBeforeEnding() {
 
 void TForm1::PageControl1Change() {
     QWidget* page = PageControl1->currentWidget();
+    updateCaption();
     // The conference tab left (its tab bar, a shortcut): its field's exit and its save.
     if (m_shownPage == TabSheet3 && page != TabSheet3) TabSheet3->LeaveForm();
     m_shownPage = page;
@@ -473,6 +536,7 @@ void TForm1::PageControl1Change() {
 void TForm1::closeEvent(QCloseEvent* event) {
     if (m_ending || FormCloseQuery()) {
         event->accept();
+        if (m_startedUp) rememberPlace();
         if (!m_ending) {
             m_ending = true;
             m_sheetLock.release();
@@ -541,5 +605,21 @@ void TForm1::mm1_ZestawienieOcenOpcjeClick() {
 }
 
 void TForm1::mm1_ZestawienieOcenWyjscieClick() { close(); }
+
+void TForm1::mmPomocPodrecznikClick() {
+    if (!frmPodrecznik) frmPodrecznik = new TfrmPodrecznik(this);
+    frmPodrecznik->show();
+    frmPodrecznik->raise();
+    frmPodrecznik->activateWindow();
+}
+
+void TForm1::mmPomocOProgramieClick() {
+    ShowMessageBox(MessageInformation, QStringLiteral("O programie"),
+                   VersionText() +
+                       QStringLiteral("\n\nZestawienie ocen klasy, liczba ocen i zestawienie wyników klasyfikacji "
+                                      "na konferencję klasyfikacyjną: program dla wychowawcy klasy.\n\n"
+                                      "Licencja: GPL-3.0-or-later"));
+    takeFocusBack();
+}
 
 void TForm1::takeFocusBack() { TabSheet1->takeFocusBack(); }

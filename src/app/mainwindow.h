@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QFont;
 class QMenu;
 class QMenuBar;
 class QStackedWidget;
@@ -18,6 +19,7 @@ class GradeChartPanel;
 class GradeCountsTab;
 class TfrmListaWyboru;
 class TfrmOpcje;
+class TfrmPodrecznik;
 class TfrmStatystykaKlas;
 class TfrmUwagiUczacego;
 class TfrmUwagiZachowanie;
@@ -32,7 +34,11 @@ public:
     QString SheetPath() const { return m_sheetPath; }
     QString ConferencePath() const { return m_conferencePath; }
     static QString ConferencePathFor(const QString& sheetPath);
-    static QString MainCaption();
+    // "3b.txt – Zestawienie ocen – Mirawen": the open file as the user named
+    // it (none before one is open), the tab shown and the program.
+    static QString MainCaption(const QString& sheetPath, const QString& tab);
+    // The face and size of every window, box and menu of the program.
+    static QFont ProgramFont();
 
     GradeSheet& sheet() { return m_sheet; }
     // A sheet named on the command line: start-up opens it without asking.
@@ -66,6 +72,8 @@ public:
     TfrmListaWyboru* frmListaWyboru = nullptr;
     TfrmStatystykaKlas* frmStatystykaKlas = nullptr;
     TfrmUwagiZachowanie* frmUwagiZachowanie = nullptr;
+    // Made when first asked for.
+    TfrmPodrecznik* frmPodrecznik = nullptr;
 
     // MainMenu1 shows the sheet tab's commands between these.
     QMenu* mm1_ZestawienieOcen = nullptr;
@@ -91,6 +99,16 @@ public:
     QAction* mm3_zwkOpcje = nullptr;
     QAction* mm3_zwkWyjscie = nullptr;
 
+    // "Pomoc" of every menu bar; its two commands are shared by the three.
+    QMenu* mm1_Pomoc = nullptr;
+    QMenu* mm2_Pomoc = nullptr;
+    QMenu* mm3_Pomoc = nullptr;
+    QAction* mmPomocPodrecznik = nullptr;
+    QAction* mmPomocOProgramie = nullptr;
+
+    // The first showing places the window (placeWindow) before it appears.
+    void setVisible(bool visible) override;
+
     // The menu bar shown now.
     QMenuBar* currentMenu() const;
     bool startedUp() const { return m_startedUp; }
@@ -111,6 +129,8 @@ public slots:
     void openRecentSheet(const QString& path);
     void mm1_ZestawienieOcenOpcjeClick();
     void mm1_ZestawienieOcenWyjscieClick();
+    void mmPomocPodrecznikClick();
+    void mmPomocOProgramieClick();
     // The conference tab's commands (its buttons and MainMenu3).
     void mm3_zwkEksportujDoPlikuTekstowegoClick();
     void mm3_zwkEksportujDaneDoHTMLClick();
@@ -149,6 +169,11 @@ private:
     // The copies an interrupted save left; a newer whole one may replace the bytes.
     QStringList offerRecovery(const QString& path, QByteArray& bytes);
     void switchTab(int step);
+    void updateCaption();
+    // The window's size, place and maximised state from the last run, kept in
+    // StateFilePath(); without one, the frame is placed on the screen.
+    void placeWindow();
+    void rememberPlace();
     // Ends the program without the exit question.
     void endProgram();
     // Start-up's reading of the chosen file; false when start-up must end.
