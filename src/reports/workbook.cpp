@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace {
@@ -269,8 +271,11 @@ WorkbookBytesResult WorkbookBytes(const GradeSheet& sheet, const GradeCounts& co
     writeClassification(classification, summary, form);
     classification.finish();
 
+    errno = 0;
     if (const lxw_error error = workbook_close(book); error != LXW_NO_ERROR) {
-        result.error = QString::fromUtf8(lxw_strerror(error));
+        // The system's reason where there is one (a full disk), else the library's.
+        const int systemError = errno;
+        result.error = systemError ? QString::fromLocal8Bit(strerror(systemError)) : QString::fromUtf8(lxw_strerror(error));
         return result;
     }
     const ReadResult read = ReadWholeFile(QString::fromLocal8Bit(path));
