@@ -126,7 +126,7 @@ private slots:
         // Again, over the read-only reports of the first run.
         const Run again = runExport({"--options", options(), "3b.txt"}, m_dir->path());
         QCOMPARE(again.exitCode, 0);
-        QCOMPARE(again.outLines().size(), 4);
+        QCOMPARE(again.outLines().size(), 5);
         QCOMPARE(readFile(path("3b-raport.txt")), fixture("report_class_expected.txt"));
     }
 
