@@ -106,7 +106,6 @@ class TestWorkbook : public QObject {
 
 private slots:
     void initTestCase() {
-        QString error;
         const QString probe = QStringLiteral("import openpyxl");
         const Run r = runProcess(python(), {QStringLiteral("-c"), probe}, QString());
         if (r.exitCode != 0) QFAIL("python3 with openpyxl is needed (scripts/setup installs python3-openpyxl)");
