@@ -98,7 +98,7 @@ private slots:
         m_dir = nullptr;
     }
 
-    // With no report option all four are written beside the sheet, one line each,
+    // With no report option all five are written beside the sheet, one line each,
     // with the model's bytes and marks; the sheet and the .mrw stay as they were.
     void writesAllReports() {
         const QString sheet = putClass();
@@ -107,7 +107,8 @@ private slots:
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.outLines(), (QStringList{"Zapisano: " + path("3b-raport.txt"), "Zapisano: " + path("3b.htm"),
-                                            "Zapisano: " + path("3b.csv"), "Zapisano: " + path("3b-karteczki.pdf")}));
+                                            "Zapisano: " + path("3b.csv"), "Zapisano: " + path("3b-karteczki.pdf"),
+                                            "Zapisano: " + path("3b.xlsx")}));
         QCOMPARE(readFile(path("3b-raport.txt")), modelBytes(ReportKind::Text, sheet));
         QCOMPARE(readFile(path("3b.htm")), modelBytes(ReportKind::Html, sheet));
         QCOMPARE(readFile(path("3b.csv")), modelBytes(ReportKind::Spreadsheet, sheet));
@@ -117,13 +118,15 @@ private slots:
         QVERIFY(IsReadOnly(path("3b.htm")));
         QVERIFY(!IsReadOnly(path("3b.csv")));
         QVERIFY(readFile(path("3b-karteczki.pdf")).startsWith("%PDF-"));
+        QVERIFY(readFile(path("3b.xlsx")).startsWith("PK\x03\x04"));
+        QVERIFY(!IsReadOnly(path("3b.xlsx")));
         QVERIFY(stateOf(sheet) == sheetBefore);
         QVERIFY(stateOf(path("3b.mrw")) == mrwBefore);
 
         // Again, over the read-only reports of the first run.
         const Run again = runExport({"--options", options(), "3b.txt"}, m_dir->path());
         QCOMPARE(again.exitCode, 0);
-        QCOMPARE(again.outLines().size(), 4);
+        QCOMPARE(again.outLines().size(), 5);
         QCOMPARE(readFile(path("3b-raport.txt")), fixture("report_class_expected.txt"));
     }
 
@@ -154,7 +157,7 @@ private slots:
         const QString out = path("raporty/2011");
         const Run r = runExport({"--options", options(), "--out", out, sheet}, m_dir->path());
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{"3b-karteczki.pdf", "3b-raport.txt", "3b.csv", "3b.htm"}));
+        QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{"3b-karteczki.pdf", "3b-raport.txt", "3b.csv", "3b.htm", "3b.xlsx"}));
         QCOMPARE(readFile(out + "/3b.htm"), modelBytes(ReportKind::Html, sheet));
         QVERIFY(!QFileInfo::exists(path("3b.htm")));
     }
@@ -317,7 +320,7 @@ private slots:
         const Run r = runExport({"--options", options(), "brak.txt", "3b.txt"}, m_dir->path());
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains("brak.txt"));
-        QCOMPARE(r.outLines().size(), 4);
+        QCOMPARE(r.outLines().size(), 5);
         QCOMPARE(readFile(path("3b-raport.txt")), fixture("report_class_expected.txt"));
     }
 
@@ -325,7 +328,7 @@ private slots:
         Run r = runExport({"--help"}, m_dir->path());
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("Użycie: mirawen export [opcje] ZESTAWIENIE..."));
-        for (const char* o : {"--text", "--html", "--csv", "--cards", "--out FOLDER", "--options PLIK", "--version"})
+        for (const char* o : {"--text", "--html", "--csv", "--cards", "--xlsx", "--out FOLDER", "--options PLIK", "--version"})
             QVERIFY2(r.out.contains(QString::fromLatin1(o)), o);
         r = runExport({"-v"}, m_dir->path());
         QCOMPARE(r.exitCode, 0);
@@ -343,9 +346,10 @@ private slots:
         const Run r = runExport(args, m_dir->path());
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.outLines().size(), 400);
+        QCOMPARE(r.outLines().size(), 500);
         QCOMPARE(r.outLines().at(3), QStringLiteral("Bez karteczek (w zestawieniu nie ma uczniów): klasa000.txt"));
-        QCOMPARE(r.outLines().last(), QStringLiteral("Zapisano: klasa099-karteczki.pdf"));
+        QCOMPARE(r.outLines().last(), QStringLiteral("Zapisano: klasa099.xlsx"));
+        QVERIFY(QFileInfo::exists(path("klasa000.xlsx"))); // a workbook without pupils still has its sheets
         QVERIFY(!QFileInfo::exists(path("klasa000-karteczki.pdf")));
         QCOMPARE(readFile(path("klasa099.csv")), modelBytes(ReportKind::Spreadsheet, path("klasa099.txt")));
         QCOMPARE(QDir(m_dir->path()).entryList({"*.mrw"}), QStringList()); // none created

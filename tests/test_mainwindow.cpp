@@ -353,7 +353,8 @@ void TestMainWindow::menusInOrder() {
     QCOMPARE(menuTexts(w->mm2_LiczbaGodzin), QStringList({"&Otwórz...", "-", "Opcj&e...", "-", "&Wyjście..."}));
     QCOMPARE(menuTexts(w->mm3_zwk),
              QStringList({"&Otwórz...", "-", "Eksportuj dane do &HTML", "Eksportuj do pliku &tekstowego...",
-                          "Eksportuj zestawienie ocen do &MS Excel", "-", "&Drukowanie karteczek...",
+                          "Eksportuj zestawienie ocen do &MS Excel", "Eksportuj do arkusza .xlsx...", "-",
+                          "&Drukowanie karteczek...",
                           "Zapisz karteczki jako &PDF...", "-", "Zestawienie &szkoły...", "-", "Opcj&e...", "-",
                           "&Wyjście..."}));
     QCOMPARE(w->MainMenu1->actions().first()->text(), QStringLiteral("&Zestawienie ocen"));

@@ -15,6 +15,7 @@
 #include "reports/reportcommands.h"
 #include "reports/reportguard.h"
 #include "reports/schoolcommand.h"
+#include "reports/workbook.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -25,6 +26,7 @@ void TForm1::buildConferenceCommands() {
     connect(mm3_zwkEksportujDoPlikuTekstowego, &QAction::triggered, this,
             &TForm1::mm3_zwkEksportujDoPlikuTekstowegoClick);
     connect(mm3_zwkEksportujDoMSExcel, &QAction::triggered, this, &TForm1::mm3_zwkEksportujDoMSExcelClick);
+    connect(mm3_zwkEksportujDoXlsx, &QAction::triggered, this, &TForm1::mm3_zwkEksportujDoXlsxClick);
     connect(mm3_zwkDrukowanieKarteczek, &QAction::triggered, this, &TForm1::mm3_zwkDrukowanieKarteczekClick);
     connect(mm3_zwkZapiszKarteczkiPdf, &QAction::triggered, this, &TForm1::mm3_zwkZapiszKarteczkiPdfClick);
     connect(mm3_zwkZestawienieSzkoly, &QAction::triggered, this, &TForm1::mm3_zwkZestawienieSzkolyClick);
@@ -88,6 +90,32 @@ void TForm1::mm3_zwkEksportujDaneDoHTMLClick() {
 void TForm1::mm3_zwkEksportujDoMSExcelClick() {
     handOutReport(WriteSpreadsheet(SpreadsheetPath(m_sheetPath), m_sheet, ComputeGradeCounts(m_sheet), TabSheet3->summary(),
                                    Options()));
+}
+
+void TForm1::mm3_zwkEksportujDoXlsxClick() {
+    FileDialogRequest request;
+    request.title = QStringLiteral("Eksportuj do arkusza .xlsx");
+    request.fileName = QStringLiteral("dane.xlsx");
+    // Beside the sheet, named as the command line names it.
+    if (const QString sheet = Trim(m_sheetPath); !sheet.isEmpty()) {
+        request.directory = QFileInfo(sheet).path();
+        request.fileName = FileStem(sheet) + QStringLiteral(".xlsx");
+    }
+    request.filter = QStringLiteral("Skoroszyt programu Excel (*.xlsx)");
+    request.defaultSuffix = QStringLiteral("xlsx");
+    const QString chosen = Platform::instance().saveFileName(this, request);
+    const QString target = WorkbookTarget(chosen);
+    if (target.isEmpty()) return;
+    if (const FileResult refused = CheckReportTarget(target); !refused.ok) {
+        handOutReport(refused);
+        return;
+    }
+    // The dialog asked about the name it returned, not about the one with ".xlsx" added.
+    if (target != Trim(chosen) && QFileInfo::exists(target) &&
+        !AskWarningYesNo(QString(), QStringLiteral("Plik %1 już istnieje. Czy zastąpić go?").arg(target)))
+        return;
+    handOutReport(WriteWorkbook(target, m_sheet, ComputeGradeCounts(m_sheet), TabSheet3->summary(), TabSheet3->form(),
+                                WorkbookClassName(TabSheet3->form(), m_sheetPath)));
 }
 
 void TForm1::mm3_zwkDrukowanieKarteczekClick() {

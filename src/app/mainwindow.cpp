@@ -213,6 +213,7 @@ void TForm1::buildMenus() {
         addItem(mm3_zwk, "mm3_zwkEksportujDoPlikuTekstowego", QStringLiteral("Eksportuj do pliku &tekstowego..."));
     mm3_zwkEksportujDoMSExcel =
         addItem(mm3_zwk, "mm3_zwkEksportujDoMSExcel", QStringLiteral("Eksportuj zestawienie ocen do &MS Excel"));
+    mm3_zwkEksportujDoXlsx = addItem(mm3_zwk, "mm3_zwkEksportujDoXlsx", QStringLiteral("Eksportuj do arkusza .xlsx..."));
     mm3_zwk->addSeparator();
     mm3_zwkDrukowanieKarteczek = addItem(mm3_zwk, "mm3_zwkDrukowanieKarteczek", QStringLiteral("&Drukowanie karteczek..."));
     mm3_zwkZapiszKarteczkiPdf = addItem(mm3_zwk, "mm3_zwkZapiszKarteczkiPdf", QStringLiteral("Zapisz karteczki jako &PDF..."));

@@ -93,6 +93,7 @@ public:
     QAction* mm3_zwkEksportujDaneDoHTML = nullptr;
     QAction* mm3_zwkEksportujDoPlikuTekstowego = nullptr;
     QAction* mm3_zwkEksportujDoMSExcel = nullptr;
+    QAction* mm3_zwkEksportujDoXlsx = nullptr;
     QAction* mm3_zwkDrukowanieKarteczek = nullptr;
     QAction* mm3_zwkZapiszKarteczkiPdf = nullptr;
     QAction* mm3_zwkZestawienieSzkoly = nullptr;
@@ -135,6 +136,7 @@ public slots:
     void mm3_zwkEksportujDoPlikuTekstowegoClick();
     void mm3_zwkEksportujDaneDoHTMLClick();
     void mm3_zwkEksportujDoMSExcelClick();
+    void mm3_zwkEksportujDoXlsxClick();
     void mm3_zwkDrukowanieKarteczekClick();
     void mm3_zwkZapiszKarteczkiPdfClick();
     void mm3_zwkZestawienieSzkolyClick();

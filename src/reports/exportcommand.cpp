@@ -10,6 +10,7 @@
 #include "reports/commandline.h"
 #include "reports/reportcommands.h"
 #include "reports/reportguard.h"
+#include "reports/workbook.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -27,16 +28,18 @@ namespace {
 
 // One report the command can write: its option and its file beside the sheet.
 struct ExportOutput {
-    std::optional<ReportKind> kind; // none: the grade cards
+    std::optional<ReportKind> kind; // none: the grade cards or the workbook
     const char* option;
     const char* description;
     const char* suffix; // appended to the sheet's name without its extension
+    bool workbook = false;
 };
 const ExportOutput kOutputs[] = {
     {ReportKind::Text, "text", "raport tekstowy: NAZWA-raport.txt", "-raport.txt"},
     {ReportKind::Html, "html", "strona HTML: NAZWA.htm", ".htm"},
     {ReportKind::Spreadsheet, "csv", "plik dla arkusza kalkulacyjnego: NAZWA.csv", ".csv"},
     {std::nullopt, "cards", "karteczki z ocenami (PDF): NAZWA-karteczki.pdf", kCardsPdfSuffix},
+    {std::nullopt, "xlsx", "skoroszyt arkusza kalkulacyjnego: NAZWA.xlsx", ".xlsx", true},
 };
 
 int usageError(const QString& text) { return UsageError(text, ExportUsageText()); }
@@ -177,12 +180,14 @@ int RunExportCommand(const QStringList& arguments) {
             continue;
         }
         for (const auto& [output, target] : plan.targets) {
-            if (!output->kind) {
+            if (!output->kind && !output->workbook) {
                 ok = writeCards(plan.sheet, target, doc, options) && ok;
                 continue;
             }
-            const ReportKind kind = *output->kind;
-            const FileResult r = WriteReportFile(kind, target, ReportBytes(kind, doc, options, Clock::today()));
+            const FileResult r = output->workbook
+                                     ? WriteWorkbook(target, doc)
+                                     : WriteReportFile(*output->kind, target,
+                                                       ReportBytes(*output->kind, doc, options, Clock::today()));
             if (r.ok) {
                 PrintLine(stdout, QStringLiteral("Zapisano: ") + r.path);
             } else {
