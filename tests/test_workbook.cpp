@@ -6,10 +6,12 @@
 #include "common/safekeeping.h"
 #include "conference/classdocument.h"
 #include "fakeplatform.h"
+#include "options/programoptions.h"
 #include "processsupport.h"
 #include "reports/workbook.h"
 #include "sheet/sheetfile.h"
 #include "testsupport.h"
+#include "userfolders.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -78,6 +80,7 @@ class TestWorkbook : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<UserFolders> m_user;
     QString path(const QString& name) const { return m_dir->filePath(name); }
     // The hand-derived class as 3b.txt with its 3b.mrw.
     QString putClass() const {
@@ -113,14 +116,16 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        SetProgramDirPath(m_dir->path());
+        m_user = std::make_unique<UserFolders>(path(QStringLiteral("user")));
         DocumentLock::setFolder(path(QStringLiteral("locks")));
         Clock::setFixedToday(QDate(2011, 6, 15));
+        // The window reads the user's options; the command line is given this copy.
+        writeFile(OptionsFilePath(), "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
         writeFile(path(QStringLiteral("mrw.ini")), "START_WyswietlOknoWprPrzedmUczniow=N\r\n");
     }
     void cleanup() {
+        m_user.reset();
         m_dir.reset();
-        SetProgramDirPath(QString());
         DocumentLock::setFolder(QString());
         Clock::setFixedToday(QDate());
     }
