@@ -496,7 +496,7 @@ private slots:
         ShowSchoolSummary(nullptr, path("klasy"), ProgramOptions());
         QCOMPARE(fake.folderDialogs.size(), 1);
         QCOMPARE(fake.folderDialogs[0].directory, path("klasy"));
-        // Both files are named before the page opens.
+        // Both files are named, and the page opened.
         QCOMPARE(fake.messages.size(), 1);
         QCOMPARE(fake.messages[0].icon, QMessageBox::Information);
         QCOMPARE(fake.messages[0].text, "Zapisano pliki:\n" + path("program/zestawienie-szkoly.htm") + "\n" +
@@ -507,8 +507,7 @@ private slots:
         QCOMPARE(readFile(path("program/zestawienie-szkoly.csv")), fixture("school_expected.csv"));
     }
 
-    // Nothing to show the page with: the files are named all the same, and the
-    // user is told why the page did not open.
+    // Nothing to show the page with: the same box says why the page did not open.
     void windowCommandWithoutBrowser() {
         FakePlatform fake;
         fake.openSucceeds = false;
@@ -516,12 +515,11 @@ private slots:
         QDir().mkpath(path("program"));
         fake.folderNames.enqueue(path("klasy"));
         ShowSchoolSummary(nullptr, path("klasy"), ProgramOptions());
-        QCOMPARE(fake.messages.size(), 2);
+        QCOMPARE(fake.messages.size(), 1);
+        QCOMPARE(fake.messages[0].icon, QMessageBox::Information);
         QCOMPARE(fake.messages[0].text, "Zapisano pliki:\n" + path("program/zestawienie-szkoly.htm") + "\n" +
-                                            path("program/zestawienie-szkoly.csv"));
-        QCOMPARE(fake.messages[1].icon, QMessageBox::Information);
-        QCOMPARE(fake.messages[1].text,
-                 "Nie znaleziono programu, który by otworzył stronę:\n" + path("program/zestawienie-szkoly.htm"));
+                                            path("program/zestawienie-szkoly.csv") +
+                                            "\n\nNie znaleziono programu, który by otworzył stronę.");
     }
 
     void windowCommandCancelled() {

@@ -58,16 +58,15 @@ void ShowSchoolSummary(QWidget* parent, const QString& defaultFolder, const Prog
         ShowMessageBox(MessageWarning, QString(),
                        QStringLiteral("Zestawienie szkoły pomija pliki, których nie wczytano:\n") +
                            faults.join(QLatin1Char('\n')));
-    // Every written file is named, then the page opens where a program can show it.
+    // Every written file is named, in one box; the page opens first where a
+    // program can show it.
     QStringList files;
     for (const FileResult& r : {written.html, written.csv})
         if (MayOpenReport(r)) files.append(r.path);
     if (files.isEmpty()) return;
-    ShowMessageBox(MessageInformation, QString(),
-                   QStringLiteral("Zapisano %1:\n%2")
-                       .arg(files.size() > 1 ? QStringLiteral("pliki") : QStringLiteral("plik"),
-                            files.join(QLatin1Char('\n'))));
+    QString text = QStringLiteral("Zapisano %1:\n%2").arg(files.size() > 1 ? QStringLiteral("pliki") : QStringLiteral("plik"),
+                                                          files.join(QLatin1Char('\n')));
     if (MayOpenReport(written.html) && !Platform::instance().openDocument(written.html.path))
-        ShowMessageBox(MessageInformation, QString(),
-                       QStringLiteral("Nie znaleziono programu, który by otworzył stronę:\n%1").arg(written.html.path));
+        text += QStringLiteral("\n\nNie znaleziono programu, który by otworzył stronę.");
+    ShowMessageBox(MessageInformation, QString(), text);
 }
