@@ -157,7 +157,10 @@ void ConferenceTab::buildForm() {
         width = 35;
         for (const ListColumn& c : columns) width += c.width;
         const int frame = 2 * g->frameWidth();
-        g->setFixedWidth(width + frame + g->verticalScrollBar()->sizeHint().width());
+        // At least the table's widths; wider, the last column takes the rest.
+        g->setMinimumWidth(width + frame + g->verticalScrollBar()->sizeHint().width());
+        g->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        g->setFillsWidth(true);
         g->setFixedHeight(26 * (kVisibleRows + 1) + frame);
         g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -295,9 +298,8 @@ void ConferenceTab::buildForm() {
         buttons->addWidget(ButtonKtoPrzerwalNaukePowodU);
         buttons->addStretch(1);
         auto* r = new QHBoxLayout;
-        r->addWidget(StringGridKtoPrzerwalNaukePowod);
+        r->addWidget(StringGridKtoPrzerwalNaukePowod, 1);
         r->addLayout(buttons);
-        r->addStretch(1);
         form->addLayout(r);
     }
     form->addWidget(rule());
@@ -310,21 +312,21 @@ void ConferenceTab::buildForm() {
         row({heading(QStringLiteral("5. Ilość uczniów nieklasyfikowanych:")), MaskEditIloscUczniowNiesklasyfikowanych}));
     StringGridIloscUczniowNieklasyfikowanych =
         grid(&m_summary.StringGridIloscUczniowNieklasyfikowanych, "StringGridIloscUczniowNieklasyfikowanych");
-    form->addLayout(row({StringGridIloscUczniowNieklasyfikowanych}));
+    form->addWidget(StringGridIloscUczniowNieklasyfikowanych);
     form->addWidget(rule());
 
     // 6.
     form->addWidget(heading(QStringLiteral("6. Uczniowie z oceną niedostateczną")));
     StringGridUczniowieOcenaNiedostateczna =
         grid(&m_summary.StringGridUczniowieOcenaNiedostateczna, "StringGridUczniowieOcenaNiedostateczna");
-    form->addLayout(row({StringGridUczniowieOcenaNiedostateczna}));
+    form->addWidget(StringGridUczniowieOcenaNiedostateczna);
     form->addWidget(rule());
 
     // 7.
     form->addWidget(heading(QStringLiteral("7. Uzasadnienie oceny niedostatecznej")));
     StringGridUzasadnienieOcenyNiedostatecznej =
         grid(&m_form.StringGridUzasadnienieOcenyNiedostatecznej, "StringGridUzasadnienieOcenyNiedostatecznej");
-    form->addLayout(row({StringGridUzasadnienieOcenyNiedostatecznej}));
+    form->addWidget(StringGridUzasadnienieOcenyNiedostatecznej);
     ButtonUzasadnienieOcenyNiedostatecznej =
         button(QStringLiteral("Dodaj uczącego i jego uwagi"), "ButtonUzasadnienieOcenyNiedostatecznej");
     ButtonUzasadnienieOcenyNiedostatecznejU =
@@ -352,7 +354,8 @@ void ConferenceTab::buildForm() {
         g->addWidget(sgUczniowieNajlepsi, 1, 0);
         g->addWidget(label(QStringLiteral("b) Najsłabsi")), 0, 1);
         g->addWidget(sgUczniowieNajslabsi, 1, 1);
-        g->setColumnStretch(2, 1);
+        g->setColumnStretch(0, 1);
+        g->setColumnStretch(1, 1);
         form->addLayout(g);
     }
     form->addWidget(rule());
@@ -402,12 +405,11 @@ void ConferenceTab::buildForm() {
         for (const auto& [text, list, justify] : lists) {
             form->addWidget(label(QString::fromUtf8(text)));
             auto* r = new QHBoxLayout;
-            r->addWidget(list);
+            r->addWidget(list, 1);
             auto* b = new QVBoxLayout;
             b->addWidget(justify);
             b->addStretch(1);
             r->addLayout(b);
-            r->addStretch(1);
             form->addLayout(r);
         }
     }
