@@ -28,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -224,6 +226,7 @@ private slots:
     void focusColourMarksTheCurrentCell();
     void listsFillTheWidth_data();
     void listsFillTheWidth();
+    void narrowWindowScrollsTheListsNotTheForm();
     void cutTextInAToolTip_data();
     void cutTextInAToolTip();
     void failedSaveIsWarnedOnce();
@@ -1202,6 +1205,24 @@ void TestConferenceTab::listsFillTheWidth() {
     QCOMPARE(total(), grid->viewport()->width());
     QCOMPARE(shownWidths(grid).last() - lastBefore, grid->width() - before);
     QCOMPARE(shownWidths(grid).mid(0, own.size() - 1), own.mid(0, own.size() - 1));
+}
+
+// In a window narrower than a list's columns, the list scrolls sideways and
+// the form does not: the buttons beside the lists stay in sight.
+void TestConferenceTab::narrowWindowScrollsTheListsNotTheForm() {
+    refresh(formFixtureSheet());
+    tab()->resize(1000, tab()->height());
+    auto* area = control<QScrollArea>(QStringLiteral("ScrollBox1"));
+    CellGrid* wide = tab()->StringGridUzasadnienieOcenyNiedostatecznej;
+    const QList<int> own = ColumnWidths(*wide->table());
+    QVERIFY(QTest::qWaitFor([&] { return wide->width() < 1000; }, 2000));
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(shownWidths(wide), own);
+    QVERIFY(wide->horizontalScrollBar()->maximum() > 0);
+    for (QWidget* b : std::initializer_list<QWidget*>{tab()->ButtonKtoPrzerwalNaukePowodD, tab()->ButtonZachowanieUzasadnienieNaganne}) {
+        const QRect inViewport(b->mapTo(area->viewport(), QPoint(0, 0)), b->size());
+        QVERIFY2(inViewport.right() < area->viewport()->width(), qPrintable(b->objectName()));
+    }
 }
 
 // A text its column cuts shows whole in a tooltip; one that fits shows none.

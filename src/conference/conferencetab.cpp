@@ -34,6 +34,7 @@ const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kTeal(0x00, 0x80, 0x80);
 const QColor kRed(0xFF, 0x00, 0x00);
 constexpr int kVisibleRows = 5;
+constexpr int kNarrowestList = 240;
 
 void paintBase(QWidget* w, const QColor& colour) {
     QPalette p = w->palette();
@@ -157,12 +158,13 @@ void ConferenceTab::buildForm() {
         width = 35;
         for (const ListColumn& c : columns) width += c.width;
         const int frame = 2 * g->frameWidth();
-        // At least the table's widths; wider, the last column takes the rest.
-        g->setMinimumWidth(width + frame + g->verticalScrollBar()->sizeHint().width());
+        // As wide as the window: wider than the table's widths, the last
+        // column takes the rest; narrower, the list scrolls sideways.
+        g->setMinimumWidth(std::min(width, kNarrowestList) + frame + g->verticalScrollBar()->sizeHint().width());
         g->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         g->setFillsWidth(true);
         g->setFixedHeight(26 * (kVisibleRows + 1) + frame);
-        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_grids << g;
         return g;

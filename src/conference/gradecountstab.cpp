@@ -172,6 +172,11 @@ GradeCountsTab::GradeCountsTab(QWidget* parent) : QWidget(parent) {
         "Zestawienie wyników klasyfikacji pojawi się, gdy pierwszy uczeń będzie miał ocenę z pierwszego przedmiotu"));
     LabelBrakZestawienia->setWordWrap(true);
     LabelBrakZestawienia->setContentsMargins(8, 4, 8, 4);
+    LabelBrakZestawienia->setAutoFillBackground(true);
+    QPalette notice = LabelBrakZestawienia->palette();
+    notice.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
+    notice.setColor(QPalette::WindowText, Qt::black);
+    LabelBrakZestawienia->setPalette(notice);
     LabelBrakZestawienia->hide();
 
     layout->addWidget(LabelBrakZestawienia);
