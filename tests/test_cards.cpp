@@ -1052,7 +1052,8 @@ private slots:
         QCOMPARE(m_fake->fileDialogs[0].directory, m_dir->path());
         QCOMPARE(pdfInfo(path("z podglądu.pdf"), "Pages"), QStringLiteral("3"));
         QCOMPARE(pdfInfo(path("z podglądu.pdf"), "Title"), kTitle3b);
-        QCOMPARE(m_fake->messages.size(), 0);
+        QCOMPARE(m_fake->messages.size(), 1);
+        QCOMPARE(m_fake->messages[0].text, QStringLiteral("Zapisano karteczki w pliku:\n") + path("z podglądu.pdf"));
         QCOMPARE(m_otherDialogs, QStringList());
     }
 
@@ -1309,9 +1310,11 @@ private slots:
         QCOMPARE(titles.size(), preview ? 1 : 0);
         QCOMPARE(m_previewsLeftOpen, preview ? 1 : 0);
         QCOMPARE(m_otherDialogs, QStringList());
-        QCOMPARE(m_fake->messages.size(), 1);
+        QCOMPARE(m_fake->messages.size(), written.isEmpty() ? 1 : 2);
         QCOMPARE(m_fake->messages[0].icon, QMessageBox::Question);
         QVERIFY(m_fake->messages[0].text.startsWith(QStringLiteral("Nie skonfigurowano żadnej drukarki")));
+        if (!written.isEmpty())
+            QCOMPARE(m_fake->messages[1].text, QStringLiteral("Zapisano karteczki w pliku:\n") + path(written));
         QCOMPARE(m_fake->fileDialogs.size(), yes ? 1 : 0);
         QStringList expected;
         if (!written.isEmpty()) expected << written;
@@ -1391,7 +1394,11 @@ private slots:
         QCOMPARE(asked.directory, m_dir->path());
         QCOMPARE(asked.filter, QStringLiteral("Dokument PDF (*.pdf)"));
         QCOMPARE(pdfInfo(path("klasa 3b.pdf"), "Pages"), QStringLiteral("3"));
-        QCOMPARE(m_fake->messages.size(), 0);
+        // The user is told where the file went.
+        QCOMPARE(m_fake->messages.size(), 1);
+        QCOMPARE(m_fake->messages[0].icon, QMessageBox::Information);
+        QCOMPARE(m_fake->messages[0].text, QStringLiteral("Zapisano karteczki w pliku:\n") + path("klasa 3b.pdf"));
+        m_fake->messages.clear();
 
         // A folder where the file should be: the error names the file.
         QDir(m_dir->path()).mkdir("zajete.pdf");

@@ -29,9 +29,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTimer>
 #include <memory>
 
@@ -219,6 +223,13 @@ private slots:
     void deleteKey();
     void listButtonsFollowTheSelectedRow();
     void activeFieldHighlight();
+    void focusColourMarksTheCurrentCell_data();
+    void focusColourMarksTheCurrentCell();
+    void listsFillTheWidth_data();
+    void listsFillTheWidth();
+    void narrowWindowScrollsTheListsNotTheForm();
+    void cutTextInAToolTip_data();
+    void cutTextInAToolTip();
     void failedSaveIsWarnedOnce();
     void refreshKeepsAFormNotYetWritten();
     void unreadableFileIsKept();
@@ -294,7 +305,10 @@ void TestConferenceTab::computedPartIsShown() {
         auto* grid = control<CellGrid>(name);
         const CellTable& shown = *grid->table();
         QCOMPARE(shownRows(grid), tableRows(shown));
-        QCOMPARE(shownWidths(grid), ColumnWidths(*expected.table(name)));
+        // The last column takes the rest of the width (listsFillTheWidth).
+        const QList<int> widths = ColumnWidths(*expected.table(name));
+        QCOMPARE(shownWidths(grid).mid(0, widths.size() - 1), widths.mid(0, widths.size() - 1));
+        QVERIFY(shownWidths(grid).last() >= widths.last());
         if (formLists.contains(name)) {
             QCOMPARE(KeyColumn(shown), KeyColumn(*expected.table(name)));
             QCOMPARE(shown.RowCount(), expected.table(name)->RowCount());
@@ -1126,6 +1140,130 @@ void TestConferenceTab::activeFieldHighlight() {
     t->MaskEditDataStanKlasyIndyNaucz2->setMaskedText("2");
     leave();
     QVERIFY(saved("Stan klasy na Xin=2"));
+}
+
+// The focused list shows the focus colour in its current cell only: the rest
+// of its rows and the empty area under them keep the window colour.
+void TestConferenceTab::focusColourMarksTheCurrentCell_data() {
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"StringGridKtoPrzerwalNaukePowod", "StringGridUzasadnienieOcenyNiedostatecznej",
+                             "sgUczniowieNajlepsi", "sbUczenZachowanieWzorowe"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestConferenceTab::focusColourMarksTheCurrentCell() {
+    QFETCH(QString, name);
+    Options().START_KolorE = 0x0000FF; // red
+    refresh(formFixtureSheet());
+    auto* grid = control<CellGrid>(name);
+    const QColor window = QApplication::palette(grid).color(QPalette::Base);
+    focus(grid);
+    QVERIFY(tab()->highlight->isHighlighted(grid));
+    QCOMPARE(grid->palette().color(QPalette::Base), window);
+    const QModelIndex current = grid->currentIndex();
+    QVERIFY(current.isValid());
+    // The share of red pixels in a part of the viewport.
+    QImage shot = grid->viewport()->grab().toImage();
+    auto redShare = [&shot](const QRect& area) {
+        const qreal ratio = shot.devicePixelRatio();
+        int red = 0, all = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x, ++all)
+                red += QColor(shot.pixel((QPointF(x, y) * ratio).toPoint())) == QColor(Qt::red);
+        return all ? double(red) / all : 0.0;
+    };
+    const QRect cell = grid->visualRect(current);
+    QVERIFY2(redShare(cell) > 0.5, qPrintable(QString::number(redShare(cell))));
+    // The other cells of its row and the area under the last row keep the window colour.
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (c != current.column()) QCOMPARE(redShare(grid->visualRect(current.siblingAtColumn(c))), 0.0);
+    const int lastRow = grid->model()->rowCount() - 1;
+    const int below = grid->rowViewportPosition(lastRow) + grid->rowHeight(lastRow) + 2;
+    QVERIFY(below < grid->viewport()->height());
+    QCOMPARE(redShare(QRect(QPoint(0, below), grid->viewport()->rect().bottomRight())), 0.0);
+    // Another field focused: the cell goes back to the usual look.
+    focus(tab()->EditPrzerwalNaukeUczen);
+    QVERIFY(!grid->focusColour().isValid());
+    shot = grid->viewport()->grab().toImage();
+    QCOMPARE(redShare(cell), 0.0);
+}
+
+// The lists are as wide as the window lets them be: the last column takes
+// what the others leave, and follows the window when it is resized.
+void TestConferenceTab::listsFillTheWidth_data() {
+    QTest::addColumn<QString>("name");
+    for (const QString& name : ClassificationSummary::ListTableNames()) QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestConferenceTab::listsFillTheWidth() {
+    QFETCH(QString, name);
+    refresh(formFixtureSheet());
+    auto* grid = control<CellGrid>(name);
+    const QList<int> own = ColumnWidths(*grid->table());
+    auto total = [grid] {
+        int sum = 0;
+        for (int w : shownWidths(grid)) sum += w;
+        return sum;
+    };
+    int sum = 0;
+    for (int w : own) sum += w;
+    tab()->resize(std::max(tab()->width(), sum + 600), tab()->height());
+    QVERIFY(QTest::qWaitFor([&] { return total() == grid->viewport()->width(); }, 2000));
+    QVERIFY2(shownWidths(grid).last() > own.last(), qPrintable(QString::number(shownWidths(grid).last())));
+    const int before = grid->width();
+    const int lastBefore = shownWidths(grid).last();
+    tab()->resize(tab()->width() + 200, tab()->height());
+    QVERIFY(QTest::qWaitFor([&] { return grid->width() > before; }, 2000));
+    QCOMPARE(total(), grid->viewport()->width());
+    QCOMPARE(shownWidths(grid).last() - lastBefore, grid->width() - before);
+    QCOMPARE(shownWidths(grid).mid(0, own.size() - 1), own.mid(0, own.size() - 1));
+}
+
+// In a window narrower than a list's columns, the list scrolls sideways and
+// the form does not: the buttons beside the lists stay in sight.
+void TestConferenceTab::narrowWindowScrollsTheListsNotTheForm() {
+    refresh(formFixtureSheet());
+    tab()->resize(1000, tab()->height());
+    auto* area = control<QScrollArea>(QStringLiteral("ScrollBox1"));
+    CellGrid* wide = tab()->StringGridUzasadnienieOcenyNiedostatecznej;
+    const QList<int> own = ColumnWidths(*wide->table());
+    QVERIFY(QTest::qWaitFor([&] { return wide->width() < 1000; }, 2000));
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(shownWidths(wide), own);
+    QVERIFY(wide->horizontalScrollBar()->maximum() > 0);
+    for (QWidget* b : std::initializer_list<QWidget*>{tab()->ButtonKtoPrzerwalNaukePowodD, tab()->ButtonZachowanieUzasadnienieNaganne}) {
+        const QRect inViewport(b->mapTo(area->viewport(), QPoint(0, 0)), b->size());
+        QVERIFY2(inViewport.right() < area->viewport()->width(), qPrintable(b->objectName()));
+    }
+}
+
+// A text its column cuts shows whole in a tooltip; one that fits shows none.
+void TestConferenceTab::cutTextInAToolTip_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("tip");
+    QTest::newRow("fits") << QStringLiteral("spóźnia się") << false;
+    QTest::newRow("cut") << QString(QStringLiteral("pomaga kolegom w nauce, ")).repeated(12).trimmed() << true;
+}
+
+void TestConferenceTab::cutTextInAToolTip() {
+    QFETCH(QString, text);
+    QFETCH(bool, tip);
+    refresh(formFixtureSheet());
+    CellGrid* grid = tab()->sbUczenZachowanieWzorowe;
+    CellTable* t = grid->table();
+    const int col = t->ColCount() - 1;
+    t->setCell(col, 1, text);
+    grid->sync();
+    const QModelIndex index = grid->model()->index(0, col);
+    QCOMPARE(grid->isCellTextCut(index), tip);
+    QToolTip::hideText();
+    QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    const QPoint at = grid->visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &help);
+    QCOMPARE(QToolTip::isVisible(), tip);
+    if (tip) QCOMPARE(QToolTip::text(), text);
+    QToolTip::hideText();
 }
 
 // ---- Saving ----------------------------------------------------------------------

@@ -116,6 +116,8 @@ private slots:
     void dialogKeys();
     void dialogSearch_data();
     void dialogSearch();
+    void dialogSearchTypedOnTable_data();
+    void dialogSearchTypedOnTable();
     void dialogModalClosesWithEsc();
 };
 
@@ -277,21 +279,27 @@ void TestCountsView::dialogKeys_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("focus"); // where the focus ends; empty when the dialog closed
+    QTest::addColumn<QString>("search"); // the search field's text afterwards
     const QString grid = QStringLiteral("StringGrid1");
     const QString edit = QStringLiteral("Edit1");
-    QTest::newRow("Esc in the table") << grid << int(Qt::Key_Escape) << QStringLiteral("\x1b") << QString();
-    QTest::newRow("Enter in the table") << grid << int(Qt::Key_Return) << QStringLiteral("\r") << QString();
-    QTest::newRow("Space in the table") << grid << int(Qt::Key_Space) << QStringLiteral(" ") << QString();
-    QTest::newRow("Esc in the search") << edit << int(Qt::Key_Escape) << QStringLiteral("\x1b") << QString();
-    QTest::newRow("Enter in the search") << edit << int(Qt::Key_Return) << QStringLiteral("\r") << QString();
-    QTest::newRow("letter in the table") << grid << int(Qt::Key_K) << QStringLiteral("k") << edit;
-    QTest::newRow("Polish letter in the table") << grid << int(Qt::Key_unknown) << QStringLiteral("Ż") << edit;
-    QTest::newRow("digit in the table") << grid << int(Qt::Key_5) << QStringLiteral("5") << edit;
-    QTest::newRow("Backspace in the table") << grid << int(Qt::Key_Backspace) << QStringLiteral("\b") << edit;
-    QTest::newRow("letter on the button") << QStringLiteral("BitBtn1") << int(Qt::Key_A) << QStringLiteral("a") << edit;
-    QTest::newRow("arrow down in the search") << edit << int(Qt::Key_Down) << QString() << grid;
-    QTest::newRow("arrow up in the search") << edit << int(Qt::Key_Up) << QString() << grid;
-    QTest::newRow("arrow down in the table") << grid << int(Qt::Key_Down) << QString() << grid;
+    const QString none;
+    QTest::newRow("Esc in the table") << grid << int(Qt::Key_Escape) << QStringLiteral("\x1b") << QString() << none;
+    QTest::newRow("Enter in the table") << grid << int(Qt::Key_Return) << QStringLiteral("\r") << QString() << none;
+    QTest::newRow("Space in the table") << grid << int(Qt::Key_Space) << QStringLiteral(" ") << QString() << none;
+    QTest::newRow("Esc in the search") << edit << int(Qt::Key_Escape) << QStringLiteral("\x1b") << QString() << none;
+    QTest::newRow("Enter in the search") << edit << int(Qt::Key_Return) << QStringLiteral("\r") << QString() << none;
+    QTest::newRow("letter in the table") << grid << int(Qt::Key_K) << QStringLiteral("k") << edit << QStringLiteral("k");
+    QTest::newRow("Polish letter in the table")
+        << grid << int(Qt::Key_unknown) << QStringLiteral("Ż") << edit << QStringLiteral("Ż");
+    QTest::newRow("digit in the table") << grid << int(Qt::Key_5) << QStringLiteral("5") << edit << QStringLiteral("5");
+    // A letter Windows-1250 cannot hold is refused by the field.
+    QTest::newRow("Cyrillic letter in the table") << grid << int(Qt::Key_unknown) << QStringLiteral("ж") << edit << none;
+    QTest::newRow("Backspace in the table") << grid << int(Qt::Key_Backspace) << QStringLiteral("\b") << edit << none;
+    QTest::newRow("letter on the button")
+        << QStringLiteral("BitBtn1") << int(Qt::Key_A) << QStringLiteral("a") << edit << QStringLiteral("a");
+    QTest::newRow("arrow down in the search") << edit << int(Qt::Key_Down) << QString() << grid << none;
+    QTest::newRow("arrow up in the search") << edit << int(Qt::Key_Up) << QString() << grid << none;
+    QTest::newRow("arrow down in the table") << grid << int(Qt::Key_Down) << QString() << grid << none;
 }
 
 void TestCountsView::dialogKeys() {
@@ -299,6 +307,7 @@ void TestCountsView::dialogKeys() {
     QFETCH(int, key);
     QFETCH(QString, text);
     QFETCH(QString, focus);
+    QFETCH(QString, search);
     TfrmStatystykaKlas dialog;
     dialog.setStatistics(statisticsOf(searchClass()));
     dialog.show();
@@ -319,8 +328,8 @@ void TestCountsView::dialogKeys() {
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.Accepted);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    // The key that moved the focus is not typed into the field.
-    QCOMPARE(dialog.Edit1->text(), QString());
+    // The key that moved the focus is typed into the field.
+    QCOMPARE(dialog.Edit1->text(), search);
     QCOMPARE(dialog.highlight->isHighlighted(dialog.Edit1), focus == dialog.Edit1->objectName());
     QCOMPARE(dialog.highlight->isHighlighted(dialog.StringGrid1), focus == dialog.StringGrid1->objectName());
     dialog.done(0);
@@ -364,6 +373,34 @@ void TestCountsView::dialogSearch() {
     QCOMPARE(dialog.Edit1->text(), typed);
     QTest::keyClick(dialog.Edit1, Qt::Key_Down);
     QVERIFY(dialog.StringGrid1->hasFocus());
+    QCOMPARE(currentName(dialog), selected);
+    QVERIFY(dialog.StringGrid1->selectionModel()->isRowSelected(dialog.StringGrid1->currentIndex().row(), {}));
+    dialog.done(0);
+}
+
+// Typed on the table, a name goes whole into the search, each key to the
+// control that has the focus then, and the first match is selected.
+void TestCountsView::dialogSearchTypedOnTable_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("Kow") << QStringLiteral("Kow") << QStringLiteral("Kowal Jan");
+    QTest::newRow("kowals") << QStringLiteral("kowals") << QStringLiteral("Kowalski Adam");
+    QTest::newRow("Śr") << QStringLiteral("Śr") << QStringLiteral("Średnia klasy:");
+}
+
+void TestCountsView::dialogSearchTypedOnTable() {
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+    TfrmStatystykaKlas dialog;
+    dialog.setStatistics(statisticsOf(searchClass()));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(dialog.StringGrid1, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.StringGrid1));
+    for (QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(dialog.Edit1->text(), typed);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.Edit1));
     QCOMPARE(currentName(dialog), selected);
     QVERIFY(dialog.StringGrid1->selectionModel()->isRowSelected(dialog.StringGrid1->currentIndex().row(), {}));
     dialog.done(0);

@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -143,6 +144,8 @@ private slots:
     void menusInOrder();
     void tabChangesWriteAndRevealConferenceTab();
     void emptySheetDoesNotRevealConferenceTab();
+    void conferenceTabHintFollowsTheRule_data();
+    void conferenceTabHintFollowsTheRule();
     void tabsShowTheSheetAsItIsNow();
     void exitFromSheetTabRewritesConferenceForm();
     void reportsFromMenuAndButtons_data();
@@ -395,6 +398,49 @@ void TestMainWindow::emptySheetDoesNotRevealConferenceTab() {
     w->PageControl1->setCurrentIndex(1);
     QVERIFY(!w->PageControl1->isTabVisible(2));
     QVERIFY(readFile(path).contains("3,1#\r\n"));
+}
+
+// The counts tab says why the third tab is missing, exactly while it is.
+void TestMainWindow::conferenceTabHintFollowsTheRule_data() {
+    QTest::addColumn<int>("col"); // the first pupil's cell emptied, -1: none
+    QTest::addColumn<bool>("tabShown");
+    QTest::newRow("name and first grade") << -1 << true;
+    QTest::newRow("no first grade") << SheetLayout::FirstSubjectCol << false;
+    QTest::newRow("no name") << SheetLayout::NameCol << false;
+}
+
+void TestMainWindow::conferenceTabHintFollowsTheRule() {
+    QFETCH(int, col);
+    QFETCH(bool, tabShown);
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const QString grade = w->sheet().cell(SheetLayout::FirstSubjectCol, 1);
+    if (col >= 0) w->sheet().setCell(col, 1, QString());
+    QLabel* hint = w->countsTab->LabelBrakZestawienia;
+    clickTab(w, 1);
+    QCOMPARE(w->PageControl1->currentIndex(), 1);
+    QCOMPARE(w->PageControl1->isTabVisible(2), tabShown);
+    QCOMPARE(hint->isVisible(), !tabShown);
+    QCOMPARE(hint->text(), QStringLiteral("Zestawienie wyników klasyfikacji pojawi się, gdy pierwszy uczeń będzie "
+                                          "miał ocenę z pierwszego przedmiotu"));
+
+    // Back on the sheet, the grade given (or kept): the tab comes and the hint goes.
+    clickTab(w, 0);
+    w->sheet().setCell(SheetLayout::FirstSubjectCol, 1, grade);
+    if (col == SheetLayout::NameCol) w->sheet().setCell(col, 1, QStringLiteral("Nowak Anna"));
+    clickTab(w, 1);
+    QVERIFY(w->PageControl1->isTabVisible(2));
+    QVERIFY(!hint->isVisible());
+    // Through the third tab and back: still there, still no hint.
+    clickTab(w, 2);
+    QCOMPARE(w->PageControl1->currentIndex(), 2);
+    clickTab(w, 1);
+    QVERIFY(w->PageControl1->isTabVisible(2));
+    QVERIFY(!hint->isVisible());
 }
 
 void TestMainWindow::tabsShowTheSheetAsItIsNow() {

@@ -124,6 +124,7 @@ private slots:
     void pickerClosing_data();
     void pickerClosing();
     void enterWithoutTickAcceptsNothing();
+    void emptyDictionaryTold();
 
     // The remark dialogs
     void teacherOK_data();
@@ -550,6 +551,39 @@ void TestRemarkDialogs::teacherPick_data() {
         << QStringList{"  nie pracuje na lekcjach  "};
     QTest::newRow("Escape: memo exactly as it was")
         << QStringList{"a", " "} << QStringList{"brak zadań"} << Closing::Escape << QStringList{"a", " "};
+}
+
+// An empty dictionary: the picker says where the lists are filled, in place
+// of an empty list and an accept button that can never be used; the next
+// showing over a filled dictionary shows the list again.
+void TestRemarkDialogs::emptyDictionaryTold() {
+    TfrmUwagiUczacego* d = m_teacher.get();
+    TfrmListaWyboru* p = m_picker.get();
+    Options().SLO_UwagaOdUczacego = {};
+    d->setRemarks({QStringLiteral("spóźnienia")});
+    d->show();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    bool shown = whileShown(p, [d] { QTest::mouseClick(d->ButtonUwagi, Qt::LeftButton); }, [&] {
+        QVERIFY(p->LabelPustySlownik->isVisible());
+        QCOMPARE(p->LabelPustySlownik->text(), QStringLiteral("Słowniki uzupełnisz w Opcje → Słowniki"));
+        QVERIFY(!p->CheckListBox1->isVisible());
+        QVERIFY(!p->BitBtnAkceptuj->isVisible());
+        QVERIFY(p->BitBtnAnuluj->isVisible());
+        QTest::mouseClick(p->BitBtnAnuluj, Qt::LeftButton);
+    });
+    QVERIFY(shown);
+    QCOMPARE(d->remarks(), QStringList{QStringLiteral("spóźnienia")});
+
+    Options().SLO_UwagaOdUczacego = {QStringLiteral("brak zadań")};
+    shown = whileShown(p, [d] { QTest::mouseClick(d->ButtonUwagi, Qt::LeftButton); }, [&] {
+        QVERIFY(!p->LabelPustySlownik->isVisible());
+        QVERIFY(p->CheckListBox1->isVisible());
+        QVERIFY(p->BitBtnAkceptuj->isVisible());
+        tick(p, QStringLiteral("brak zadań"));
+        QTest::mouseClick(p->BitBtnAkceptuj, Qt::LeftButton);
+    });
+    QVERIFY(shown);
+    QCOMPARE(d->remarks(), (QStringList{QStringLiteral("spóźnienia,"), QStringLiteral("brak zadań")}));
 }
 
 void TestRemarkDialogs::teacherPick() {

@@ -493,11 +493,28 @@ private slots:
         ShowSchoolSummary(nullptr, path("klasy"), ProgramOptions());
         QCOMPARE(fake.folderDialogs.size(), 1);
         QCOMPARE(fake.folderDialogs[0].directory, path("klasy"));
-        QCOMPARE(fake.messages.size(), 0);
+        // Both files are named, and the page opened.
+        QCOMPARE(fake.messages.size(), 1);
+        QCOMPARE(fake.messages[0].icon, QMessageBox::Information);
+        QCOMPARE(fake.messages[0].text, "Zapisano pliki:\n" + path("klasy/zestawienie-szkoly.htm") + "\n" +
+                                            path("klasy/zestawienie-szkoly.csv"));
         QCOMPARE(fake.openedDocuments, QStringList{path("klasy/zestawienie-szkoly.htm")});
         const SchoolSummary s = ComputeSchoolSummary(classesInOrder({"1a.txt", "2c.txt", "3b.txt"}), 3);
         QCOMPARE(readFile(path("klasy/zestawienie-szkoly.htm")), SchoolHtmlBytes(s, kToday));
         QCOMPARE(readFile(path("klasy/zestawienie-szkoly.csv")), fixture("school_expected.csv"));
+    }
+
+    // Nothing to show the page with: the same box says why the page did not open.
+    void windowCommandWithoutBrowser() {
+        FakePlatform fake;
+        fake.openSucceeds = false;
+        fake.folderNames.enqueue(path("klasy"));
+        ShowSchoolSummary(nullptr, path("klasy"), ProgramOptions());
+        QCOMPARE(fake.messages.size(), 1);
+        QCOMPARE(fake.messages[0].icon, QMessageBox::Information);
+        QCOMPARE(fake.messages[0].text, "Zapisano pliki:\n" + path("klasy/zestawienie-szkoly.htm") + "\n" +
+                                            path("klasy/zestawienie-szkoly.csv") +
+                                            "\n\nNie znaleziono programu, który by otworzył stronę.");
     }
 
     void windowCommandCancelled() {
@@ -518,11 +535,11 @@ private slots:
         QTest::addColumn<bool>("opened");
         QTest::newRow("no sheet in the folder") << "empty-folder" << QStringList{"warning"}
                                                 << "W folderze nie ma żadnego zestawienia ocen:\n" << false;
-        QTest::newRow("a form that cannot be read") << "mrw-folder" << QStringList{"warning"}
+        QTest::newRow("a form that cannot be read") << "mrw-folder" << QStringList{"warning", "other"}
                                                     << "Zestawienie szkoły pomija pliki, których nie wczytano:\n"
                                                        "nie można odczytać formularza konferencji: "
                                                     << true;
-        QTest::newRow("the page cannot be written") << "htm-folder" << QStringList{"error"}
+        QTest::newRow("the page cannot be written") << "htm-folder" << QStringList{"error", "other"}
                                                     << "Nie można zapisać pliku:\n" << false;
     }
     void windowCommandFaults() {
@@ -553,6 +570,8 @@ private slots:
         if (setup == "htm-folder") {
             QVERIFY(fake.messages[0].text.contains(path("klasy/zestawienie-szkoly.htm")));
             QVERIFY(QFileInfo::exists(path("klasy/zestawienie-szkoly.csv")));
+            // Only the file that was written is named.
+            QCOMPARE(fake.messages[1].text, "Zapisano plik:\n" + path("klasy/zestawienie-szkoly.csv"));
         }
         if (setup == "empty-folder") QVERIFY(!QFileInfo::exists(folder + "/zestawienie-szkoly.htm"));
     }

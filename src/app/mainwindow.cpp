@@ -525,6 +525,7 @@ void TForm1::PageControl1Change() {
         menuStack->setCurrentWidget(MainMenu2);
         if (!m_sheet.isCellBlank(SheetLayout::NameCol, 1) && !m_sheet.isCellBlank(SheetLayout::FirstSubjectCol, 1))
             PageControl1->setTabVisible(2, true);
+        countsTab->ShowConferenceTabHint(!PageControl1->isTabVisible(2));
         countsTab->RefreshGradeCounts(m_sheet);
         chartPanel->refresh();
     } else if (page == TabSheet3) {

@@ -34,6 +34,7 @@ const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kTeal(0x00, 0x80, 0x80);
 const QColor kRed(0xFF, 0x00, 0x00);
 constexpr int kVisibleRows = 5;
+constexpr int kNarrowestList = 240;
 
 void paintBase(QWidget* w, const QColor& colour) {
     QPalette p = w->palette();
@@ -157,9 +158,13 @@ void ConferenceTab::buildForm() {
         width = 35;
         for (const ListColumn& c : columns) width += c.width;
         const int frame = 2 * g->frameWidth();
-        g->setFixedWidth(width + frame + g->verticalScrollBar()->sizeHint().width());
+        // As wide as the window: wider than the table's widths, the last
+        // column takes the rest; narrower, the list scrolls sideways.
+        g->setMinimumWidth(std::min(width, kNarrowestList) + frame + g->verticalScrollBar()->sizeHint().width());
+        g->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        g->setFillsWidth(true);
         g->setFixedHeight(26 * (kVisibleRows + 1) + frame);
-        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_grids << g;
         return g;
@@ -295,9 +300,8 @@ void ConferenceTab::buildForm() {
         buttons->addWidget(ButtonKtoPrzerwalNaukePowodU);
         buttons->addStretch(1);
         auto* r = new QHBoxLayout;
-        r->addWidget(StringGridKtoPrzerwalNaukePowod);
+        r->addWidget(StringGridKtoPrzerwalNaukePowod, 1);
         r->addLayout(buttons);
-        r->addStretch(1);
         form->addLayout(r);
     }
     form->addWidget(rule());
@@ -310,21 +314,21 @@ void ConferenceTab::buildForm() {
         row({heading(QStringLiteral("5. Ilość uczniów nieklasyfikowanych:")), MaskEditIloscUczniowNiesklasyfikowanych}));
     StringGridIloscUczniowNieklasyfikowanych =
         grid(&m_summary.StringGridIloscUczniowNieklasyfikowanych, "StringGridIloscUczniowNieklasyfikowanych");
-    form->addLayout(row({StringGridIloscUczniowNieklasyfikowanych}));
+    form->addWidget(StringGridIloscUczniowNieklasyfikowanych);
     form->addWidget(rule());
 
     // 6.
     form->addWidget(heading(QStringLiteral("6. Uczniowie z oceną niedostateczną")));
     StringGridUczniowieOcenaNiedostateczna =
         grid(&m_summary.StringGridUczniowieOcenaNiedostateczna, "StringGridUczniowieOcenaNiedostateczna");
-    form->addLayout(row({StringGridUczniowieOcenaNiedostateczna}));
+    form->addWidget(StringGridUczniowieOcenaNiedostateczna);
     form->addWidget(rule());
 
     // 7.
     form->addWidget(heading(QStringLiteral("7. Uzasadnienie oceny niedostatecznej")));
     StringGridUzasadnienieOcenyNiedostatecznej =
         grid(&m_form.StringGridUzasadnienieOcenyNiedostatecznej, "StringGridUzasadnienieOcenyNiedostatecznej");
-    form->addLayout(row({StringGridUzasadnienieOcenyNiedostatecznej}));
+    form->addWidget(StringGridUzasadnienieOcenyNiedostatecznej);
     ButtonUzasadnienieOcenyNiedostatecznej =
         button(QStringLiteral("Dodaj uczącego i jego uwagi"), "ButtonUzasadnienieOcenyNiedostatecznej");
     ButtonUzasadnienieOcenyNiedostatecznejU =
@@ -352,7 +356,8 @@ void ConferenceTab::buildForm() {
         g->addWidget(sgUczniowieNajlepsi, 1, 0);
         g->addWidget(label(QStringLiteral("b) Najsłabsi")), 0, 1);
         g->addWidget(sgUczniowieNajslabsi, 1, 1);
-        g->setColumnStretch(2, 1);
+        g->setColumnStretch(0, 1);
+        g->setColumnStretch(1, 1);
         form->addLayout(g);
     }
     form->addWidget(rule());
@@ -402,12 +407,11 @@ void ConferenceTab::buildForm() {
         for (const auto& [text, list, justify] : lists) {
             form->addWidget(label(QString::fromUtf8(text)));
             auto* r = new QHBoxLayout;
-            r->addWidget(list);
+            r->addWidget(list, 1);
             auto* b = new QVBoxLayout;
             b->addWidget(justify);
             b->addStretch(1);
             r->addLayout(b);
-            r->addStretch(1);
             form->addLayout(r);
         }
     }

@@ -167,6 +167,19 @@ GradeCountsTab::GradeCountsTab(QWidget* parent) : QWidget(parent) {
     StringGridLiczbaOcen2 = new CellGrid(&m_counts.StringGridLiczbaOcen2, this);
     prepareCountGrid(StringGridLiczbaOcen2, "StringGridLiczbaOcen2");
 
+    LabelBrakZestawienia = makePanel("LabelBrakZestawienia", this);
+    LabelBrakZestawienia->setText(QStringLiteral(
+        "Zestawienie wyników klasyfikacji pojawi się, gdy pierwszy uczeń będzie miał ocenę z pierwszego przedmiotu"));
+    LabelBrakZestawienia->setWordWrap(true);
+    LabelBrakZestawienia->setContentsMargins(8, 4, 8, 4);
+    LabelBrakZestawienia->setAutoFillBackground(true);
+    QPalette notice = LabelBrakZestawienia->palette();
+    notice.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
+    notice.setColor(QPalette::WindowText, Qt::black);
+    LabelBrakZestawienia->setPalette(notice);
+    LabelBrakZestawienia->hide();
+
+    layout->addWidget(LabelBrakZestawienia);
     layout->addWidget(PanelNaglowek1);
     layout->addWidget(PanelLiczbaOcen1);
     layout->addWidget(StringGridLiczbaOcen1);
@@ -198,6 +211,8 @@ void GradeCountsTab::RefreshGradeCounts(const GradeSheet& sheet) {
     LabelLiczbaOcen1->setText(m_counts.LabelLiczbaOcen1);
     StringGridLiczbaOcen1->setFocus(Qt::OtherFocusReason);
 }
+
+void GradeCountsTab::ShowConferenceTabHint(bool shown) { LabelBrakZestawienia->setVisible(shown); }
 
 QWidget* GradeCountsTab::tableOf(QWidget* w) const {
     for (; w && w != this; w = w->parentWidget())

@@ -46,6 +46,10 @@ public:
     // Both tables and the subject name anew from the sheet; the upper table
     // takes the focus.
     void RefreshGradeCounts(const GradeSheet& sheet);
+    // Says why the conference-form tab is not there: shown exactly while the
+    // window hides that tab.
+    void ShowConferenceTabHint(bool shown);
+
     // The tables as the last refresh left them (the spreadsheet export reads
     // them), with the subject name the label shows.
     const GradeCounts& counts() const { return m_counts; }
@@ -58,6 +62,7 @@ public:
     QLabel* PanelNaglowek2 = nullptr;
     QFrame* Bevel1 = nullptr; // the line along the top of PanelNaglowek2
     CellGrid* StringGridLiczbaOcen2 = nullptr; // counts per student
+    QLabel* LabelBrakZestawienia = nullptr;   // why the third tab is hidden
 
 public slots:
     // The full name of the subject of the upper table's current column.

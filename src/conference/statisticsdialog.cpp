@@ -5,6 +5,7 @@
 #include "options/highlight.h"
 #include "sheet/sheetview.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -155,8 +156,13 @@ void TfrmStatystykaKlas::StringGrid1KeyPress(QChar key) {
         BitBtn1Click();
         return;
     }
-    // The key only moves the focus; it is not typed into the field.
+    // The key moves the focus and is typed into the field, through its own
+    // key handling (the field refuses what Windows-1250 cannot hold).
     Edit1->setFocus(Qt::OtherFocusReason);
+    const bool backspace = c == '\b';
+    if (!backspace && !key.isPrint()) return;
+    QKeyEvent typed(QEvent::KeyPress, backspace ? Qt::Key_Backspace : Qt::Key_unknown, Qt::NoModifier, QString(key));
+    QCoreApplication::sendEvent(Edit1, &typed);
 }
 
 void TfrmStatystykaKlas::keyPressEvent(QKeyEvent* event) {

@@ -51,7 +51,8 @@ public:
 public slots:
     void FormShow();
     void FormResize();
-    // A typed character in the table (and keys no control took).
+    // A typed character in the table (and keys no control took): it goes on
+    // in the search field.
     void StringGrid1KeyPress(QChar key);
     void Edit1Change();
     // True when the key was used (the arrows up and down).

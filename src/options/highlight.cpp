@@ -1,6 +1,7 @@
 #include "options/highlight.h"
 
 #include "options/programoptions.h"
+#include "sheet/sheetview.h"
 
 #include <QApplication>
 #include <QColor>
@@ -19,7 +20,10 @@ const char* kHighlighted = "mirawenHighlighted";
 void paintField(QWidget* w, const QColor* colour) {
     QPalette p = w->palette();
     const QPalette standard = QApplication::palette(w);
-    p.setColor(QPalette::Base, colour ? *colour : standard.color(QPalette::Base));
+    // A table marks its current cell, not its whole area.
+    auto* grid = qobject_cast<CellGrid*>(w);
+    if (grid) grid->setFocusColour(colour ? *colour : QColor());
+    p.setColor(QPalette::Base, colour && !grid ? *colour : standard.color(QPalette::Base));
     w->setPalette(p);
     if (auto* combo = qobject_cast<QComboBox*>(w))
         if (QLineEdit* edit = combo->lineEdit()) edit->setPalette(p);

@@ -1,6 +1,7 @@
 #pragma once
-// The edit field that holds the keyboard focus is painted in START_KolorE; the
-// other fields of a window's list in the window's normal field colour.
+// The edit field that holds the keyboard focus is painted in START_KolorE (a
+// table: its current cell); the other fields of a window's list in the
+// window's normal field colour.
 #include <QList>
 #include <QObject>
 #include <QColor>

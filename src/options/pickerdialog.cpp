@@ -165,6 +165,12 @@ TfrmListaWyboru::TfrmListaWyboru(QWidget* parent) : QDialog(parent) {
     CheckListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     CheckListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
+    LabelPustySlownik = new QLabel(QStringLiteral("Słowniki uzupełnisz w Opcje → Słowniki"), this);
+    LabelPustySlownik->setObjectName(QStringLiteral("LabelPustySlownik"));
+    LabelPustySlownik->setAlignment(Qt::AlignCenter);
+    LabelPustySlownik->setWordWrap(true);
+    LabelPustySlownik->hide();
+
     BitBtnAkceptuj = new QPushButton(QStringLiteral("Akceptuj"), this);
     BitBtnAkceptuj->setObjectName(QStringLiteral("BitBtnAkceptuj"));
     BitBtnAkceptuj->setDefault(true);
@@ -219,6 +225,7 @@ void TfrmListaWyboru::FormResize() {
     const int listHeight = kVisibleItems * kItemHeight + frame;
     const int listWidth = w - 59;
     CheckListBox1->setGeometry((w - listWidth) / 2, listTop, listWidth, listHeight);
+    LabelPustySlownik->setGeometry(CheckListBox1->geometry());
     const int buttonTop = listTop + listHeight + kGap;
     BitBtnAnuluj->setGeometry(w - 39 - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
     BitBtnAkceptuj->setGeometry(w - 172 - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
@@ -248,7 +255,15 @@ void TfrmListaWyboru::FormShow() {
         if (CheckListBox1->count() > 0) CheckListBox1->setCurrentRow(0);
     }
     CheckListBox1ClickCheck();
-    CheckListBox1->setFocus();
+    // Nothing to pick: the user is told where the lists are filled.
+    const bool empty = items.isEmpty();
+    CheckListBox1->setVisible(!empty);
+    BitBtnAkceptuj->setVisible(!empty);
+    LabelPustySlownik->setVisible(empty);
+    if (empty)
+        BitBtnAnuluj->setFocus();
+    else
+        CheckListBox1->setFocus();
 }
 
 void TfrmListaWyboru::CheckListBox1ClickCheck() { BitBtnAkceptuj->setEnabled(!CheckedItems().isEmpty()); }

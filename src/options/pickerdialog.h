@@ -67,6 +67,8 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Image1 = nullptr;
     QListWidget* CheckListBox1 = nullptr;
+    // In place of the list (and of "Akceptuj") while the dictionary is empty.
+    QLabel* LabelPustySlownik = nullptr;
     QPushButton* BitBtnAkceptuj = nullptr;
     QPushButton* BitBtnAnuluj = nullptr;
 

@@ -134,7 +134,9 @@ void savePdf(QWidget* parent, const GradeCards& cards, const QString& sheetPath)
     const QString target = pdfTarget(Platform::instance().saveFileName(parent, request));
     if (target.isEmpty()) return;
     const FileResult r = WriteCardsPdf(target, cards.pages);
-    if (!r.ok)
+    if (r.ok)
+        ShowMessageBox(MessageInformation, QString(), QStringLiteral("Zapisano karteczki w pliku:\n%1").arg(r.path));
+    else
         ShowMessageBox(MessageError, QString(),
                        QStringLiteral("Nie można zapisać karteczek do pliku:\n%1\n\n%2").arg(r.path, r.error));
 }

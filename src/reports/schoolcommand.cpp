@@ -57,14 +57,15 @@ void ShowSchoolSummary(QWidget* parent, const QString& defaultFolder, const Prog
         ShowMessageBox(MessageWarning, QString(),
                        QStringLiteral("Zestawienie szkoły pomija pliki, których nie wczytano:\n") +
                            faults.join(QLatin1Char('\n')));
-    if (!MayOpenReport(written.html)) return;
-    // Without a program for the page the user is told where the files are.
-    if (!Platform::instance().openDocument(written.html.path)) {
-        QStringList files{written.html.path};
-        if (MayOpenReport(written.csv)) files.append(written.csv.path);
-        ShowMessageBox(MessageInformation, QString(),
-                       QStringLiteral("Zapisano %1:\n%2\n\nNie znaleziono programu, który by otworzył stronę.")
-                           .arg(files.size() > 1 ? QStringLiteral("pliki") : QStringLiteral("plik"),
-                                files.join(QLatin1Char('\n'))));
-    }
+    // Every written file is named, in one box; the page opens first where a
+    // program can show it.
+    QStringList files;
+    for (const FileResult& r : {written.html, written.csv})
+        if (MayOpenReport(r)) files.append(r.path);
+    if (files.isEmpty()) return;
+    QString text = QStringLiteral("Zapisano %1:\n%2").arg(files.size() > 1 ? QStringLiteral("pliki") : QStringLiteral("plik"),
+                                                          files.join(QLatin1Char('\n')));
+    if (MayOpenReport(written.html) && !Platform::instance().openDocument(written.html.path))
+        text += QStringLiteral("\n\nNie znaleziono programu, który by otworzył stronę.");
+    ShowMessageBox(MessageInformation, QString(), text);
 }

@@ -9,6 +9,8 @@
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QToolTip>
+#include <QHelpEvent>
 
 namespace {
 // Cells to redraw, in table coordinates; kept in place while rows and columns
@@ -266,6 +268,14 @@ void CellTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const bool selected = option.state & QStyle::State_Selected;
     QColor background = look.background;
     QColor text = look.text;
+    // The focused list marks its current cell in the focus colour, in place
+    // of the focus frame.
+    const auto* grid = qobject_cast<const CellGrid*>(option.widget);
+    const bool focusMarked = grid && grid->focusColour().isValid() && index == grid->currentIndex();
+    if (focusMarked) {
+        background = grid->focusColour();
+        text = QColor(Qt::black);
+    }
     if (!background.isValid() && selected) {
         background = option.palette.color(group, QPalette::Highlight);
         if (!text.isValid()) text = option.palette.color(group, QPalette::HighlightedText);
@@ -292,7 +302,7 @@ void CellTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         else if (painter->font() != oldFont)
             painter->setFont(oldFont);
     }
-    if ((option.state & QStyle::State_HasFocus) && !look.background.isValid()) {
+    if ((option.state & QStyle::State_HasFocus) && !look.background.isValid() && !focusMarked) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);
         focus.rect = option.rect;
@@ -410,9 +420,10 @@ void CellGrid::sync() {
     {
         const QSignalBlocker quiet(header);
         for (int c = 0; c < m_model->columnCount(); ++c) {
-            if (columnWidth(c) == t->columnWidth(c)) continue;
+            const int w = shownWidth(c);
+            if (columnWidth(c) == w) continue;
             if (firstResized < 0) firstResized = c;
-            setColumnWidth(c, t->columnWidth(c));
+            setColumnWidth(c, w);
         }
     }
     if (layOut || firstResized >= 0) {
@@ -543,6 +554,62 @@ bool CellGrid::event(QEvent* event) {
 
 void CellGrid::updateGeometries() {
     layOutScrollBars([this] { QTableView::updateGeometries(); });
+    fitLastColumn();
+}
+
+void CellGrid::setFillsWidth(bool fills) {
+    if (m_fillsWidth == fills) return;
+    m_fillsWidth = fills;
+    if (fills) {
+        fitLastColumn();
+    } else {
+        for (int c = 0; c < m_model->columnCount(); ++c) setColumnWidth(c, table()->columnWidth(c));
+    }
+}
+
+void CellGrid::setFocusColour(const QColor& colour) {
+    if (colour == m_focusColour) return;
+    m_focusColour = colour;
+    if (currentIndex().isValid()) viewport()->update(visualRect(currentIndex()));
+}
+
+int CellGrid::shownWidth(int col) const {
+    const int n = m_model->columnCount();
+    const int own = table()->columnWidth(col);
+    if (!m_fillsWidth || col != n - 1) return own;
+    int others = 0;
+    for (int c = 0; c < n - 1; ++c)
+        if (!isColumnHidden(c)) others += columnWidth(c);
+    return std::max(own, viewport()->width() - others);
+}
+
+void CellGrid::fitLastColumn() {
+    const int last = m_model->columnCount() - 1;
+    if (!m_fillsWidth || last < 0 || m_syncing) return;
+    const int w = shownWidth(last);
+    if (columnWidth(last) != w) setColumnWidth(last, w);
+}
+
+bool CellGrid::isCellTextCut(const QModelIndex& index) const {
+    if (!index.isValid()) return false;
+    const QStringView text = table()->cellView(index.column(), m_model->tableRow(index.row()));
+    if (text.isEmpty()) return false;
+    // Drawn 2 pixels inside the cell, as the delegate draws it.
+    return 2 + fontMetrics().horizontalAdvance(text.toString()) > columnWidth(index.column());
+}
+
+bool CellGrid::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip || !m_fillsWidth) return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    if (isCellTextCut(index)) {
+        QToolTip::showText(help->globalPos(), table()->cell(index.column(), m_model->tableRow(index.row())), viewport(),
+                           visualRect(index));
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 void CellGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

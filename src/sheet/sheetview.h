@@ -100,6 +100,16 @@ public:
     // Shows the table's counts, texts, widths and current cell, redrawing only
     // what changed since the last sync.
     void sync();
+    // A list on a form: the last column takes the rest of the grid's width
+    // (never less than the table gives it), and a text its column cuts shows
+    // whole in a tooltip. The table's widths are kept as they are.
+    void setFillsWidth(bool fills);
+    bool fillsWidth() const { return m_fillsWidth; }
+    // The background of the current cell; invalid: the usual look.
+    void setFocusColour(const QColor& colour);
+    QColor focusColour() const { return m_focusColour; }
+    // Whether the text of a cell is wider than its column shows.
+    bool isCellTextCut(const QModelIndex& index) const;
 
 signals:
     // The current cell changed (by mouse or keyboard).
@@ -113,6 +123,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyboardSearch(const QString&) override {}
@@ -134,7 +145,14 @@ private:
     template <typename F>
     void layOutScrollBars(F&& layout);
 
+    // The width a column is shown at: the table's, or for the last column of
+    // a grid that fills its width, what is left of the viewport.
+    int shownWidth(int col) const;
+    void fitLastColumn();
+
     CellTableModel* m_model;
+    bool m_fillsWidth = false;
+    QColor m_focusColour;
     bool m_syncing = false;
     int m_layingOut = 0;
 };
