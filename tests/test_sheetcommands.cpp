@@ -742,7 +742,10 @@ void TestSheetCommands::subjectRules() {
             for (const Step& s : steps) {
                 typeInto(d->CompletingComboBox1, s.typed);
                 if (s.typed == QLatin1String("fizyka")) {
-                    d->Edit1->setFocus(Qt::MouseFocusReason); // leaving the name shows the abbreviation
+                    // Leaving the name shows the abbreviation; the focus moves only in the active window.
+                    d->activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(d));
+                    d->Edit1->setFocus(Qt::MouseFocusReason);
                     abbreviation = d->Edit1->text();
                 }
                 click(d->BitBtnDodaj);
