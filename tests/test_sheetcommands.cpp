@@ -61,7 +61,13 @@ bool withDialog(const std::function<void()>& trigger, const std::function<void(D
         if (!d || !d->isVisible()) return;
         *state = 1;
         poll->stop();
-        (void)QTest::qWaitForWindowActive(d);
+        // Under load the main window's own activation can come after the
+        // dialog's: the dialog is made active again until it stays so.
+        for (int i = 0; i < 20 && QApplication::activeWindow() != d; ++i) {
+            d->activateWindow();
+            QApplication::setActiveWindow(d);
+            QTest::qWait(10);
+        }
         drive(d);
         if (d->isVisible()) d->reject();
     });
