@@ -54,29 +54,37 @@ void TForm1::handOutReport(const FileResult& written) {
                            .arg(written.path, written.error));
 }
 
-void TForm1::mm3_zwkEksportujDoPlikuTekstowegoClick() {
+QString TForm1::chooseReportFile(const ReportFileChoice& choice) {
     FileDialogRequest request;
-    request.title = QStringLiteral("Eksportuj dane do pliku tekstowego");
-    request.fileName = QStringLiteral("dane");
+    request.title = choice.title;
+    request.fileName = choice.fallbackName;
     // Beside the sheet, named as the command line names it.
     if (const QString sheet = Trim(m_sheetPath); !sheet.isEmpty()) {
         request.directory = QFileInfo(sheet).path();
-        request.fileName = FileStem(sheet) + QStringLiteral("-raport.txt");
+        request.fileName = FileStem(sheet) + choice.nameAfterSheet;
     }
-    request.filter = QStringLiteral("Plik tekstowy (*.txt)");
-    request.defaultSuffix = QStringLiteral("txt");
+    request.filter = choice.filter;
+    request.defaultSuffix = choice.suffix;
     const QString chosen = Platform::instance().saveFileName(this, request);
-    const QString target = TextReportTarget(chosen);
-    if (target.isEmpty()) return;
+    const QString target = choice.target(chosen);
+    if (target.isEmpty()) return QString();
     // Nothing is saved or written over the tutor's data.
     if (const FileResult refused = CheckReportTarget(target); !refused.ok) {
         handOutReport(refused);
-        return;
+        return QString();
     }
-    // The dialog asked about the name it returned, not about the one with ".txt" added.
+    // The dialog asked about the name it returned, not about the one with the suffix added.
     if (target != Trim(chosen) && QFileInfo::exists(target) &&
         !AskWarningYesNo(QString(), QStringLiteral("Plik %1 już istnieje. Czy zastąpić go?").arg(target)))
-        return;
+        return QString();
+    return target;
+}
+
+void TForm1::mm3_zwkEksportujDoPlikuTekstowegoClick() {
+    const QString target = chooseReportFile({QStringLiteral("Eksportuj dane do pliku tekstowego"), QStringLiteral("dane"),
+                                             QStringLiteral("-raport.txt"), QStringLiteral("Plik tekstowy (*.txt)"),
+                                             QStringLiteral("txt"), &TextReportTarget});
+    if (target.isEmpty()) return;
     // The form is saved first; a failure is named and the report still written.
     const FileResult form = TabSheet3->SaveConferenceForm();
     if (!form.ok) handOutReport(form);
@@ -93,27 +101,10 @@ void TForm1::mm3_zwkEksportujDoMSExcelClick() {
 }
 
 void TForm1::mm3_zwkEksportujDoXlsxClick() {
-    FileDialogRequest request;
-    request.title = QStringLiteral("Eksportuj do arkusza .xlsx");
-    request.fileName = QStringLiteral("dane.xlsx");
-    // Beside the sheet, named as the command line names it.
-    if (const QString sheet = Trim(m_sheetPath); !sheet.isEmpty()) {
-        request.directory = QFileInfo(sheet).path();
-        request.fileName = FileStem(sheet) + QStringLiteral(".xlsx");
-    }
-    request.filter = QStringLiteral("Skoroszyt programu Excel (*.xlsx)");
-    request.defaultSuffix = QStringLiteral("xlsx");
-    const QString chosen = Platform::instance().saveFileName(this, request);
-    const QString target = WorkbookTarget(chosen);
+    const QString target = chooseReportFile({QStringLiteral("Eksportuj do arkusza .xlsx"), QStringLiteral("dane.xlsx"),
+                                             QStringLiteral(".xlsx"), QStringLiteral("Skoroszyt programu Excel (*.xlsx)"),
+                                             QStringLiteral("xlsx"), &WorkbookTarget});
     if (target.isEmpty()) return;
-    if (const FileResult refused = CheckReportTarget(target); !refused.ok) {
-        handOutReport(refused);
-        return;
-    }
-    // The dialog asked about the name it returned, not about the one with ".xlsx" added.
-    if (target != Trim(chosen) && QFileInfo::exists(target) &&
-        !AskWarningYesNo(QString(), QStringLiteral("Plik %1 już istnieje. Czy zastąpić go?").arg(target)))
-        return;
     handOutReport(WriteWorkbook(target, m_sheet, ComputeGradeCounts(m_sheet), TabSheet3->summary(), TabSheet3->form(),
                                 WorkbookClassName(TabSheet3->form(), m_sheetPath)));
 }

@@ -153,6 +153,14 @@ private:
     void buildConferenceCommands();
     // A report written: shown by the shell, or its failure named.
     void handOutReport(const FileResult& written);
+    // A report's save dialog: beside the sheet as FileStem + nameAfterSheet
+    // (else fallbackName), the name made by `target` (the suffix added). Empty
+    // when cancelled, refused as the tutor's data (told) or not to be replaced.
+    struct ReportFileChoice {
+        QString title, fallbackName, nameAfterSheet, filter, suffix;
+        QString (*target)(const QString& chosenName);
+    };
+    QString chooseReportFile(const ReportFileChoice& choice);
     void takeFocusBack();
     bool FormCloseQuery();
     // SaveAll on the way out; after a failure the user decides whether to end anyway.
