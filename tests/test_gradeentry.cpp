@@ -36,8 +36,8 @@ const CellKind kKinds[] = {
     {"spare row", 3, 3}, {"spare row, behaviour", 2, 3}, {"spare column", 5, 1},
 };
 
-// Per key: what a subject cell and the behaviour cell hold afterwards, and
-// whether the key opens a dialog on the spare row and the spare column.
+// Per key: what a subject cell and the behaviour cell hold afterwards (null:
+// what they held before), and whether the key opens a dialog on the spare row and the spare column.
 struct KeyCase {
     QChar key;
     const char* label;
@@ -63,8 +63,8 @@ const KeyCase kKeys[] = {
     {QLatin1Char('{'), "{ (after z)", "", "", false},
     {QChar(0x0105), "ą", "", "", false},
     {QLatin1Char('\b'), "Backspace", "", "", false},
-    {QLatin1Char('\r'), "Enter", "", "", false},
-    {QChar(0x1b), "Escape", "", "", false},
+    {QLatin1Char('\r'), "Enter", nullptr, nullptr, false},
+    {QChar(0x1b), "Escape", nullptr, nullptr, false},
 };
 } // namespace
 
@@ -108,8 +108,8 @@ void TestGradeEntry::keyEntry_data() {
             QString expected = sheet.cell(kind.col, kind.row);
             KeyFollowUp follow = KeyFollowUp::None;
             const QString kindName = QLatin1String(kind.name);
-            if (kindName == QLatin1String("subject")) expected = QLatin1String(k.subject);
-            if (kindName == QLatin1String("behaviour")) expected = QLatin1String(k.behaviour);
+            if (kindName == QLatin1String("subject") && k.subject) expected = QLatin1String(k.subject);
+            if (kindName == QLatin1String("behaviour") && k.behaviour) expected = QLatin1String(k.behaviour);
             if (kindName.startsWith(QLatin1String("spare row")) && k.opensDialog) follow = KeyFollowUp::AddStudent;
             if (kindName == QLatin1String("spare column") && k.opensDialog) follow = KeyFollowUp::AddSubject;
             QTest::addRow("%s in %s", k.label, kind.name) << k.key << kind.col << kind.row << expected << follow;

@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -43,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QRegularExpression>
@@ -199,6 +201,12 @@ private slots:
     void placeRememberedBetweenRuns_data();
     void placeRememberedBetweenRuns();
     void oneFontInEveryWindow();
+    void autosaveAfterAnEdit_data();
+    void autosaveAfterAnEdit();
+    void autosaveOfTypedForm();
+    void failedAutosaveWarnsOnce();
+    void noAutosaveWhileADialogIsOpen_data();
+    void noAutosaveWhileADialogIsOpen();
 
 private:
     // Starts the window with the file dialog answering `answer`.
@@ -346,16 +354,16 @@ void TestMainWindow::menusInOrder() {
     TForm1* w = start(m_dir->filePath(QStringLiteral("7b.txt")));
     QVERIFY(w);
     QCOMPARE(menuTexts(w->mm1_ZestawienieOcen),
-             QStringList({"&Otwórz...", "Ostatnio otwierane", "-", "Wprowa&dź przedmioty i uczniów...",
+             QStringList({"&Otwórz...", "Ostatnio otwierane", "Zapisz", "-", "Wprowa&dź przedmioty i uczniów...",
                           "&Importuj przedmioty i uczniów z poprzedniego pliku...", "&Uczeń", "&Przedmioty", "-",
                           "Opcj&e...", "-", "&Wyjście..."}));
     QCOMPARE(menuTexts(w->TabSheet1->mm1_ZestawienieOcenUczen),
              QStringList({"&Dodaj...", "&Popraw...", "&Wstaw...", "-", "&Usuń..."}));
     QCOMPARE(menuTexts(w->TabSheet1->mm1_ZestawienieOcenPrzedmioty),
              QStringList({"&Dodaj...", "&Popraw...", "&Wstaw...", "-", "&Usuń..."}));
-    QCOMPARE(menuTexts(w->mm2_LiczbaGodzin), QStringList({"&Otwórz...", "-", "Opcj&e...", "-", "&Wyjście..."}));
+    QCOMPARE(menuTexts(w->mm2_LiczbaGodzin), QStringList({"&Otwórz...", "Zapisz", "-", "Opcj&e...", "-", "&Wyjście..."}));
     QCOMPARE(menuTexts(w->mm3_zwk),
-             QStringList({"&Otwórz...", "-", "Eksportuj dane do &HTML", "Eksportuj do pliku &tekstowego...",
+             QStringList({"&Otwórz...", "Zapisz", "-", "Eksportuj dane do &HTML", "Eksportuj do pliku &tekstowego...",
                           "Eksportuj zestawienie ocen do &MS Excel", "Eksportuj do arkusza .xlsx...", "-",
                           "&Drukowanie karteczek...",
                           "Zapisz karteczki jako &PDF...", "-", "Zestawienie &szkoły...", "-", "Opcj&e...", "-",
@@ -364,6 +372,11 @@ void TestMainWindow::menusInOrder() {
     QCOMPARE(w->MainMenu2->actions().first()->text(), QStringLiteral("&Liczba godzin"));
     QCOMPARE(w->MainMenu3->actions().first()->text(), QStringLiteral("&Zestawienie wyników klasyfikacji"));
     QVERIFY(w->findChild<QAction*>(QStringLiteral("mm1_ZestawienieOcenUczenDodaj")));
+    for (const char* name : {"mm1_ZestawienieOcenZapisz", "mm2_LiczbaGodzinZapisz", "mm3_zwkZapisz"}) {
+        auto* save = w->findChild<QAction*>(QLatin1String(name));
+        QVERIFY2(save, name);
+        QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));
+    }
     QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("Zestawienie ocen"));
     QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Liczba ocen"));
     QCOMPARE(w->PageControl1->tabText(2), QStringLiteral("Zestawienie wyników klasyfikacji"));
@@ -1527,7 +1540,7 @@ void TestMainWindow::helpMenuOnEveryBar() {
     QVERIFY(about.text.contains(QStringLiteral("klasyfikac")));
 }
 
-enum class KeyEffect { NewInstance, ExitQuestion, Guide };
+enum class KeyEffect { NewInstance, ExitQuestion, Guide, Saved, SaveFailureShown };
 Q_DECLARE_METATYPE(KeyEffect)
 
 void TestMainWindow::shortcutsOnEveryTab_data() {
@@ -1539,6 +1552,9 @@ void TestMainWindow::shortcutsOnEveryTab_data() {
         QTest::addRow("Ctrl+O, %s", tabs[tab]) << tab << QKeySequence(Qt::CTRL | Qt::Key_O) << KeyEffect::NewInstance;
         QTest::addRow("Ctrl+Q, %s", tabs[tab]) << tab << QKeySequence(Qt::CTRL | Qt::Key_Q) << KeyEffect::ExitQuestion;
         QTest::addRow("F1, %s", tabs[tab]) << tab << QKeySequence(Qt::Key_F1) << KeyEffect::Guide;
+        QTest::addRow("Ctrl+S, %s", tabs[tab]) << tab << QKeySequence(QKeySequence::Save) << KeyEffect::Saved;
+        QTest::addRow("Ctrl+S failing, %s", tabs[tab])
+            << tab << QKeySequence(QKeySequence::Save) << KeyEffect::SaveFailureShown;
     }
 }
 
@@ -1553,8 +1569,32 @@ void TestMainWindow::shortcutsOnEveryTab() {
     QVERIFY(QTest::qWaitForWindowActive(w));
     QVERIFY(showTab(w, tab));
     m_fake->answers.enqueue(QMessageBox::No);
-    QTest::keySequence(keyTarget(w), keys);
+    // An edit the tab did not make: only a save writes it.
+    w->sheet().setCell(4, 1, QStringLiteral(" 6"));
+    QFile::remove(mrw());
+    if (effect == KeyEffect::SaveFailureShown) {
+        FileSizeLimit limit(100);
+        QVERIFY(limit.active());
+        QTest::keySequence(keyTarget(w), keys);
+    } else {
+        QTest::keySequence(keyTarget(w), keys);
+    }
     switch (effect) {
+    case KeyEffect::Saved:
+        QCOMPARE(readFile(path), SheetFileBytes(w->sheet()));
+        QVERIFY(readFile(path).contains("4,1#6\r\n"));
+        QVERIFY(readFile(mrw()).contains("Klasa="));
+        QVERIFY(m_fake->messages.isEmpty());
+        QVERIFY(w->isVisible());
+        break;
+    case KeyEffect::SaveFailureShown:
+        QVERIFY(!m_fake->messages.isEmpty());
+        QCOMPARE(m_fake->messages[0].icon, QMessageBox::Warning);
+        QVERIFY(m_fake->messages[0].text.startsWith(QStringLiteral("Nie można zapisać zestawienia ocen do pliku:\n") + path));
+        for (const auto& m : m_fake->messages) QCOMPARE(m.icon, QMessageBox::Warning);
+        QCOMPARE(readFile(path), fixture("sheet_example.txt"));
+        QCOMPARE(w->sheet().cell(4, 1), QStringLiteral(" 6"));
+        break;
     case KeyEffect::NewInstance:
         QCOMPARE(m_fake->instancesStarted, 1);
         QCOMPARE(m_ended->count(), 1);
@@ -1724,4 +1764,161 @@ void TestMainWindow::oneFontInEveryWindow() {
 }
 
 QTEST_MAIN(TestMainWindow)
+// ---- Autosave ----------------------------------------------------------------
+
+namespace {
+QTimer* autosaveTimer(TForm1* w) { return w->findChild<QTimer*>(QStringLiteral("autosaveTimer")); }
+
+enum class SheetEdit { Key, Button, Delete, Backspace };
+} // namespace
+Q_DECLARE_METATYPE(SheetEdit)
+
+void TestMainWindow::autosaveAfterAnEdit_data() {
+    QTest::addColumn<SheetEdit>("edit");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("key 6") << SheetEdit::Key << QByteArray("4,1#6\r\n");
+    QTest::newRow("grade button N") << SheetEdit::Button << QByteArray("4,1#n\r\n");
+    QTest::newRow("Delete") << SheetEdit::Delete << QByteArray("4,1#\r\n");
+    QTest::newRow("Backspace") << SheetEdit::Backspace << QByteArray("4,1#\r\n");
+}
+
+// A grade entered on the sheet tab reaches the file by itself, without a
+// moment of writing, as SaveSheet writes it.
+void TestMainWindow::autosaveAfterAnEdit() {
+    QFETCH(SheetEdit, edit);
+    QFETCH(QByteArray, line);
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTimer* timer = autosaveTimer(w);
+    QVERIFY(timer);
+    QVERIFY(timer->isSingleShot());
+    QCOMPARE(timer->interval(), 2000);
+    QVERIFY(!timer->isActive());
+    CellGrid* grid = w->TabSheet1->StringGrid1;
+    w->sheet().setCurrent(4, 1);
+    w->TabSheet1->syncGrid();
+    w->TabSheet1->RefreshSheetState();
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    switch (edit) {
+    case SheetEdit::Key: QTest::keyClick(grid, Qt::Key_6); break;
+    case SheetEdit::Button: QTest::mouseClick(w->TabSheet1->SpeedButton[7], Qt::LeftButton); break;
+    case SheetEdit::Delete: QTest::keyClick(grid, Qt::Key_Delete); break;
+    case SheetEdit::Backspace: QTest::keyClick(grid, Qt::Key_Backspace); break;
+    }
+    QVERIFY(timer->isActive());
+    QVERIFY(!readFile(path).contains(line));
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(path).contains(line), 20000);
+    QCOMPARE(readFile(path), SheetFileBytes(w->sheet()));
+    QVERIFY(!timer->isActive());
+    QVERIFY(m_fake->messages.isEmpty());
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+}
+
+// A value typed on the conference tab is written while the user stays there.
+void TestMainWindow::autosaveOfTypedForm() {
+    TForm1* w = startOnConferenceTab();
+    QVERIFY(w);
+    QTimer* timer = autosaveTimer(w);
+    QVERIFY(timer && !timer->isActive());
+    QWidget* f = w->TabSheet3->CompletingComboBoxKlasa;
+    QVERIFY(focusField(f));
+    typeInto(f, QStringLiteral("4d"));
+    QVERIFY(timer->isActive());
+    const QByteArray wanted = "Klasa=4d\r\n";
+    QVERIFY(!readFile(mrw()).contains(wanted));
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(mrw()).contains(wanted), 20000);
+    QCOMPARE(w->PageControl1->currentIndex(), 2);
+    QVERIFY(holdsFocus(f));
+    QVERIFY(m_fake->messages.isEmpty());
+}
+
+// An autosave that cannot write warns as SaveSheet does: once for the same
+// failure of the same content; the next one that can write does.
+void TestMainWindow::failedAutosaveWarnsOnce() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QTimer* timer = autosaveTimer(w);
+    QVERIFY(timer);
+    CellGrid* grid = w->TabSheet1->StringGrid1;
+    w->sheet().setCurrent(4, 1);
+    w->TabSheet1->syncGrid();
+    {
+        FileSizeLimit limit(100);
+        QVERIFY(limit.active());
+        QTest::keyClick(grid, Qt::Key_6);
+        QVERIFY(timer->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 20000);
+        QCOMPARE(m_fake->messages.size(), 1);
+        QCOMPARE(m_fake->messages[0].icon, QMessageBox::Warning);
+        QVERIFY(m_fake->messages[0].text.contains(path));
+        // The same grade again: the same failure is not shown twice.
+        QTest::keyClick(grid, Qt::Key_6);
+        QVERIFY(timer->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 20000);
+        QCOMPARE(m_fake->messages.size(), 1);
+    }
+    QCOMPARE(readFile(path), fixture("sheet_example.txt"));
+    QCOMPARE(w->sheet().cell(4, 1), QStringLiteral(" 6"));
+    QTest::keyClick(grid, Qt::Key_5);
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(path).contains("4,1#5\r\n"), 20000);
+    QCOMPARE(m_fake->messages.size(), 1);
+}
+
+void TestMainWindow::noAutosaveWhileADialogIsOpen_data() {
+    QTest::addColumn<bool>("failing");
+    QTest::newRow("write possible") << false;
+    QTest::newRow("write failing") << true;
+}
+
+// While a modal dialog is open the autosave waits: nothing is written and no
+// warning comes up over the dialog; once it is closed the save follows.
+void TestMainWindow::noAutosaveWhileADialogIsOpen() {
+    QFETCH(bool, failing);
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QTimer* timer = autosaveTimer(w);
+    QVERIFY(timer);
+    CellGrid* grid = w->TabSheet1->StringGrid1;
+    w->sheet().setCurrent(4, 1);
+    w->TabSheet1->syncGrid();
+    QTest::keyClick(grid, Qt::Key_6);
+    QVERIFY(timer->isActive());
+    QDialog dialog(w);
+    dialog.setModal(true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(QApplication::activeModalWidget(), &dialog);
+    std::unique_ptr<FileSizeLimit> limit;
+    if (failing) {
+        limit = std::make_unique<FileSizeLimit>(100);
+        QVERIFY(limit->active());
+    }
+    QSignalSpy fired(timer, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(fired.count() >= 2, 20000);
+    QVERIFY(timer->isActive()); // waiting for the dialog
+    QCOMPARE(readFile(path), fixture("sheet_example.txt"));
+    QVERIFY(m_fake->messages.isEmpty());
+    dialog.close();
+    if (failing) {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fake->messages.isEmpty(), 20000);
+        QCOMPARE(m_fake->messages.size(), 1);
+        QVERIFY(m_fake->messages[0].text.contains(path));
+        limit.reset();
+        QCOMPARE(readFile(path), fixture("sheet_example.txt"));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(path).contains("4,1#6\r\n"), 20000);
+        QVERIFY(m_fake->messages.isEmpty());
+    }
+}
+
 #include "test_mainwindow.moc"

@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -214,6 +215,8 @@ private slots:
     void cleanup();
 
     void keysThroughTheGrid();
+    void editingKeysInTheGrid_data();
+    void editingKeysInTheGrid();
     void typingOnSpareRowOrColumnOpensDialogs();
     void colours();
     void gradeButtonsAndInfoPanel();
@@ -313,6 +316,8 @@ void TestSheetCommands::selectCell(int col, int row) {
 void TestSheetCommands::keysThroughTheGrid() {
     TForm1* w = start(fixture("sheet_example.txt"));
     QVERIFY(w);
+    // The moment of writing looked at here is the tab change, not the autosave.
+    w->autosaveTimer->setInterval(std::numeric_limits<int>::max());
     GradeSheet& s = w->sheet();
     CellGrid* g = w->TabSheet1->StringGrid1;
     const QAbstractItemModel* model = g->model();
@@ -326,13 +331,8 @@ void TestSheetCommands::keysThroughTheGrid() {
     QCOMPARE(s.cell(4, 1), QStringLiteral(" -"));
     QTest::keyClick(g, Qt::Key_X);
     QCOMPARE(s.cell(4, 1), QStringLiteral(" X"));
-    QTest::keyClick(g, Qt::Key_Return);
-    QCOMPARE(s.cell(4, 1), QString());
     QTest::keyClick(g, Qt::Key_3);
     QTest::keyClick(g, Qt::Key_Backspace);
-    QCOMPARE(s.cell(4, 1), QString());
-    QTest::keyClick(g, Qt::Key_4);
-    QTest::keyClick(g, Qt::Key_Escape);
     QCOMPARE(s.cell(4, 1), QString());
     QTest::keyClick(g, Qt::Key_2);
     QTest::keyClick(g, Qt::Key_Space);
@@ -356,7 +356,8 @@ void TestSheetCommands::keysThroughTheGrid() {
     selectCell(0, 2);
     QTest::keyClick(g, Qt::Key_Delete);
     QCOMPARE(s.cell(0, 2), QString());
-    // The current cell never moved; nothing was written yet.
+    // The current cell never moved; nothing was written yet, the autosave waits.
+    QVERIFY(w->autosaveTimer->isActive());
     QCOMPARE(s.Col(), 0);
     QCOMPARE(s.Row(), 2);
     QCOMPARE(onDisk(), fixture("sheet_example.txt"));
@@ -365,6 +366,47 @@ void TestSheetCommands::keysThroughTheGrid() {
     w->PageControl1->setCurrentIndex(1);
     QVERIFY(onDisk().contains("2,2#X\r\n"));
     QVERIFY(onDisk().contains("4,1#\r\n"));
+}
+
+// Enter, Escape, Delete, Backspace and the blank on a filled grade cell, typed
+// into the grid with the focus in it.
+void TestSheetCommands::editingKeysInTheGrid_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("rowAfter");
+    const std::pair<int, const char*> cells[] = {{4, "4"}, {2, "Wzorowe"}};
+    for (const auto& [col, held] : cells) {
+        const char* where = col == 2 ? "behaviour" : "subject";
+        QTest::addRow("Enter, %s", where) << col << int(Qt::Key_Return) << QString::fromUtf8(held) << 2;
+        QTest::addRow("keypad Enter, %s", where) << col << int(Qt::Key_Enter) << QString::fromUtf8(held) << 2;
+        QTest::addRow("Escape, %s", where) << col << int(Qt::Key_Escape) << QString::fromUtf8(held) << 1;
+        QTest::addRow("Delete, %s", where) << col << int(Qt::Key_Delete) << QString() << 1;
+        QTest::addRow("Backspace, %s", where) << col << int(Qt::Key_Backspace) << QString() << 1;
+        QTest::addRow("blank, %s", where) << col << int(Qt::Key_Space) << QString() << 1;
+    }
+}
+
+void TestSheetCommands::editingKeysInTheGrid() {
+    QFETCH(int, col);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+    QFETCH(int, rowAfter);
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    GradeSheet& s = w->sheet();
+    CellGrid* g = w->TabSheet1->StringGrid1;
+    selectCell(col, 1);
+    g->setFocus();
+    QTRY_VERIFY(g->hasFocus());
+    QTest::keyClick(g, Qt::Key(key));
+    QCOMPARE(s.cell(col, 1), expected);
+    QCOMPARE(s.Col(), col);
+    QCOMPARE(s.Row(), rowAfter);
+    QCOMPARE(g->currentIndex(), g->model()->index(rowAfter - 1, col));
+    // The row below is left as it was.
+    QCOMPARE(s.cell(col, 2), col == 2 ? QStringLiteral("Dobre") : QStringLiteral("-"));
+    QVERIFY(messages().isEmpty());
 }
 
 void TestSheetCommands::typingOnSpareRowOrColumnOpensDialogs() {

@@ -97,6 +97,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     buildMenus();
 
+    autosaveTimer = new QTimer(this);
+    autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
+    autosaveTimer->setSingleShot(true);
+    autosaveTimer->setInterval(kAutosaveDelayMs);
+    connect(autosaveTimer, &QTimer::timeout, this, &TForm1::autosave);
+    connect(TabSheet1, &SheetTab::sheetEdited, autosaveTimer, qOverload<>(&QTimer::start));
+    connect(TabSheet3, &ConferenceTab::formEdited, this, [this] {
+        m_formEdited = true;
+        autosaveTimer->start();
+    });
+
     setMinimumSize(kMinWidth, kMinHeight);
     updateCaption();
     // The caption is the whole title: no application name appended to it.
@@ -181,6 +192,7 @@ void TForm1::buildMenus() {
     mm1_ZestawienieOcenOtworz = addItem(m, "mm1_ZestawienieOcenOtworz", QStringLiteral("&Otwórz..."));
     mm1_ZestawienieOcenOstatnio = addSubmenu(MainMenu1, "mm1_ZestawienieOcenOstatnio", QStringLiteral("Ostatnio otwierane"));
     m->addMenu(mm1_ZestawienieOcenOstatnio);
+    mm1_ZestawienieOcenZapisz = addItem(m, "mm1_ZestawienieOcenZapisz", QStringLiteral("Zapisz"));
     // Refilled on every showing: a sheet removed meanwhile is left out.
     connect(m, &QMenu::aboutToShow, this, &TForm1::fillRecentSheets);
     fillRecentSheets();
@@ -198,6 +210,7 @@ void TForm1::buildMenus() {
     mm2_LiczbaGodzin = addSubmenu(MainMenu2, "mm2_LiczbaGodzin", QStringLiteral("&Liczba godzin"));
     MainMenu2->addMenu(mm2_LiczbaGodzin);
     mm2_LiczbaGodzinOtworz = addItem(mm2_LiczbaGodzin, "mm2_LiczbaGodzinOtworz", QStringLiteral("&Otwórz..."));
+    mm2_LiczbaGodzinZapisz = addItem(mm2_LiczbaGodzin, "mm2_LiczbaGodzinZapisz", QStringLiteral("Zapisz"));
     mm2_LiczbaGodzin->addSeparator();
     mm2_LiczbaGodzinOpcje = addItem(mm2_LiczbaGodzin, "mm2_LiczbaGodzinOpcje", QStringLiteral("Opcj&e..."));
     mm2_LiczbaGodzin->addSeparator();
@@ -207,6 +220,7 @@ void TForm1::buildMenus() {
     mm3_zwk = addSubmenu(MainMenu3, "mm3_zwk", QStringLiteral("&Zestawienie wyników klasyfikacji"));
     MainMenu3->addMenu(mm3_zwk);
     mm3_zwkOtworz = addItem(mm3_zwk, "mm3_zwkOtworz", QStringLiteral("&Otwórz..."));
+    mm3_zwkZapisz = addItem(mm3_zwk, "mm3_zwkZapisz", QStringLiteral("Zapisz"));
     mm3_zwk->addSeparator();
     mm3_zwkEksportujDaneDoHTML = addItem(mm3_zwk, "mm3_zwkEksportujDaneDoHTML", QStringLiteral("Eksportuj dane do &HTML"));
     mm3_zwkEksportujDoPlikuTekstowego =
@@ -249,6 +263,10 @@ void TForm1::buildMenus() {
     for (QAction* a : {mm1_ZestawienieOcenOtworz, mm2_LiczbaGodzinOtworz, mm3_zwkOtworz}) {
         a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
         connect(a, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenOtworzClick);
+    }
+    for (QAction* a : {mm1_ZestawienieOcenZapisz, mm2_LiczbaGodzinZapisz, mm3_zwkZapisz}) {
+        a->setShortcut(QKeySequence::Save);
+        connect(a, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenZapiszClick);
     }
     for (QAction* a : {mm1_ZestawienieOcenOpcje, mm2_LiczbaGodzinOpcje, mm3_zwkOpcje})
         connect(a, &QAction::triggered, this, &TForm1::mm1_ZestawienieOcenOpcjeClick);
@@ -607,6 +625,25 @@ void TForm1::mm1_ZestawienieOcenOpcjeClick() {
 }
 
 void TForm1::mm1_ZestawienieOcenWyjscieClick() { close(); }
+
+void TForm1::mm1_ZestawienieOcenZapiszClick() {
+    if (!m_startedUp) return;
+    autosaveTimer->stop();
+    m_formEdited = false;
+    SaveAll();
+}
+
+void TForm1::autosave() {
+    if (!m_startedUp || m_ending) return;
+    // A warning must not come up over a dialog or a menu the user is in.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        autosaveTimer->start();
+        return;
+    }
+    SaveSheet();
+    if (m_formEdited && PageControl1->currentWidget() == TabSheet3) TabSheet3->SaveFormWarned();
+    m_formEdited = false;
+}
 
 void TForm1::mmPomocPodrecznikClick() {
     if (!frmPodrecznik) frmPodrecznik = new TfrmPodrecznik(this);

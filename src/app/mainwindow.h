@@ -13,6 +13,7 @@ class QMenu;
 class QMenuBar;
 class QStackedWidget;
 class QTabWidget;
+class QTimer;
 class ActiveFieldHighlight;
 class ConferenceTab;
 class GradeChartPanel;
@@ -66,6 +67,11 @@ public:
     QMenuBar* MainMenu2 = nullptr;
     QMenuBar* MainMenu3 = nullptr;
 
+    // Single shot, restarted by every edit of the sheet or of the form; its
+    // timeout writes what was edited (objectName "autosaveTimer").
+    QTimer* autosaveTimer = nullptr;
+    static constexpr int kAutosaveDelayMs = 2000;
+
     // Created once with the window and reused.
     TfrmOpcje* frmOpcje = nullptr;
     TfrmUwagiUczacego* frmUwagiUczacego = nullptr;
@@ -78,6 +84,8 @@ public:
     // MainMenu1 shows the sheet tab's commands between these.
     QMenu* mm1_ZestawienieOcen = nullptr;
     QAction* mm1_ZestawienieOcenOtworz = nullptr;
+    // "Zapisz" (Ctrl+S) of every bar: SaveAll, its failures shown.
+    QAction* mm1_ZestawienieOcenZapisz = nullptr;
     // "Ostatnio otwierane": the sheets opened last (RecentSheets), newest first.
     QMenu* mm1_ZestawienieOcenOstatnio = nullptr;
     QAction* mm1_ZestawienieOcenOpcje = nullptr;
@@ -85,11 +93,13 @@ public:
 
     QMenu* mm2_LiczbaGodzin = nullptr;
     QAction* mm2_LiczbaGodzinOtworz = nullptr;
+    QAction* mm2_LiczbaGodzinZapisz = nullptr;
     QAction* mm2_LiczbaGodzinOpcje = nullptr;
     QAction* mm2_LiczbaGodzinWyjscie = nullptr;
 
     QMenu* mm3_zwk = nullptr;
     QAction* mm3_zwkOtworz = nullptr;
+    QAction* mm3_zwkZapisz = nullptr;
     QAction* mm3_zwkEksportujDaneDoHTML = nullptr;
     QAction* mm3_zwkEksportujDoPlikuTekstowego = nullptr;
     QAction* mm3_zwkEksportujDoMSExcel = nullptr;
@@ -130,6 +140,10 @@ public slots:
     void openRecentSheet(const QString& path);
     void mm1_ZestawienieOcenOpcjeClick();
     void mm1_ZestawienieOcenWyjscieClick();
+    void mm1_ZestawienieOcenZapiszClick();
+    // The timer's timeout: the sheet written, and the form when it was typed
+    // into, unless a modal dialog is open (then the timer starts again).
+    void autosave();
     void mmPomocPodrecznikClick();
     void mmPomocOProgramieClick();
     // The conference tab's commands (its buttons and MainMenu3).
@@ -201,4 +215,5 @@ private:
     bool m_shownOnce = false;
     bool m_startedUp = false;
     bool m_ending = false;
+    bool m_formEdited = false; // the form was typed into since its last autosave
 };

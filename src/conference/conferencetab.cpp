@@ -475,6 +475,17 @@ void ConferenceTab::wireEvents() {
                          MaskEditDataStanKlasyIndyNaucz1, MaskEditDataStanKlasy2, MaskEditDataStanKlasyDziewczat2,
                          MaskEditDataStanKlasyChlopcow2, MaskEditDataStanKlasyIndyNaucz2, meSredniaFrekwencja})
         connect(e, &QLineEdit::textChanged, this, &ConferenceTab::readControls);
+    // What the user types (not what the tab shows) asks for a save.
+    for (TCompletingComboBox* c : {CompletingComboBoxKlasa, CompletingComboBoxWychowawca, CComboBoxPrzerwalNaukeUczenPowod}) {
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, &ConferenceTab::formEdited);
+        connect(c, &QComboBox::activated, this, &ConferenceTab::formEdited);
+    }
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{
+             EditPrzerwalNaukeUczen, MaskEditDataStanKlasy1, MaskEditDataStanKlasyDziewczat1,
+             MaskEditDataStanKlasyChlopcow1, MaskEditDataStanKlasyIndyNaucz1, MaskEditDataStanKlasy2,
+             MaskEditDataStanKlasyDziewczat2, MaskEditDataStanKlasyChlopcow2, MaskEditDataStanKlasyIndyNaucz2,
+             meSredniaFrekwencja})
+        connect(e, &QLineEdit::textEdited, this, &ConferenceTab::formEdited);
     // A count typed on the second date: the other one follows, to the pupils on the sheet.
     const std::pair<TMaskEdit*, TMaskEdit*> pairs[] = {{MaskEditDataStanKlasyDziewczat2, MaskEditDataStanKlasyChlopcow2},
                                                        {MaskEditDataStanKlasyChlopcow2, MaskEditDataStanKlasyDziewczat2}};
@@ -868,6 +879,8 @@ void ConferenceTab::rememberFile(const FileResult& load) {
     const ReadResult file = ReadWholeFile(load.path);
     m_onDisk.remember(load.path, file.ok ? file.data : QByteArray());
 }
+
+bool ConferenceTab::SaveFormWarned() { return saveWarned(); }
 
 void ConferenceTab::SaveAll() {
     emit sheetSaveRequested();

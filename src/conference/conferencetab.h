@@ -68,6 +68,9 @@ public:
     // The tab left, by whatever way: the exit of the field that held the
     // focus, as on leaving it, then the form saved (a failure warned of).
     void LeaveForm();
+    // The form written while the tab is shown, a failure warned of once for
+    // the same failure of the same content; true when it was written.
+    bool SaveFormWarned();
 
     // ---- Controls, named as their objectName ----
     QScrollArea* ScrollBox1 = nullptr;
@@ -150,6 +153,8 @@ signals:
     // Every button of the form ends with SaveAll: the window writes the sheet
     // on this signal, and the tab then writes the form itself.
     void sheetSaveRequested();
+    // The user typed into a field of the form or picked from one of its lists.
+    void formEdited();
     // "Szczegółowa", after the save: the window shows the class statistics.
     void detailedStatisticsRequested();
     void exportHtmlRequested();

@@ -33,6 +33,9 @@ KeyEntryResult EnterKey(CellTable& sheet, QChar key) {
     const int row = sheet.Row();
     const bool gradeCell = IsGradeCell(sheet, col, row);
     const char16_t k = key.unicode();
+    // Enter moves the current cell (the grid does it) and Escape does nothing:
+    // neither touches the grade.
+    if (k == '\r' || k == 0x1b) return result;
     if (k == 'x' || k == 'X') {
         if (gradeCell) {
             setCurrentCell(sheet, QStringLiteral(" X"));

@@ -28,8 +28,8 @@ struct KeyEntryResult {
 // The behaviour column: "1" … "6" store one blank and the behaviour word,
 // every other key empties the cell.
 void EnterBehaviour(CellTable& sheet, QChar key);
-// A typed character (Backspace "\b", Enter "\r", Escape "\x1b" included) on the
-// current cell. The current cell does not move.
+// A typed character (Backspace "\b" included) on the current cell; Enter "\r"
+// and Escape "\x1b" leave it as it is. The current cell does not move.
 KeyEntryResult EnterKey(CellTable& sheet, QChar key);
 // The Delete key: the current cell becomes empty, whatever it is.
 void DeleteCurrentCell(CellTable& sheet);

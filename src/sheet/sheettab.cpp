@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -224,6 +226,7 @@ void SheetTab::finishSheetCommand() {
     StringGrid1->sync();
     RefreshSheetState();
     takeFocusBack();
+    emit sheetEdited();
 }
 
 void SheetTab::finishListCommand() {
@@ -387,9 +390,16 @@ void SheetTab::StringGrid1Click() { RefreshSheetState(); }
 void SheetTab::currentCellEntered() {
     StringGrid1->sync();
     RefreshSheetState();
+    emit sheetEdited();
 }
 
 void SheetTab::StringGrid1KeyPress(QChar key) {
+    if (key == QLatin1Char('\r')) {
+        // Enter moves down, as the Down key does.
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(StringGrid1, &down);
+        return;
+    }
     const KeyEntryResult r = EnterKey(m_sheet, key);
     if (r.changed) currentCellEntered();
     switch (r.followUp) {
@@ -405,6 +415,7 @@ void SheetTab::StringGrid1KeyDown(int key, Qt::KeyboardModifiers) {
     // An emptied name turns its whole row white: the grid redraws the row.
     StringGrid1->sync();
     RefreshSheetState();
+    emit sheetEdited();
 }
 
 void SheetTab::SpeedButton1Click(int button) {

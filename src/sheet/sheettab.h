@@ -75,6 +75,11 @@ public:
     QAction* mm1_ZestawienieOcenPrzedmiotyWstaw = nullptr;
     QAction* mm1_ZestawienieOcenPrzedmiotyUsun = nullptr;
 
+signals:
+    // The tab changed the sheet: a key, a grade button, Delete, a student or
+    // subject command, the bulk entry or the import.
+    void sheetEdited();
+
 public slots:
     void mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick();
     void mm1_ZestawienieOcenImportujClick();
