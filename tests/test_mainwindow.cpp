@@ -347,7 +347,7 @@ void TestMainWindow::menusInOrder() {
     QVERIFY(w);
     QCOMPARE(menuTexts(w->mm1_ZestawienieOcen),
              QStringList({"&Otwórz...", "Ostatnio otwierane", "-", "Wprowa&dź przedmioty i uczniów...",
-                          "&Importuj przedmioty i uczniów z poprzedniego pliku...", "&Uczeń", "&Przedmioty", "-",
+                          "&Importuj przedmioty i uczniów z poprzedniego pliku...", "&Uczeń", "&Przedmioty", "Cofnij", "Ponów", "-",
                           "Opcj&e...", "-", "&Wyjście..."}));
     QCOMPARE(menuTexts(w->TabSheet1->mm1_ZestawienieOcenUczen),
              QStringList({"&Dodaj...", "&Popraw...", "&Wstaw...", "-", "&Usuń..."}));
