@@ -75,6 +75,7 @@ private slots:
     void menuItemsFollowTheSteps_data();
     void menuItemsFollowTheSteps();
     void gradeKeyUndoneAndRedoneByKeys();
+    void importUndone();
 
 private:
     TForm1* start(const QByteArray& sheet);
@@ -387,6 +388,35 @@ void TestSheetUndo::gradeKeyUndoneAndRedoneByKeys() {
     QTest::keyClick(g, Qt::Key_N);
     QVERIFY(!w->TabSheet1->mm1_ZestawienieOcenPonow->isEnabled());
     QCOMPARE(w->sheet().trimmedCell(4, 1), QStringLiteral("n"));
+}
+
+void TestSheetUndo::importUndone() {
+    TForm1* w = start(QByteArray());
+    QVERIFY(w);
+    SheetTab* tab = w->TabSheet1;
+    const QByteArray before = saved();
+    const QString source = m_dir->filePath(QStringLiteral("2025.txt"));
+    writeFile(source, fixture("import_lastyear.txt"));
+    m_fake->fileNames.enqueue(source);
+    tab->mm1_ZestawienieOcenImportuj->trigger();
+    const QByteArray after = readFile(sheetPath());
+    QVERIFY(after != before);
+    QVERIFY(!tab->mm1_ZestawienieOcenImportuj->isVisible());
+    QCOMPARE(tab->mm1_ZestawienieOcenCofnij->text(), QStringLiteral("Cofnij: import"));
+    tab->mm1_ZestawienieOcenCofnij->trigger();
+    // Written at once, as the import was; the class has no students again.
+    QCOMPARE(readFile(sheetPath()), before);
+    QVERIFY(tab->mm1_ZestawienieOcenImportuj->isVisible());
+    tab->mm1_ZestawienieOcenPonow->trigger();
+    QCOMPARE(readFile(sheetPath()), after);
+    QVERIFY(!tab->mm1_ZestawienieOcenImportuj->isVisible());
+    // A file that is no sheet imports nothing and adds no step.
+    tab->mm1_ZestawienieOcenCofnij->trigger();
+    writeFile(source, "abc\r\n");
+    m_fake->fileNames.enqueue(source);
+    tab->mm1_ZestawienieOcenImportuj->trigger();
+    QCOMPARE(tab->undoStack()->index(), 0);
+    QCOMPARE(readFile(sheetPath()), before);
 }
 
 QTEST_MAIN(TestSheetUndo)
