@@ -141,17 +141,21 @@ QString TestSheetUndo::runRandomCommand(QRandomGenerator& rng) {
     const QString firstName = kFirstNames[rng.bounded(kFirstNames.size())];
     const QString subject = kSubjects[rng.bounded(kSubjects.size())];
     auto student = [&](QAction* a) {
-        withDialog<TfrmUczenDodajLubPopraw>(tab->frmUczenDodajLubPopraw, [&] { a->trigger(); }, [&](TfrmUczenDodajLubPopraw* d) {
-            d->Edit1->setText(surname);
-            d->CompletingComboBox1->setEditText(firstName);
-            d->BitBtnOKClick();
-        });
+        withDialog<TfrmUczenDodajLubPopraw>(
+            tab->frmUczenDodajLubPopraw, [&] { a->trigger(); },
+            [&](TfrmUczenDodajLubPopraw* d) {
+                d->Edit1->setText(surname);
+                d->CompletingComboBox1->setEditText(firstName);
+                d->BitBtnOKClick();
+            });
     };
     auto subjectCommand = [&](QAction* a) {
-        withDialog<TfrmPrzedmiotDodajLubPopraw>(tab->frmPrzedmiotDodajLubPopraw, [&] { a->trigger(); }, [&](TfrmPrzedmiotDodajLubPopraw* d) {
-            d->CompletingComboBox1->setEditText(subject);
-            d->BitBtnOKClick();
-        });
+        withDialog<TfrmPrzedmiotDodajLubPopraw>(
+            tab->frmPrzedmiotDodajLubPopraw, [&] { a->trigger(); },
+            [&](TfrmPrzedmiotDodajLubPopraw* d) {
+                d->CompletingComboBox1->setEditText(subject);
+                d->BitBtnOKClick();
+            });
     };
     const int which = rng.bounded(12);
     switch (which) {
@@ -189,10 +193,12 @@ QString TestSheetUndo::runRandomCommand(QRandomGenerator& rng) {
         m_fake->answers.clear();
         return QStringLiteral("delete student");
     case 9:
-        if (tab->mm1_ZestawienieOcenPrzedmiotyDodaj->isEnabled()) subjectCommand(tab->mm1_ZestawienieOcenPrzedmiotyDodaj);
+        if (tab->mm1_ZestawienieOcenPrzedmiotyDodaj->isEnabled())
+            subjectCommand(tab->mm1_ZestawienieOcenPrzedmiotyDodaj);
         return QStringLiteral("add subject");
     case 10:
-        if (tab->mm1_ZestawienieOcenPrzedmiotyWstaw->isEnabled()) subjectCommand(tab->mm1_ZestawienieOcenPrzedmiotyWstaw);
+        if (tab->mm1_ZestawienieOcenPrzedmiotyWstaw->isEnabled())
+            subjectCommand(tab->mm1_ZestawienieOcenPrzedmiotyWstaw);
         else if (tab->mm1_ZestawienieOcenPrzedmiotyPopraw->isEnabled())
             subjectCommand(tab->mm1_ZestawienieOcenPrzedmiotyPopraw);
         return QStringLiteral("insert or correct subject");
@@ -206,7 +212,8 @@ QString TestSheetUndo::runRandomCommand(QRandomGenerator& rng) {
 
 void TestSheetUndo::randomCommandsUndoneAndRedone_data() {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u}) QTest::addRow("seed %u", seed) << seed;
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u})
+        QTest::addRow("seed %u", seed) << seed;
 }
 
 void TestSheetUndo::randomCommandsUndoneAndRedone() {
@@ -234,12 +241,14 @@ void TestSheetUndo::randomCommandsUndoneAndRedone() {
     const QString trail = commands.join(u", ");
     while (stack->canUndo()) {
         m_window->TabSheet1->mm1_ZestawienieOcenCofnij->trigger();
-        QVERIFY2(saved() == files[stack->index()], qPrintable(QStringLiteral("undo to %1 after: %2").arg(stack->index()).arg(trail)));
+        QVERIFY2(saved() == files[stack->index()],
+                 qPrintable(QStringLiteral("undo to %1 after: %2").arg(stack->index()).arg(trail)));
     }
     QCOMPARE(stack->index(), 0);
     while (stack->canRedo()) {
         m_window->TabSheet1->mm1_ZestawienieOcenPonow->trigger();
-        QVERIFY2(saved() == files[stack->index()], qPrintable(QStringLiteral("redo to %1 after: %2").arg(stack->index()).arg(trail)));
+        QVERIFY2(saved() == files[stack->index()],
+                 qPrintable(QStringLiteral("redo to %1 after: %2").arg(stack->index()).arg(trail)));
     }
     QCOMPARE(stack->index(), files.size() - 1);
 }
@@ -252,7 +261,8 @@ void TestSheetUndo::studentDeletionUndoneByCtrlZ() {
     m_fake->answers.enqueue(QMessageBox::Yes);
     w->TabSheet1->mm1_ZestawienieOcenUczenUsun->trigger();
     QVERIFY(!readFile(sheetPath()).contains("Kowalski"));
-    QCOMPARE(w->TabSheet1->mm1_ZestawienieOcenCofnij->text(), QStringLiteral("Cofnij: usunięcie ucznia Kowalski Piotr"));
+    QCOMPARE(w->TabSheet1->mm1_ZestawienieOcenCofnij->text(),
+             QStringLiteral("Cofnij: usunięcie ucznia Kowalski Piotr"));
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::keyClick(w->TabSheet1->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
     // Written at once, as the deletion was.
@@ -276,17 +286,28 @@ void TestSheetUndo::menuItemsFollowTheSteps_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("step");
-    QTest::addRow("grade key") << 3 << 1 << "key 3" << "wpisanie oceny";
-    QTest::addRow("grade key that empties") << 3 << 1 << "key a" << "usunięcie oceny";
-    QTest::addRow("behaviour key") << 2 << 2 << "key 6" << "wpisanie zachowania";
-    QTest::addRow("grade button") << 4 << 2 << "button 5" << "wpisanie oceny";
-    QTest::addRow("Delete on a grade") << 3 << 2 << "Delete" << "usunięcie oceny";
-    QTest::addRow("Delete on a name") << 1 << 2 << "Delete" << "usunięcie zawartości komórki";
-    QTest::addRow("subject deleted") << 4 << 1 << "delete subject" << "usunięcie przedmiotu Matematyka";
-    QTest::addRow("subject added") << 4 << 1 << "add subject" << "dodanie przedmiotu Fizyka";
-    QTest::addRow("student added") << 3 << 1 << "add student" << "dodanie ucznia Zając Ola";
-    QTest::addRow("student inserted") << 3 << 2 << "insert student" << "wstawienie ucznia Zając Ola";
-    QTest::addRow("student corrected") << 3 << 2 << "correct student" << "poprawienie ucznia Nowak Ewa";
+    QTest::addRow("grade key") << 3 << 1 << "key 3"
+                               << "wpisanie oceny";
+    QTest::addRow("grade key that empties") << 3 << 1 << "key a"
+                                            << "usunięcie oceny";
+    QTest::addRow("behaviour key") << 2 << 2 << "key 6"
+                                   << "wpisanie zachowania";
+    QTest::addRow("grade button") << 4 << 2 << "button 5"
+                                  << "wpisanie oceny";
+    QTest::addRow("Delete on a grade") << 3 << 2 << "Delete"
+                                       << "usunięcie oceny";
+    QTest::addRow("Delete on a name") << 1 << 2 << "Delete"
+                                      << "usunięcie zawartości komórki";
+    QTest::addRow("subject deleted") << 4 << 1 << "delete subject"
+                                     << "usunięcie przedmiotu Matematyka";
+    QTest::addRow("subject added") << 4 << 1 << "add subject"
+                                   << "dodanie przedmiotu Fizyka";
+    QTest::addRow("student added") << 3 << 1 << "add student"
+                                   << "dodanie ucznia Zając Ola";
+    QTest::addRow("student inserted") << 3 << 2 << "insert student"
+                                      << "wstawienie ucznia Zając Ola";
+    QTest::addRow("student corrected") << 3 << 2 << "correct student"
+                                       << "poprawienie ucznia Nowak Ewa";
 }
 
 void TestSheetUndo::menuItemsFollowTheSteps() {
@@ -331,18 +352,19 @@ void TestSheetUndo::menuItemsFollowTheSteps() {
         m_fake->answers.enqueue(QMessageBox::Yes);
         tab->mm1_ZestawienieOcenPrzedmiotyUsun->trigger();
     } else if (command == u"add subject") {
-        QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>(tab->frmPrzedmiotDodajLubPopraw, [&] { tab->mm1_ZestawienieOcenPrzedmiotyDodaj->trigger(); },
-                                                        [&](TfrmPrzedmiotDodajLubPopraw* d) {
-                                                            d->CompletingComboBox1->setEditText(QStringLiteral("Fizyka"));
-                                                            d->BitBtnOKClick();
-                                                        }));
+        QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>(
+            tab->frmPrzedmiotDodajLubPopraw, [&] { tab->mm1_ZestawienieOcenPrzedmiotyDodaj->trigger(); },
+            [&](TfrmPrzedmiotDodajLubPopraw* d) {
+                d->CompletingComboBox1->setEditText(QStringLiteral("Fizyka"));
+                d->BitBtnOKClick();
+            }));
     } else {
         QAction* a = command == u"add student"      ? tab->mm1_ZestawienieOcenUczenDodaj
                      : command == u"insert student" ? tab->mm1_ZestawienieOcenUczenWstaw
                                                     : tab->mm1_ZestawienieOcenUczenPopraw;
-        QVERIFY(withDialog<TfrmUczenDodajLubPopraw>(tab->frmUczenDodajLubPopraw, [&] { a->trigger(); }, [&](TfrmUczenDodajLubPopraw* d) {
-            dialogText(d, QStringLiteral("Zając"), QStringLiteral("Ola"));
-        }));
+        QVERIFY(withDialog<TfrmUczenDodajLubPopraw>(
+            tab->frmUczenDodajLubPopraw, [&] { a->trigger(); },
+            [&](TfrmUczenDodajLubPopraw* d) { dialogText(d, QStringLiteral("Zając"), QStringLiteral("Ola")); }));
     }
     const QByteArray after = saved();
     QVERIFY(after != before);

@@ -166,13 +166,14 @@ void SheetTab::buildCommands() {
 
 void SheetTab::updateUndoActions() {
     // A step's text is shown as it is: an "&" in a name is no accelerator.
-    auto shown = [](const QString& label, const QString& step) {
-        return step.isEmpty() ? label : label + QStringLiteral(": ") + QString(step).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    auto shown = [](const QString& label, bool can, const QString& step) {
+        if (!can || step.isEmpty()) return label;
+        return label + QStringLiteral(": ") + QString(step).replace(QLatin1Char('&'), QStringLiteral("&&"));
     };
     mm1_ZestawienieOcenCofnij->setEnabled(m_undo->canUndo());
-    mm1_ZestawienieOcenCofnij->setText(shown(QStringLiteral("Cofnij"), m_undo->canUndo() ? m_undo->undoText() : QString()));
+    mm1_ZestawienieOcenCofnij->setText(shown(QStringLiteral("Cofnij"), m_undo->canUndo(), m_undo->undoText()));
     mm1_ZestawienieOcenPonow->setEnabled(m_undo->canRedo());
-    mm1_ZestawienieOcenPonow->setText(shown(QStringLiteral("Ponów"), m_undo->canRedo() ? m_undo->redoText() : QString()));
+    mm1_ZestawienieOcenPonow->setText(shown(QStringLiteral("Ponów"), m_undo->canRedo(), m_undo->redoText()));
 }
 
 void SheetTab::beginStep() {

@@ -22,13 +22,15 @@ bool SameSheetContent(const CellTable& a, const CellTable& b) {
 namespace {
 QSet<QString> studentNames(const CellTable& t) {
     QSet<QString> names;
-    for (int r = 1; r < t.RowCount(); ++r) names.insert(t.trimmedCell(NameCol, r));
+    for (int r = 1; r < t.RowCount(); ++r)
+        names.insert(t.trimmedCell(NameCol, r));
     return names;
 }
 
 QSet<QString> subjectNames(const CellTable& t) {
     QSet<QString> names;
-    for (int c = FirstSubjectCol; c < t.ColCount(); ++c) names.insert(FullSubjectName(t, c));
+    for (int c = FirstSubjectCol; c < t.ColCount(); ++c)
+        names.insert(FullSubjectName(t, c));
     return names;
 }
 } // namespace
