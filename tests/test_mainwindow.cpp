@@ -355,7 +355,8 @@ void TestMainWindow::menusInOrder() {
     QVERIFY(w);
     QCOMPARE(menuTexts(w->mm1_ZestawienieOcen),
              QStringList({"&Otwórz...", "Ostatnio otwierane", "Zapisz", "-", "Wprowa&dź przedmioty i uczniów...",
-                          "&Importuj przedmioty i uczniów z poprzedniego pliku...", "&Uczeń", "&Przedmioty", "-",
+                          "&Importuj przedmioty i uczniów z poprzedniego pliku...", "&Uczeń", "&Przedmioty", "Cofnij",
+                          "Ponów", "-",
                           "Opcj&e...", "-", "&Wyjście..."}));
     QCOMPARE(menuTexts(w->TabSheet1->mm1_ZestawienieOcenUczen),
              QStringList({"&Dodaj...", "&Popraw...", "&Wstaw...", "-", "&Usuń..."}));

@@ -201,6 +201,8 @@ void TForm1::buildMenus() {
     m->addAction(TabSheet1->mm1_ZestawienieOcenImportuj);
     m->addMenu(TabSheet1->mm1_ZestawienieOcenUczen);
     m->addMenu(TabSheet1->mm1_ZestawienieOcenPrzedmioty);
+    m->addAction(TabSheet1->mm1_ZestawienieOcenCofnij);
+    m->addAction(TabSheet1->mm1_ZestawienieOcenPonow);
     m->addSeparator();
     mm1_ZestawienieOcenOpcje = addItem(m, "mm1_ZestawienieOcenOpcje", QStringLiteral("Opcj&e..."));
     m->addSeparator();

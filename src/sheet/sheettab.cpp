@@ -11,6 +11,7 @@
 #include "sheet/sheetimport.h"
 #include "sheet/studentdialog.h"
 #include "sheet/subjectdialog.h"
+#include "sheet/sheetundo.h"
 
 #include <QAction>
 #include <QFrame>
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -146,6 +148,65 @@ void SheetTab::buildCommands() {
         {mm1_ZestawienieOcenPrzedmiotyDodaj, mm1_ZestawienieOcenPrzedmiotyPopraw, mm1_ZestawienieOcenPrzedmiotyWstaw});
     p->addSeparator();
     p->addAction(mm1_ZestawienieOcenPrzedmiotyUsun);
+
+    m_undo = new QUndoStack(this);
+    mm1_ZestawienieOcenCofnij = new QAction(QStringLiteral("Cofnij"), this);
+    mm1_ZestawienieOcenCofnij->setObjectName(QStringLiteral("mm1_ZestawienieOcenCofnij"));
+    mm1_ZestawienieOcenCofnij->setShortcuts(QKeySequence::Undo);
+    connect(mm1_ZestawienieOcenCofnij, &QAction::triggered, m_undo, &QUndoStack::undo);
+    mm1_ZestawienieOcenPonow = new QAction(QStringLiteral("Ponów"), this);
+    mm1_ZestawienieOcenPonow->setObjectName(QStringLiteral("mm1_ZestawienieOcenPonow"));
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
+    if (!redoKeys.contains(ctrlY)) redoKeys << ctrlY;
+    mm1_ZestawienieOcenPonow->setShortcuts(redoKeys);
+    connect(mm1_ZestawienieOcenPonow, &QAction::triggered, m_undo, &QUndoStack::redo);
+    connect(m_undo, &QUndoStack::indexChanged, this, &SheetTab::updateUndoActions);
+    connect(m_undo, &QUndoStack::cleanChanged, this, &SheetTab::updateUndoActions);
+    updateUndoActions();
+}
+
+void SheetTab::updateUndoActions() {
+    // A step's text is shown as it is: an "&" in a name is no accelerator.
+    auto shown = [](const QString& label, bool can, const QString& step) {
+        if (!can || step.isEmpty()) return label;
+        return label + QStringLiteral(": ") + QString(step).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    };
+    mm1_ZestawienieOcenCofnij->setEnabled(m_undo->canUndo());
+    mm1_ZestawienieOcenCofnij->setText(shown(QStringLiteral("Cofnij"), m_undo->canUndo(), m_undo->undoText()));
+    mm1_ZestawienieOcenPonow->setEnabled(m_undo->canRedo());
+    mm1_ZestawienieOcenPonow->setText(shown(QStringLiteral("Ponów"), m_undo->canRedo(), m_undo->redoText()));
+}
+
+void SheetTab::beginStep() {
+    m_stepBefore = m_sheet;
+    m_stepChanged = false;
+}
+
+bool SheetTab::stepChanged() const { return m_stepBefore && !SameSheetContent(*m_stepBefore, m_sheet); }
+
+void SheetTab::pushStep(const QString& text, bool saves) {
+    if (m_stepBefore && m_stepChanged)
+        m_undo->push(new SheetUndoStep(text, std::move(*m_stepBefore), m_sheet, saves,
+                                       [this](const CellTable& kept, bool save) { restoreSheet(kept, save); }));
+    m_stepBefore.reset();
+    m_stepChanged = false;
+}
+
+void SheetTab::restoreSheet(const CellTable& kept, bool save) {
+    m_sheet = kept;
+    if (save) saveSheet();
+    StringGrid1->sync();
+    RefreshSheetState();
+    StringGrid1->setFocus();
+    emit sheetEdited(); // written by the autosave like any other edit
+}
+
+QString SheetTab::cellStepText() const {
+    const bool behaviour = m_sheet.Col() == SheetLayout::BehaviourCol;
+    if (m_sheet.isCellBlank(m_sheet.Col(), m_sheet.Row()))
+        return behaviour ? QStringLiteral("usunięcie zachowania") : QStringLiteral("usunięcie oceny");
+    return behaviour ? QStringLiteral("wpisanie zachowania") : QStringLiteral("wpisanie oceny");
 }
 
 void SheetTab::placeGradeButtons() {
@@ -222,6 +283,8 @@ bool SheetTab::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SheetTab::finishSheetCommand() {
+    // What the command changed, without what the save itself tidies.
+    if (m_stepBefore) m_stepChanged = stepChanged();
     saveSheet();
     StringGrid1->sync();
     RefreshSheetState();
@@ -256,15 +319,18 @@ void SheetTab::showSubjectDialog() {
 }
 
 void SheetTab::mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick() {
+    beginStep();
     if (!SheetHasStudent(m_sheet)) {
         frmWprPrzedmiotyUczniow->exec();
         if (frmWprPrzedmiotyUczniow->Accepted)
             ApplyBulkEntry(m_sheet, frmWprPrzedmiotyUczniow->subjects(), frmWprPrzedmiotyUczniow->students());
     }
     finishListCommand();
+    pushStep(QStringLiteral("wprowadzenie przedmiotów i uczniów"), true);
 }
 
 void SheetTab::mm1_ZestawienieOcenImportujClick() {
+    beginStep();
     if (SheetHasStudent(m_sheet)) {
         mm1_ZestawienieOcenImportuj->setVisible(false);
     } else {
@@ -281,6 +347,7 @@ void SheetTab::mm1_ZestawienieOcenImportujClick() {
                 ShowMessageBox(MessageError, QString(),
                                QStringLiteral("Nie można odczytać pliku:\n%1\n\n%2\n\nNic nie zaimportowano.")
                                    .arg(chosen, reason));
+                m_stepBefore.reset();
                 RefreshSheetState();
                 StringGrid1->setFocus();
                 return;
@@ -291,15 +358,20 @@ void SheetTab::mm1_ZestawienieOcenImportujClick() {
                                QStringLiteral("Wybrany plik nie jest zestawieniem ocen:\n%1\n\nNic nie zaimportowano.")
                                    .arg(chosen));
             } else {
+                m_stepChanged = stepChanged();
                 saveSheet();
                 mm1_ZestawienieOcenImportuj->setVisible(false);
             }
         }
     }
+    const bool imported = m_stepChanged;
     finishListCommand();
+    m_stepChanged = m_stepChanged || imported;
+    pushStep(QStringLiteral("import"), true);
 }
 
 void SheetTab::mm1_ZestawienieOcenUczenDodajClick() {
+    beginStep();
     TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
     d->Panel1->setText(QStringLiteral(" Dodaj nowego ucznia"));
     d->Edit1->clear();
@@ -307,9 +379,13 @@ void SheetTab::mm1_ZestawienieOcenUczenDodajClick() {
     d->EditMode = EditAdd;
     showStudentDialog();
     finishSheetCommand();
+    const QStringList added = NewStudentNames(*m_stepBefore, m_sheet);
+    pushStep(added.size() == 1 ? QStringLiteral("dodanie ucznia ") + added[0] : QStringLiteral("dodanie uczniów"), true);
 }
 
 void SheetTab::mm1_ZestawienieOcenUczenPoprawClick() {
+    beginStep();
+    const QString name = m_sheet.trimmedCell(SheetLayout::NameCol, m_sheet.Row());
     if (!m_sheet.isCellBlank(SheetLayout::NameCol, m_sheet.Row())) {
         TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
         d->Panel1->setText(QStringLiteral(" Popraw lub zmień nazwisko i imię ucznia"));
@@ -320,9 +396,11 @@ void SheetTab::mm1_ZestawienieOcenUczenPoprawClick() {
         showStudentDialog();
     }
     finishSheetCommand();
+    pushStep(QStringLiteral("poprawienie ucznia ") + name, true);
 }
 
 void SheetTab::mm1_ZestawienieOcenUczenWstawClick() {
+    beginStep();
     if (!m_sheet.isCellBlank(SheetLayout::NameCol, m_sheet.Row())) {
         TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
         d->Panel1->setText(QStringLiteral(" Wstaw nowego ucznia"));
@@ -332,18 +410,25 @@ void SheetTab::mm1_ZestawienieOcenUczenWstawClick() {
         showStudentDialog();
     }
     finishSheetCommand();
+    const QStringList added = NewStudentNames(*m_stepBefore, m_sheet);
+    pushStep(added.size() == 1 ? QStringLiteral("wstawienie ucznia ") + added[0] : QStringLiteral("wstawienie uczniów"),
+             true);
 }
 
 void SheetTab::mm1_ZestawienieOcenUczenUsunClick() {
+    beginStep();
+    const QString name = m_sheet.trimmedCell(SheetLayout::NameCol, m_sheet.Row());
     if (!m_sheet.isCellBlank(SheetLayout::NameCol, m_sheet.Row()) &&
         AskYesNo(QString(), QStringLiteral("Czy usunąć wybranego ucznia?"))) {
         m_sheet.DeleteCurrentRow();
         m_sheet.RenumberRows();
     }
     finishSheetCommand();
+    pushStep(QStringLiteral("usunięcie ucznia ") + name, true);
 }
 
 void SheetTab::mm1_ZestawienieOcenPrzedmiotyDodajClick() {
+    beginStep();
     if (SheetHasStudent(m_sheet)) {
         TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
         d->Panel1->setText(QStringLiteral(" Dodaj nowy przedmiot"));
@@ -353,9 +438,14 @@ void SheetTab::mm1_ZestawienieOcenPrzedmiotyDodajClick() {
         showSubjectDialog();
     }
     finishSheetCommand();
+    const QStringList added = NewSubjectNames(*m_stepBefore, m_sheet);
+    pushStep(added.size() == 1 ? QStringLiteral("dodanie przedmiotu ") + added[0] : QStringLiteral("dodanie przedmiotów"),
+             true);
 }
 
 void SheetTab::mm1_ZestawienieOcenPrzedmiotyPoprawClick() {
+    beginStep();
+    const QString name = FullSubjectName(m_sheet, m_sheet.Col());
     if (onSubject(m_sheet)) {
         TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
         d->Panel1->setText(QStringLiteral(" Popraw lub zmień przedmiot"));
@@ -365,9 +455,11 @@ void SheetTab::mm1_ZestawienieOcenPrzedmiotyPoprawClick() {
         showSubjectDialog();
     }
     finishSheetCommand();
+    pushStep(QStringLiteral("poprawienie przedmiotu ") + name, true);
 }
 
 void SheetTab::mm1_ZestawienieOcenPrzedmiotyWstawClick() {
+    beginStep();
     if (onSubject(m_sheet)) {
         TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
         d->Panel1->setText(QStringLiteral(" Wstaw nowy przedmiot"));
@@ -377,12 +469,19 @@ void SheetTab::mm1_ZestawienieOcenPrzedmiotyWstawClick() {
         showSubjectDialog();
     }
     finishSheetCommand();
+    const QStringList added = NewSubjectNames(*m_stepBefore, m_sheet);
+    pushStep(added.size() == 1 ? QStringLiteral("wstawienie przedmiotu ") + added[0]
+                               : QStringLiteral("wstawienie przedmiotów"),
+             true);
 }
 
 void SheetTab::mm1_ZestawienieOcenPrzedmiotyUsunClick() {
+    beginStep();
+    const QString name = FullSubjectName(m_sheet, m_sheet.Col());
     if (onSubject(m_sheet) && AskYesNo(QString(), QStringLiteral("Czy usunąć wybrany przedmiot?")))
         m_sheet.DeleteCurrentColumn();
     finishSheetCommand();
+    pushStep(QStringLiteral("usunięcie przedmiotu ") + name, true);
 }
 
 void SheetTab::StringGrid1Click() { RefreshSheetState(); }
@@ -400,7 +499,10 @@ void SheetTab::StringGrid1KeyPress(QChar key) {
         QCoreApplication::sendEvent(StringGrid1, &down);
         return;
     }
+    beginStep();
     const KeyEntryResult r = EnterKey(m_sheet, key);
+    m_stepChanged = r.changed && stepChanged();
+    pushStep(cellStepText(), false);
     if (r.changed) currentCellEntered();
     switch (r.followUp) {
     case KeyFollowUp::AddStudent: mm1_ZestawienieOcenUczenDodajClick(); break;
@@ -411,7 +513,11 @@ void SheetTab::StringGrid1KeyPress(QChar key) {
 
 void SheetTab::StringGrid1KeyDown(int key, Qt::KeyboardModifiers) {
     if (key != Qt::Key_Delete) return;
+    beginStep();
+    const bool gradeCell = IsGradeCell(m_sheet, m_sheet.Col(), m_sheet.Row());
     DeleteCurrentCell(m_sheet);
+    m_stepChanged = stepChanged();
+    pushStep(gradeCell ? cellStepText() : QStringLiteral("usunięcie zawartości komórki"), false);
     // An emptied name turns its whole row white: the grid redraws the row.
     StringGrid1->sync();
     RefreshSheetState();
@@ -420,17 +526,25 @@ void SheetTab::StringGrid1KeyDown(int key, Qt::KeyboardModifiers) {
 
 void SheetTab::SpeedButton1Click(int button) {
     if (button < 1 || button > 6) return;
-    if (ApplyGradeButton(m_sheet, button, SpeedButton[button]->text())) currentCellEntered();
+    gradeButtonEntered(button);
 }
 
 void SheetTab::SpeedButton7Click() {
-    if (ApplyGradeButton(m_sheet, 7, SpeedButton[7]->text())) currentCellEntered();
+    gradeButtonEntered(7);
 }
 
 void SheetTab::SpeedButton8Click() {
-    if (ApplyGradeButton(m_sheet, 8, SpeedButton[8]->text())) currentCellEntered();
+    gradeButtonEntered(8);
 }
 
 void SheetTab::SpeedButton9Click() {
-    if (ApplyGradeButton(m_sheet, 9, SpeedButton[9]->text())) currentCellEntered();
+    gradeButtonEntered(9);
+}
+
+void SheetTab::gradeButtonEntered(int button) {
+    beginStep();
+    const bool written = ApplyGradeButton(m_sheet, button, SpeedButton[button]->text());
+    m_stepChanged = written && stepChanged();
+    pushStep(cellStepText(), false);
+    if (written) currentCellEntered();
 }

@@ -8,12 +8,14 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
 class QToolButton;
+class QUndoStack;
 class TfrmUczenDodajLubPopraw;
 class TfrmPrzedmiotDodajLubPopraw;
 class TfrmWprPrzedmiotyUczniow;
@@ -74,6 +76,10 @@ public:
     QAction* mm1_ZestawienieOcenPrzedmiotyPopraw = nullptr;
     QAction* mm1_ZestawienieOcenPrzedmiotyWstaw = nullptr;
     QAction* mm1_ZestawienieOcenPrzedmiotyUsun = nullptr;
+    // "Cofnij" and "Ponów" of the tab's commands, as long as the class is open.
+    QAction* mm1_ZestawienieOcenCofnij = nullptr;
+    QAction* mm1_ZestawienieOcenPonow = nullptr;
+    QUndoStack* undoStack() const { return m_undo; }
 
 signals:
     // The tab changed the sheet: a key, a grade button, Delete, a student or
@@ -114,7 +120,22 @@ private:
     void showSubjectDialog();
     // The current cell was written by a key or a button.
     void currentCellEntered();
+    void gradeButtonEntered(int button);
+    // One undo step around a command: the sheet kept before it, then compared
+    // with the sheet it left (before its save); the step is pushed only when
+    // the command changed something. `saves`: the command wrote the file.
+    void beginStep();
+    bool stepChanged() const;
+    void pushStep(const QString& text, bool saves);
+    // The text of the step of a grade cell written by a key or a button.
+    QString cellStepText() const;
+    // Puts a kept sheet in place for undo and redo.
+    void restoreSheet(const CellTable& kept, bool save);
+    void updateUndoActions();
 
     GradeSheet& m_sheet;
     std::function<bool()> m_saveSheet;
+    QUndoStack* m_undo = nullptr;
+    std::optional<CellTable> m_stepBefore;
+    bool m_stepChanged = false;
 };
