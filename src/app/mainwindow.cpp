@@ -581,14 +581,7 @@ void TForm1::endProgram() {
     emit terminateRequested();
 }
 
-void TForm1::mm1_ZestawienieOcenOtworzClick() {
-    if (!saveAllBeforeEnding()) {
-        takeFocusBack();
-        return;
-    }
-    Platform::instance().startNewInstance();
-    endProgram();
-}
+void TForm1::mm1_ZestawienieOcenOtworzClick() { openRecentSheet(QString()); }
 
 void TForm1::openRecentSheet(const QString& path) {
     if (!saveAllBeforeEnding()) {

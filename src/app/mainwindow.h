@@ -136,7 +136,8 @@ public slots:
     void SessionEnd();
     void PageControl1Change();
     void mm1_ZestawienieOcenOtworzClick();
-    // As "Otwórz...", the new instance opening `path` without asking.
+    // Saves everything and ends, a new instance opening `path` without asking
+    // (with an empty path it asks, as "Otwórz..." does).
     void openRecentSheet(const QString& path);
     void mm1_ZestawienieOcenOpcjeClick();
     void mm1_ZestawienieOcenWyjscieClick();
