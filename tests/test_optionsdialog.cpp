@@ -90,6 +90,9 @@ private:
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box || !box->isVisible()) continue;
+            // Under load the box shows before it is activated: its focus is
+            // looked at once it is the active window (or after a second).
+            if (QApplication::activeWindow() != box && ++m_waits < 100) return;
             m_timer.stop();
             seen = true;
             shown = {box->icon(), box->windowTitle(), box->text(), box->standardButtons()};
@@ -103,6 +106,7 @@ private:
     }
     QMessageBox::StandardButton m_button;
     QTimer m_timer;
+    int m_waits = 0;
 };
 
 } // namespace
