@@ -1,0 +1,255 @@
+// The row sort of the grids. Its order is that of the exchange passes the
+// sheet has always used (RowCount-1 passes; in each, every row from the last
+// body row up is exchanged with the last row whose key is smaller), rows with
+// equal keys included: that order decides which of two equal averages or names
+// comes first in the statistics table, the reports and the saved files, so it
+// is reproduced exactly rather than replaced by a stable sort.
+#include "sheet/sortrows.h"
+
+#include "common/collation.h"
+#include "sheet/celltable.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Minima of ranks by position in three levels of sixteen (up to 4096 rows):
+// finds the last position whose rank is below a bound in three steps, each a
+// comparison of sixteen values at once.
+class RankIndex {
+public:
+    static constexpr int Capacity = 4096;
+    static_assert(CellTable::MaxRows <= Capacity);
+
+    explicit RankIndex(const std::vector<int>& ranks) {
+        std::fill(std::begin(m_leaf), std::end(m_leaf), INT16_MAX);
+        for (size_t i = 0; i < ranks.size(); ++i) m_leaf[i] = int16_t(ranks[i]);
+        for (int b = 0; b < 256; ++b) m_mid[b] = min16(m_leaf + 16 * b);
+        for (int s = 0; s < 16; ++s) m_top[s] = min16(m_mid + 16 * s);
+    }
+    void set(int pos, int value) {
+        const int block = pos >> 4;
+        const int16_t m = put16(m_leaf + 16 * block, pos & 15, int16_t(value));
+        const int16_t t = put16(m_mid + (block & ~15), block & 15, m);
+        put16(m_top, block >> 4, t);
+    }
+    // Largest position whose rank is below bound, or -1.
+    int lastBelow(int bound) const {
+        const int16_t v = int16_t(bound);
+        const int s = lastLess16(m_top, v);
+        if (s < 0) return -1;
+        const int b = 16 * s + lastLess16(m_mid + 16 * s, v);
+        return 16 * b + lastLess16(m_leaf + 16 * b, v);
+    }
+
+private:
+    static int lastLess16(const int16_t* p, int16_t v) {
+#if defined(__SSE2__)
+        const __m128i vv = _mm_set1_epi16(v);
+        const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(p + 8));
+        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmplt_epi16(lo, vv))) |
+                              (unsigned(_mm_movemask_epi8(_mm_cmplt_epi16(hi, vv))) << 16);
+        return mask ? (31 - __builtin_clz(mask)) >> 1 : -1;
+#else
+        for (int i = 15; i >= 0; --i)
+            if (p[i] < v) return i;
+        return -1;
+#endif
+    }
+#if defined(__SSE2__)
+    static int16_t hmin(__m128i m) {
+        m = _mm_min_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+        m = _mm_min_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+        m = _mm_min_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
+        return int16_t(_mm_extract_epi16(m, 0));
+    }
+#endif
+    static int16_t min16(const int16_t* p) {
+#if defined(__SSE2__)
+        return hmin(_mm_min_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(p)),
+                                  _mm_load_si128(reinterpret_cast<const __m128i*>(p + 8))));
+#else
+        int16_t r = p[0];
+        for (int i = 1; i < 16; ++i) r = std::min(r, p[i]);
+        return r;
+#endif
+    }
+    // Sets p[lane] := value and returns the new minimum of the sixteen. The
+    // sixteen are read and written whole, so that the next wide read of them
+    // is served from the store without a stall.
+    static int16_t put16(int16_t* p, int lane, int16_t value) {
+#if defined(__SSE2__)
+        auto* lo = reinterpret_cast<__m128i*>(p);
+        auto* hi = reinterpret_cast<__m128i*>(p + 8);
+        __m128i a = _mm_load_si128(lo), b = _mm_load_si128(hi);
+        const __m128i mask = _mm_cmpeq_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(short(lane & 7)));
+        const __m128i v = _mm_and_si128(mask, _mm_set1_epi16(value));
+        if (lane < 8)
+            a = _mm_or_si128(v, _mm_andnot_si128(mask, a));
+        else
+            b = _mm_or_si128(v, _mm_andnot_si128(mask, b));
+        _mm_store_si128(lo, a);
+        _mm_store_si128(hi, b);
+        return hmin(_mm_min_epi16(a, b));
+#else
+        p[lane] = value;
+        return min16(p);
+#endif
+    }
+
+    alignas(16) int16_t m_leaf[Capacity];
+    alignas(16) int16_t m_mid[256];
+    alignas(16) int16_t m_top[16];
+};
+
+
+// The pass as defined, over ranks by position, with the index of rank minima
+// to find each exchange partner.
+class Passes {
+public:
+    Passes(std::vector<int> rank, std::vector<int> sorted)
+        : m_rank(std::move(rank)), m_sorted(std::move(sorted)), m_index(std::make_unique<RankIndex>(m_rank)) {
+        m_order.resize(m_rank.size());
+        std::iota(m_order.begin(), m_order.end(), 0);
+        m_active = int(m_rank.size());
+    }
+
+    void run() {
+        settle();
+        const int n = int(m_rank.size());
+        const int start = ((n - m_active) & 1) ? m_active - 2 : m_active - 1;
+        for (int b = start; b >= 0; --b) {
+            const int j = m_index->lastBelow(m_rank[size_t(b)]);
+            if (j < 0) continue;
+            std::swap(m_order[size_t(b)], m_order[size_t(j)]);
+            std::swap(m_rank[size_t(b)], m_rank[size_t(j)]);
+            m_index->set(b, m_rank[size_t(b)]);
+            m_index->set(j, m_rank[size_t(j)]);
+        }
+    }
+    bool keysInOrder() const { return m_rank == m_sorted; }
+    std::vector<int>& order() { return m_order; }
+
+private:
+    // A suffix of strictly increasing ranks, all above every other rank, stays
+    // as it is: a pass exchanges its rows in pairs and exchanges them back, the
+    // last of an odd number with the row before it. Such rows are left out.
+    void settle() {
+        const int n = int(m_rank.size());
+        while (m_active > 0) {
+            const int top = m_sorted[size_t(m_active - 1)];
+            if (m_rank[size_t(m_active - 1)] != top) break;
+            if (m_active >= 2 && m_sorted[size_t(m_active - 2)] == top) break;
+            if (m_active < n && m_sorted[size_t(m_active)] == top) break;
+            --m_active;
+        }
+    }
+
+    std::vector<int> m_rank;   // rank of the row at each position
+    std::vector<int> m_sorted; // the ranks in ascending order
+    std::vector<int> m_order;  // original position of the row at each position
+    std::unique_ptr<RankIndex> m_index;
+    int m_active = 0;          // positions before this one take part
+};
+
+// Applies `times` times the move after which position p holds what was at step[p].
+std::vector<int> repeatMove(const std::vector<int>& order, const std::vector<int>& step, long long times) {
+    const size_t n = order.size();
+    std::vector<int> result(n);
+    std::vector<char> seen(n, 0);
+    std::vector<int> orbit;
+    for (size_t s = 0; s < n; ++s) {
+        if (seen[s]) continue;
+        orbit.clear();
+        for (size_t p = s; !seen[p]; p = size_t(step[p])) {
+            seen[p] = 1;
+            orbit.push_back(int(p));
+        }
+        const size_t len = orbit.size();
+        const size_t shift = size_t(times % (long long)len);
+        for (size_t i = 0; i < len; ++i) result[size_t(orbit[i])] = order[size_t(orbit[(i + shift) % len])];
+    }
+    return result;
+}
+
+} // namespace
+
+// Two facts give the order without running every pass:
+// - Once the keys stand in ascending order they stay so, and every further
+//   pass moves the rows by one and the same permutation (rows are exchanged
+//   only with rows of another key, and which ones depends on the keys by
+//   position alone); the rest of the passes are applied as its power.
+// - Keys reach ascending order within one pass fewer than there are rows. With
+//   every key different, a row's place is then its key's rank, so the result is
+//   the rows ordered by key, at the cost of the ranking.
+// Both are checked against the passes as written on every arrangement of up to
+// ten rows and on random long tables.
+std::vector<int> ExchangeSortOrder(const std::vector<int>& ranks, int passes) {
+    const int n = int(ranks.size());
+    std::vector<int> order(size_t(std::max(n, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    if (n < 2 || passes <= 0) return order;
+
+    std::vector<int> sorted = ranks;
+    std::sort(sorted.begin(), sorted.end());
+    if (passes >= n - 1 && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) {
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return ranks[size_t(a)] < ranks[size_t(b)]; });
+        return order;
+    }
+
+    // Dense ranks 0.. for the 16-bit index.
+    std::vector<int> dense(static_cast<size_t>(n));
+    std::vector<int> distinct = sorted;
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (int p = 0; p < n; ++p)
+        dense[size_t(p)] = int(std::lower_bound(distinct.begin(), distinct.end(), ranks[size_t(p)]) - distinct.begin());
+    for (int& r : sorted) r = int(std::lower_bound(distinct.begin(), distinct.end(), r) - distinct.begin());
+
+    Passes run(std::move(dense), std::move(sorted));
+    int done = 0;
+    while (done < passes && !run.keysInOrder()) {
+        run.run();
+        ++done;
+    }
+    if (done == passes) return run.order();
+
+    const std::vector<int> before = run.order();
+    run.run();
+    ++done;
+    if (done == passes) return run.order();
+    if (!run.keysInOrder()) { // not seen; the passes themselves then decide
+        for (; done < passes; ++done) run.run();
+        return run.order();
+    }
+    std::vector<int> where(static_cast<size_t>(n)); // where[row]: its position before the pass
+    for (int p = 0; p < n; ++p) where[size_t(before[size_t(p)])] = p;
+    std::vector<int> step(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p) step[size_t(p)] = where[size_t(run.order()[size_t(p)])];
+    return repeatMove(run.order(), step, passes - done);
+}
+
+void CellTable::SortRows(int col) {
+    const int first = m_fixedRows;
+    const int last = m_rowCount - 2; // the last row takes no part
+    if (m_rowCount < 2 || last <= first) return;
+    const int n = last - first + 1;
+
+    QStringList keys;
+    keys.reserve(n);
+    for (int r = first; r <= last; ++r) keys.append(cell(col, r));
+    const std::vector<int> order = ExchangeSortOrder(PolishRanks(keys), m_rowCount - 1);
+
+    std::vector<RowCells> moved(static_cast<size_t>(n));
+    if (last >= int(m_rows.size())) m_rows.resize(size_t(last) + 1);
+    for (int p = 0; p < n; ++p) moved[size_t(p)] = std::move(m_rows[size_t(first + order[size_t(p)])]);
+    for (int p = 0; p < n; ++p) m_rows[size_t(first + p)] = std::move(moved[size_t(p)]);
+    noteCells(0, first, Change::AllCols, last);
+}
