@@ -20,96 +20,76 @@
 
 namespace {
 
-// Minima of ranks by position in three levels of sixteen (up to 4096 rows):
-// finds the last position whose rank is below a bound in three steps, each a
-// comparison of sixteen values at once.
+// Ranks by position with the minimum of every block of 64 (up to 4096 rows):
+// the last position whose rank is below a bound is found by comparing the 64
+// block minima, then the 64 ranks of one block, each at once.
 class RankIndex {
 public:
     static constexpr int Capacity = 4096;
+    static constexpr int Block = 64;
+    static constexpr int Blocks = Capacity / Block;
     static_assert(CellTable::MaxRows <= Capacity);
 
     explicit RankIndex(const std::vector<int>& ranks) {
         std::fill(std::begin(m_leaf), std::end(m_leaf), INT16_MAX);
         for (size_t i = 0; i < ranks.size(); ++i) m_leaf[i] = int16_t(ranks[i]);
-        for (int b = 0; b < 256; ++b) m_mid[b] = min16(m_leaf + 16 * b);
-        for (int s = 0; s < 16; ++s) m_top[s] = min16(m_mid + 16 * s);
+        for (int k = 0; k < Blocks; ++k) m_min[k] = blockMin(k);
     }
-    void set(int pos, int value) {
-        const int block = pos >> 4;
-        const int16_t m = put16(m_leaf + 16 * block, pos & 15, int16_t(value));
-        const int16_t t = put16(m_mid + (block & ~15), block & 15, m);
-        put16(m_top, block >> 4, t);
+    // Sets the rank at pos; `lower` says it is below the rank it replaces.
+    void set(int pos, int value, bool lower) {
+        const int16_t old = m_leaf[pos];
+        m_leaf[pos] = int16_t(value);
+        const int k = pos / Block;
+        if (lower)
+            m_min[k] = std::min(m_min[k], int16_t(value));
+        else if (old == m_min[k])
+            m_min[k] = blockMin(k);
     }
     // Largest position whose rank is below bound, or -1.
     int lastBelow(int bound) const {
         const int16_t v = int16_t(bound);
-        const int s = lastLess16(m_top, v);
-        if (s < 0) return -1;
-        const int b = 16 * s + lastLess16(m_mid + 16 * s, v);
-        return 16 * b + lastLess16(m_leaf + 16 * b, v);
+        const quint64 blocks = lessMask64(m_min, v);
+        if (!blocks) return -1;
+        const int k = 63 - __builtin_clzll(blocks);
+        return Block * k + 63 - __builtin_clzll(lessMask64(m_leaf + Block * k, v));
     }
 
 private:
-    static int lastLess16(const int16_t* p, int16_t v) {
+    // Bit i set where p[i] < v, for 64 values.
+    static quint64 lessMask64(const int16_t* p, int16_t v) {
 #if defined(__SSE2__)
         const __m128i vv = _mm_set1_epi16(v);
-        const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(p + 8));
-        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmplt_epi16(lo, vv))) |
-                              (unsigned(_mm_movemask_epi8(_mm_cmplt_epi16(hi, vv))) << 16);
-        return mask ? (31 - __builtin_clz(mask)) >> 1 : -1;
+        quint64 mask = 0;
+        for (int i = 0; i < 64; i += 16) {
+            const __m128i a = _mm_cmplt_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(p + i)), vv);
+            const __m128i b = _mm_cmplt_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(p + i + 8)), vv);
+            mask |= quint64(unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b)))) << i;
+        }
+        return mask;
 #else
-        for (int i = 15; i >= 0; --i)
-            if (p[i] < v) return i;
-        return -1;
+        quint64 mask = 0;
+        for (int i = 0; i < 64; ++i)
+            if (p[i] < v) mask |= quint64(1) << i;
+        return mask;
 #endif
     }
+    int16_t blockMin(int k) const {
+        const int16_t* p = m_leaf + Block * k;
 #if defined(__SSE2__)
-    static int16_t hmin(__m128i m) {
+        __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+        for (int i = 8; i < Block; i += 8) m = _mm_min_epi16(m, _mm_load_si128(reinterpret_cast<const __m128i*>(p + i)));
         m = _mm_min_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
         m = _mm_min_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
         m = _mm_min_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
         return int16_t(_mm_extract_epi16(m, 0));
-    }
-#endif
-    static int16_t min16(const int16_t* p) {
-#if defined(__SSE2__)
-        return hmin(_mm_min_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(p)),
-                                  _mm_load_si128(reinterpret_cast<const __m128i*>(p + 8))));
 #else
-        int16_t r = p[0];
-        for (int i = 1; i < 16; ++i) r = std::min(r, p[i]);
-        return r;
-#endif
-    }
-    // Sets p[lane] := value and returns the new minimum of the sixteen. The
-    // sixteen are read and written whole, so that the next wide read of them
-    // is served from the store without a stall.
-    static int16_t put16(int16_t* p, int lane, int16_t value) {
-#if defined(__SSE2__)
-        auto* lo = reinterpret_cast<__m128i*>(p);
-        auto* hi = reinterpret_cast<__m128i*>(p + 8);
-        __m128i a = _mm_load_si128(lo), b = _mm_load_si128(hi);
-        const __m128i mask = _mm_cmpeq_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(short(lane & 7)));
-        const __m128i v = _mm_and_si128(mask, _mm_set1_epi16(value));
-        if (lane < 8)
-            a = _mm_or_si128(v, _mm_andnot_si128(mask, a));
-        else
-            b = _mm_or_si128(v, _mm_andnot_si128(mask, b));
-        _mm_store_si128(lo, a);
-        _mm_store_si128(hi, b);
-        return hmin(_mm_min_epi16(a, b));
-#else
-        p[lane] = value;
-        return min16(p);
+        return *std::min_element(p, p + Block);
 #endif
     }
 
     alignas(16) int16_t m_leaf[Capacity];
-    alignas(16) int16_t m_mid[256];
-    alignas(16) int16_t m_top[16];
+    alignas(16) int16_t m_min[Blocks];
 };
-
 
 // The pass as defined, over ranks by position, with the index of rank minima
 // to find each exchange partner.
@@ -131,8 +111,8 @@ public:
             if (j < 0) continue;
             std::swap(m_order[size_t(b)], m_order[size_t(j)]);
             std::swap(m_rank[size_t(b)], m_rank[size_t(j)]);
-            m_index->set(b, m_rank[size_t(b)]);
-            m_index->set(j, m_rank[size_t(j)]);
+            m_index->set(b, m_rank[size_t(b)], true);
+            m_index->set(j, m_rank[size_t(j)], false);
         }
     }
     bool keysInOrder() const { return m_rank == m_sorted; }
