@@ -162,16 +162,20 @@ std::vector<int> repeatMove(const std::vector<int>& order, const std::vector<int
 
 } // namespace
 
-// Two facts give the order without running every pass:
-// - Once the keys stand in ascending order they stay so, and every further
-//   pass moves the rows by one and the same permutation (rows are exchanged
-//   only with rows of another key, and which ones depends on the keys by
-//   position alone); the rest of the passes are applied as its power.
-// - Keys reach ascending order within one pass fewer than there are rows. With
-//   every key different, a row's place is then its key's rank, so the result is
-//   the rows ordered by key, at the cost of the ranking.
-// Both are checked against the passes as written on every arrangement of up to
-// ten rows and on random long tables.
+// Every key different: after pass t the t largest keys stand in their final
+// places, so n - 1 passes sort n rows and the result is the rows by key.
+// By induction on t: the t largest, in place, are exchanged in pairs and back
+// (an odd last one with the row before them and back, which uses up that
+// row's step); the other rows never find their partner among them and go
+// through a pass of their own. In it the largest of them is never a partner
+// (a partner's key is below another key), so it moves only at its own step,
+// to the last of those rows (or, standing there, one up and back), and stays.
+//
+// Equal keys: the passes run until the keys stand in ascending order (within
+// as many passes as there are different keys, in practice). From then on
+// every pass starts from the same arrangement of keys, checked after one
+// pass, so it moves the rows by the same permutation: the rest of the passes
+// are applied as its power.
 std::vector<int> ExchangeSortOrder(const std::vector<int>& ranks, int passes) {
     const int n = int(ranks.size());
     std::vector<int> order(size_t(std::max(n, 0)));
