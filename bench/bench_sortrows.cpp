@@ -42,6 +42,17 @@ QStringList names(int count, int distinct) {
     return out;
 }
 
+// Averages of `count` pupils as the statistics table holds them (" 4,53").
+QStringList averages(int count) {
+    QRandomGenerator rng(45);
+    QStringList out;
+    for (int i = 0; i < count; ++i) {
+        const int h = int(rng.bounded(150, 601));
+        out << QStringLiteral(" %1,%2").arg(h / 100).arg(h % 100, 2, 10, QLatin1Char('0'));
+    }
+    return out;
+}
+
 CellTable tableOf(const QStringList& keys) {
     CellTable t;
     t.ResetTable(4, 25);
@@ -87,6 +98,7 @@ int main() {
     compare("2000 distinct names", names(2000, 0), 15);
     compare("2000 names, 1900 different", names(2000, 1900), 9);
     compare("2000 names, 400 different", names(2000, 400), 9);
+    compare("2000 averages", averages(2000), 9);
     compare("40 distinct names", names(40, 0), 201);
     return 0;
 }

@@ -372,7 +372,7 @@ void TestCellTable::sortRandomTablesMatchExchangePasses() {
     QFETCH(int, fixedRows);
     QRandomGenerator rng(uint(pool.size() * 97 + maxRows + fixedRows));
     for (int round = 0; round < 150; ++round) {
-        const int rows = int(rng.bounded(0, maxRows + 1)); // rows taking part
+        const int rows = round < 3 ? round : int(rng.bounded(0, maxRows + 1)); // rows taking part
         CellTable fast;
         fast.ResetTable(3, 25);
         fast.setFixedRows(fixedRows);
