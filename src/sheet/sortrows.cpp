@@ -190,6 +190,7 @@ std::vector<int> ExchangeSortOrder(const std::vector<int>& ranks, int passes) {
     }
 
     // Dense ranks 0.. for the 16-bit index.
+    Q_ASSERT(n <= RankIndex::Capacity);
     std::vector<int> dense(static_cast<size_t>(n));
     std::vector<int> distinct = sorted;
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
@@ -209,7 +210,7 @@ std::vector<int> ExchangeSortOrder(const std::vector<int>& ranks, int passes) {
     run.run();
     ++done;
     if (done == passes) return run.order();
-    if (!run.keysInOrder()) { // not seen; the passes themselves then decide
+    if (!run.keysInOrder()) { // met on no table tried; the passes then run to the end
         for (; done < passes; ++done) run.run();
         return run.order();
     }
