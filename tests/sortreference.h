@@ -4,6 +4,9 @@
 #include "common/collation.h"
 #include "sheet/celltable.h"
 
+#include <algorithm>
+#include <vector>
+
 inline void SortRowsReference(CellTable& t, int col) {
     const int first = t.fixedRows();
     const int passes = t.RowCount() - 1;
@@ -41,4 +44,24 @@ inline void SortRowsReferenceRanked(CellTable& t, int col) {
             }
         }
     }
+}
+
+// The passes over plain ranks: the order they leave, position p holding the
+// row that started at result[p].
+inline std::vector<int> ExchangeOrderReference(std::vector<int> rank, int passes) {
+    const int n = int(rank.size());
+    std::vector<int> order(size_t(std::max(n, 0)));
+    for (int p = 0; p < n; ++p) order[size_t(p)] = p;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int b = n - 1; b >= 0; --b) {
+            for (int j = n - 1; j >= 0; --j) {
+                if (rank[size_t(b)] > rank[size_t(j)]) {
+                    std::swap(rank[size_t(b)], rank[size_t(j)]);
+                    std::swap(order[size_t(b)], order[size_t(j)]);
+                    break;
+                }
+            }
+        }
+    }
+    return order;
 }

@@ -1,6 +1,7 @@
 // The cell table and the grade sheet's texts.
 #include "sheet/celltable.h"
 #include "sheet/gradesheet.h"
+#include "sheet/sortrows.h"
 #include "sortreference.h"
 
 #include <QRandomGenerator>
@@ -54,6 +55,12 @@ private slots:
     void sortLongTablesMatchExchangePasses_data();
     void sortLongTablesMatchExchangePasses();
     void sortPolishOrder();
+    void sortRandomTablesMatchExchangePasses_data();
+    void sortRandomTablesMatchExchangePasses();
+    void exchangeOrderEveryArrangement_data();
+    void exchangeOrderEveryArrangement();
+    void exchangeOrderLongTables_data();
+    void exchangeOrderLongTables();
 };
 
 void TestCellTable::newSheetShape() {
@@ -335,6 +342,112 @@ void TestCellTable::sortPolishOrder() {
     QVERIFY(sorted.indexOf("Łukasz") > sorted.indexOf("Lucyna"));
     QVERIFY(sorted.indexOf("Łukasz") > sorted.indexOf("lucyna"));
     QCOMPARE(sorted.mid(5), QStringList({"Zenon", "Źdźbło", "Żaneta"}));
+}
+
+void TestCellTable::sortRandomTablesMatchExchangePasses_data() {
+    // Keys drawn from a pool: with few keys most rows tie, with many hardly any.
+    QTest::addColumn<QStringList>("pool");
+    QTest::addColumn<int>("maxRows");
+    QTest::addColumn<int>("fixedRows");
+    const QStringList names = {"Nowak Anna", "nowak anna", "NOWAK ANNA", "Łukasik Ewa", "Lukasik Ewa",
+                               "Ząbek Jan", "Zabek Jan", "Żak Ola", "Źrebiec Piotr", "Ćwik Zofia",
+                               "Cwik Zofia", "Śliwa Marek", "Adamski Jan", "adamski jan ", " Adamski Jan",
+                               "Ąbecki Tomasz", "Kowalski", "Kowalski Piotr", "Kowalska Piotra", "Ołów Ewa",
+                               "Oliwa Ewa", "Ńpaść", "Nowak-Żak Ewa", "Nowak Żak Ewa", ""};
+    QStringList averages;
+    for (int h = 100; h <= 600; h += 25) averages << QStringLiteral(" %1,%2").arg(h / 100).arg(h % 100, 2, 10, QLatin1Char('0'));
+    QTest::newRow("names, header row fixed") << names << 40 << 1;
+    QTest::newRow("names, no fixed row") << names << 40 << 0;
+    QTest::newRow("names, two fixed rows") << names << 40 << 2;
+    QTest::newRow("averages") << averages << 60 << 1;
+    QTest::newRow("two keys and empty cells") << QStringList({"b", "B", "", "a"}) << 30 << 1;
+    QTest::newRow("one key") << QStringList({"Ala"}) << 12 << 1;
+}
+
+void TestCellTable::sortRandomTablesMatchExchangePasses() {
+    // The column holds the key in every row, the fixed rows and the last row
+    // too, which take no part; short tables give tables of distinct keys too.
+    QFETCH(QStringList, pool);
+    QFETCH(int, maxRows);
+    QFETCH(int, fixedRows);
+    QRandomGenerator rng(uint(pool.size() * 97 + maxRows + fixedRows));
+    for (int round = 0; round < 150; ++round) {
+        const int rows = round < 3 ? round : int(rng.bounded(0, maxRows + 1)); // rows taking part
+        CellTable fast;
+        fast.ResetTable(3, 25);
+        fast.setFixedRows(fixedRows);
+        fast.setRowCount(fixedRows + rows + 1);
+        for (int r = 0; r < fast.RowCount(); ++r) {
+            fast.setCell(0, r, pool[int(rng.bounded(pool.size()))]);
+            fast.setCell(2, r, QString::number(r));
+        }
+        CellTable slow = fast;
+        fast.SortRows(0);
+        SortRowsReference(slow, 0);
+        QCOMPARE(column(fast, 2), column(slow, 2));
+        QCOMPARE(column(fast, 0), column(slow, 0));
+    }
+}
+
+void TestCellTable::exchangeOrderEveryArrangement_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("keys"); // rank of each row from 0 .. keys-1
+    for (int rows = 1; rows <= 8; ++rows) {
+        QTest::addRow("%d rows, every key different", rows) << rows << 0;
+        QTest::addRow("%d rows, 2 keys", rows) << rows << 2;
+        QTest::addRow("%d rows, 3 keys", rows) << rows << 3;
+    }
+    QTest::addRow("6 rows, 6 keys") << 6 << 6;
+}
+
+void TestCellTable::exchangeOrderEveryArrangement() {
+    // Every arrangement of the keys, from no pass to two passes beyond the sort's own.
+    QFETCH(int, rows);
+    QFETCH(int, keys);
+    auto check = [&](const std::vector<int>& ranks) {
+        for (int passes = 0; passes <= rows + 2; ++passes)
+            QCOMPARE(ExchangeSortOrder(ranks, passes), ExchangeOrderReference(ranks, passes));
+    };
+    std::vector<int> ranks(static_cast<size_t>(rows));
+    if (keys == 0) {
+        for (int i = 0; i < rows; ++i) ranks[size_t(i)] = 3 * i + 1; // ranks need not start at 0
+        do check(ranks);
+        while (!QTest::currentTestFailed() && std::next_permutation(ranks.begin(), ranks.end()));
+        return;
+    }
+    int total = 1;
+    for (int i = 0; i < rows; ++i) total *= keys;
+    for (int code = 0; code < total; ++code) {
+        for (int i = 0, c = code; i < rows; ++i, c /= keys) ranks[size_t(i)] = c % keys;
+        check(ranks);
+        if (QTest::currentTestFailed()) return;
+    }
+}
+
+void TestCellTable::exchangeOrderLongTables_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("distinct"); // 0: every key different
+    QTest::addColumn<int>("extraPasses"); // passes beyond rows - 1, as fixed rows add them
+    QTest::newRow("400 all different") << 400 << 0 << 1;
+    QTest::newRow("401 all different, one pass fewer") << 401 << 0 << 0;
+    QTest::newRow("400, 390 keys") << 400 << 390 << 1;
+    QTest::newRow("333, 100 keys") << 333 << 100 << 1;
+    QTest::newRow("300, 2 keys") << 300 << 2 << 1;
+    QTest::newRow("250, 30 keys, three fixed rows") << 250 << 30 << 3;
+}
+
+void TestCellTable::exchangeOrderLongTables() {
+    QFETCH(int, rows);
+    QFETCH(int, distinct);
+    QFETCH(int, extraPasses);
+    QRandomGenerator rng(uint(rows * 7 + distinct));
+    for (int round = 0; round < 3; ++round) {
+        std::vector<int> ranks(static_cast<size_t>(rows));
+        for (int i = 0; i < rows; ++i) ranks[size_t(i)] = distinct > 0 ? int(rng.bounded(distinct)) : i;
+        for (int i = rows - 1; i > 0; --i) std::swap(ranks[size_t(i)], ranks[size_t(rng.bounded(i + 1))]);
+        const int passes = rows - 1 + extraPasses;
+        QCOMPARE(ExchangeSortOrder(ranks, passes), ExchangeOrderReference(ranks, passes));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCellTable)
