@@ -1,7 +1,7 @@
 #pragma once
 // The check-list picker TfrmListaWyboru over a remark dictionary, and what the
 // remark dialogs share with it: the white title band and the remarks box.
-#include "conference/remarkpicker.h"
+#include "options/remarkpicker.h"
 
 #include <QDialog>
 #include <QFrame>
