@@ -80,8 +80,9 @@ void TestTitleBand::bandLooksAsRecorded() {
     }
     const QByteArray name = fixture.toLatin1();
     widgettree::recordIfAsked(name.constData(), lines);
-    if (!qEnvironmentVariableIsEmpty("MIRAWEN_RECORD_LAYOUT"))
-        panel->grab().save(qEnvironmentVariable("MIRAWEN_RECORD_LAYOUT") + QLatin1Char('/') + fixture + ".png");
+    // Recording, the band's pixels go beside the lines, to compare two builds by eye or byte.
+    if (const QString folder = qEnvironmentVariable("MIRAWEN_RECORD_LAYOUT"); !folder.isEmpty())
+        panel->grab().save(folder + QLatin1Char('/') + fixture + QStringLiteral(".png"));
     COMPARE_LINES(lines, widgettree::fixtureLines(name.constData()));
     d->hide();
 }
