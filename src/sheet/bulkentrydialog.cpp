@@ -95,7 +95,7 @@ TfrmWprPrzedmiotyUczniow::TfrmWprPrzedmiotyUczniow(QWidget* parent) : QDialog(pa
     Label1 = band.title;
     Label2 = band.hint;
     Image1 = band.image;
-    Panel1->setLayout(TitleBandRow(band, QMargins(-1, -1, -1, -1), -1));
+    Panel1->setLayout(TitleBandRow(band, QMargins(-1, -1, -1, -1), -1)); // the style's margins and spacing
     layout->addWidget(Panel1);
 
     ScrollBox1 = new QScrollArea(this);
