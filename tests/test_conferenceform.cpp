@@ -7,7 +7,7 @@
 #include "conference/conferenceform.h"
 #include "conference/conferencelists.h"
 #include "conference/maskedfield.h"
-#include "conference/remarkpicker.h"
+#include "options/remarkpicker.h"
 
 #include "testsupport.h"
 

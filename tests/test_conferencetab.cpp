@@ -16,6 +16,7 @@
 #include "fakeplatform.h"
 #include "sheetbuilder.h"
 #include "testsupport.h"
+#include "widgettree.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -192,6 +193,7 @@ private slots:
     void init();
     void cleanup();
 
+    void formLayoutUnchanged();
     void computedPartIsShown_data();
     void computedPartIsShown();
     void computedFieldsAreSilverAndOutOfTheTabOrder();
@@ -268,6 +270,16 @@ void TestConferenceTab::cleanup() {
     makeEntriesWritable(m_dir->path());
     m_dir.reset();
     Options() = ProgramOptions();
+}
+
+// ---- The form's build ----------------------------------------------------------------
+
+// Every section of the form: its widgets, layouts and tab order as recorded at 1300 x 800.
+void TestConferenceTab::formLayoutUnchanged() {
+    QApplication::sendPostedEvents();
+    const QStringList lines = widgettree::dump(tab()->ScrollBox1);
+    widgettree::recordIfAsked("conferencetab_layout.txt", lines);
+    COMPARE_LINES(lines, widgettree::fixtureLines("conferencetab_layout.txt"));
 }
 
 // ---- The computed part -------------------------------------------------------------

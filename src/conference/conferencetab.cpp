@@ -140,291 +140,29 @@ void ConferenceTab::buildForm() {
     form->setSpacing(6);
     ScrollBox1->setWidget(page);
 
-    auto maskEdit = [this](FieldMask mask, const char* name) {
-        auto* e = new TMaskEdit(mask, this);
-        e->setObjectName(QLatin1String(name));
-        // Room for every position, and for a count of four digits.
-        const int chars = std::max(4, int(MaskLayout(mask).size()));
-        e->setWidthInChars(chars + 1);
-        return e;
-    };
-    auto grid = [this](CellTable* table, const char* name) {
-        auto* g = new CellGrid(table, this);
-        g->setObjectName(QLatin1String(name));
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setTabKeyNavigation(false);
-        int width = 0;
-        const QList<ListColumn> columns = ListTableColumns(QString::fromLatin1(name));
-        width = 35;
-        for (const ListColumn& c : columns) width += c.width;
-        const int frame = 2 * g->frameWidth();
-        // As wide as the window: wider than the table's widths, the last
-        // column takes the rest; narrower, the list scrolls sideways.
-        g->setMinimumWidth(std::min(width, kNarrowestList) + frame + g->verticalScrollBar()->sizeHint().width());
-        g->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        g->setFillsWidth(true);
-        g->setFixedHeight(26 * (kVisibleRows + 1) + frame);
-        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        m_grids << g;
-        return g;
-    };
-    auto combo = [this](const char* name) {
-        auto* c = new TCompletingComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->setMinimumWidth(320);
-        return c;
-    };
-    auto computedEdit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
-        return e;
-    };
-
-    // Informacja o klasie
-    form->addWidget(heading(QStringLiteral("Informacja o klasie")));
-    {
-        auto* g = new QGridLayout;
-        CompletingComboBoxKlasa = combo("CompletingComboBoxKlasa");
-        CompletingComboBoxWychowawca = combo("CompletingComboBoxWychowawca");
-        Label37 = label(QString());
-        Label37->setObjectName(QStringLiteral("Label37"));
-        QSizePolicy keep = Label37->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        Label37->setSizePolicy(keep);
-        Label37->hide();
-        g->addWidget(label(QStringLiteral("Klasa:")), 0, 0);
-        g->addWidget(CompletingComboBoxKlasa, 0, 1);
-        g->addWidget(label(QStringLiteral("Wychowawca:")), 1, 0);
-        g->addWidget(CompletingComboBoxWychowawca, 1, 1);
-        g->addWidget(Label37, 2, 1);
-        g->setColumnStretch(2, 1);
-        form->addLayout(g);
-    }
+    // Top to bottom; the controls are made in this order, which is the tab order.
+    buildClassInformation(form);
     form->addWidget(rule());
-
-    // 1. and 2. Stan klasy
-    {
-        auto* g = new QGridLayout;
-        MaskEditDataStanKlasy1 = maskEdit(FieldMask::Date, "MaskEditDataStanKlasy1");
-        ButtonDataStanKlasy1 = button(QStringLiteral("..."), "ButtonDataStanKlasy1");
-        ButtonDataStanKlasy1->setToolTip(QStringLiteral("Pobierz datę na 1-szy września bieżącego roku szkolnego."));
-        ButtonDataStanKlasy1->setFixedWidth(36);
-        Label51 = label(QString());
-        Label51->setObjectName(QStringLiteral("Label51"));
-        MaskEditDataStanKlasyDziewczat1 = maskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyDziewczat1");
-        MaskEditDataStanKlasyChlopcow1 = maskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyChlopcow1");
-        MaskEditDataStanKlasyIndyNaucz1 = maskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyIndyNaucz1");
-        g->addWidget(heading(QStringLiteral("1. Stan klasy na:")), 0, 0);
-        g->addLayout(row({MaskEditDataStanKlasy1, ButtonDataStanKlasy1, Label51}), 0, 1);
-        g->addWidget(label(QStringLiteral("a) Dziewcząt:")), 1, 0);
-        g->addLayout(row({MaskEditDataStanKlasyDziewczat1}), 1, 1);
-        g->addWidget(label(QStringLiteral("b) Chłopców:")), 2, 0);
-        g->addLayout(row({MaskEditDataStanKlasyChlopcow1}), 2, 1);
-        g->addWidget(label(QStringLiteral("w tym indywidualne nauczanie:")), 3, 0);
-        g->addLayout(row({MaskEditDataStanKlasyIndyNaucz1}), 3, 1);
-
-        MaskEditDataStanKlasy2 = maskEdit(FieldMask::Date, "MaskEditDataStanKlasy2");
-        ButtonDataStanKlasy2 = button(QStringLiteral("..."), "ButtonDataStanKlasy2");
-        ButtonDataStanKlasy2->setToolTip(QStringLiteral("Pobierz bieżącą datę"));
-        ButtonDataStanKlasy2->setFixedWidth(36);
-        MaskEditDataStanKlasyDziewczat2 = maskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyDziewczat2");
-        MaskEditDataStanKlasyChlopcow2 = maskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyChlopcow2");
-        MaskEditDataStanKlasyIndyNaucz2 = maskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyIndyNaucz2");
-        g->addWidget(heading(QStringLiteral("2. Stan klasy na:")), 0, 3);
-        g->addLayout(row({MaskEditDataStanKlasy2, ButtonDataStanKlasy2}), 0, 4);
-        g->addWidget(label(QStringLiteral("a) Dziewcząt:")), 1, 3);
-        g->addLayout(row({MaskEditDataStanKlasyDziewczat2}), 1, 4);
-        g->addWidget(label(QStringLiteral("b) Chłopców:")), 2, 3);
-        g->addLayout(row({MaskEditDataStanKlasyChlopcow2}), 2, 4);
-        g->addWidget(label(QStringLiteral("w tym indywidualne nauczanie:")), 3, 3);
-        g->addLayout(row({MaskEditDataStanKlasyIndyNaucz2}), 3, 4);
-        g->setColumnMinimumWidth(2, 40);
-        g->setColumnStretch(5, 1);
-        form->addLayout(g);
-    }
-
-    // Ogólna statystyka
-    {
-        GroupBox2 = new QGroupBox(QStringLiteral("Ogólna statystyka"));
-        GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-        auto* g = new QGridLayout(GroupBox2);
-        EditOS_bez_ocen_ndst = computedEdit("EditOS_bez_ocen_ndst");
-        EditOS_Zwolnionych = computedEdit("EditOS_Zwolnionych");
-        EditOS_z1i2ocen_ndst = computedEdit("EditOS_z1i2ocen_ndst");
-        EditOS_z_3_i_wiecej_ocen_ndst = computedEdit("EditOS_z_3_i_wiecej_ocen_ndst");
-        EditOS_Nieklasyfikowanych = computedEdit("EditOS_Nieklasyfikowanych");
-        const std::pair<const char*, QLineEdit*> fields[] = {
-            {"bez ocen niedostatecznych:", EditOS_bez_ocen_ndst},
-            {"zwolnionych:", EditOS_Zwolnionych},
-            {"z 1-2 ocenami ndst:", EditOS_z1i2ocen_ndst},
-            {"z 3 i więcej ocenami ndst:", EditOS_z_3_i_wiecej_ocen_ndst},
-            {"Nieklasyfikowanych:", EditOS_Nieklasyfikowanych},
-        };
-        int i = 0;
-        for (const auto& [text, edit] : fields) {
-            g->addWidget(label(QString::fromUtf8(text)), i / 3, (i % 3) * 2);
-            g->addWidget(edit, i / 3, (i % 3) * 2 + 1);
-            ++i;
-        }
-        g->setColumnStretch(6, 1);
-        GroupBox2->setEnabled(false);
-        form->addWidget(GroupBox2);
-    }
+    buildSections1And2ClassState(form);
+    buildGeneralStatistics(form);
     form->addWidget(rule());
-
-    // 3. Kto przerwał naukę
-    form->addWidget(heading(QStringLiteral("3. Kto przerwał naukę i z jakiego powodu?")));
-    {
-        EditPrzerwalNaukeUczen = new QLineEdit(this);
-        EditPrzerwalNaukeUczen->setObjectName(QStringLiteral("EditPrzerwalNaukeUczen"));
-        EditPrzerwalNaukeUczen->setMinimumWidth(291);
-        RestrictToWin1250(EditPrzerwalNaukeUczen);
-        CComboBoxPrzerwalNaukeUczenPowod = combo("CComboBoxPrzerwalNaukeUczenPowod");
-        CComboBoxPrzerwalNaukeUczenPowod->setMinimumWidth(420);
-        ButtonKtoPrzerwalNaukePowodD = button(QStringLiteral("Dodaj"), "ButtonKtoPrzerwalNaukePowodD");
-        ButtonKtoPrzerwalNaukePowodP = button(QStringLiteral("Popraw"), "ButtonKtoPrzerwalNaukePowodP");
-        ButtonKtoPrzerwalNaukePowodU = button(QStringLiteral("Usuń"), "ButtonKtoPrzerwalNaukePowodU");
-        auto* g = new QGridLayout;
-        g->addWidget(label(QStringLiteral("Uczeń:")), 0, 0);
-        g->addWidget(EditPrzerwalNaukeUczen, 0, 1);
-        g->addWidget(label(QStringLiteral("Powód:")), 0, 2);
-        g->addWidget(CComboBoxPrzerwalNaukeUczenPowod, 0, 3);
-        g->setColumnStretch(4, 1);
-        form->addLayout(g);
-        StringGridKtoPrzerwalNaukePowod = grid(&m_form.StringGridKtoPrzerwalNaukePowod, "StringGridKtoPrzerwalNaukePowod");
-        auto* buttons = new QVBoxLayout;
-        buttons->addWidget(ButtonKtoPrzerwalNaukePowodD);
-        buttons->addWidget(ButtonKtoPrzerwalNaukePowodP);
-        buttons->addWidget(ButtonKtoPrzerwalNaukePowodU);
-        buttons->addStretch(1);
-        auto* r = new QHBoxLayout;
-        r->addWidget(StringGridKtoPrzerwalNaukePowod, 1);
-        r->addLayout(buttons);
-        form->addLayout(r);
-    }
+    buildSection3Leavers(form);
     form->addWidget(rule());
-
-    // 4. and 5.
-    MaskEditIloscUczniowKlasyfikowanych = maskEdit(FieldMask::TwoDigits, "MaskEditIloscUczniowKlasyfikowanych");
-    form->addLayout(row({heading(QStringLiteral("4. Ilość uczniów klasyfikowanych:")), MaskEditIloscUczniowKlasyfikowanych}));
-    MaskEditIloscUczniowNiesklasyfikowanych = maskEdit(FieldMask::TwoDigits, "MaskEditIloscUczniowNiesklasyfikowanych");
-    form->addLayout(
-        row({heading(QStringLiteral("5. Ilość uczniów nieklasyfikowanych:")), MaskEditIloscUczniowNiesklasyfikowanych}));
-    StringGridIloscUczniowNieklasyfikowanych =
-        grid(&m_summary.StringGridIloscUczniowNieklasyfikowanych, "StringGridIloscUczniowNieklasyfikowanych");
-    form->addWidget(StringGridIloscUczniowNieklasyfikowanych);
+    buildSections4And5Classified(form);
     form->addWidget(rule());
-
-    // 6.
-    form->addWidget(heading(QStringLiteral("6. Uczniowie z oceną niedostateczną")));
-    StringGridUczniowieOcenaNiedostateczna =
-        grid(&m_summary.StringGridUczniowieOcenaNiedostateczna, "StringGridUczniowieOcenaNiedostateczna");
-    form->addWidget(StringGridUczniowieOcenaNiedostateczna);
+    buildSection6FailingPupils(form);
     form->addWidget(rule());
-
-    // 7.
-    form->addWidget(heading(QStringLiteral("7. Uzasadnienie oceny niedostatecznej")));
-    StringGridUzasadnienieOcenyNiedostatecznej =
-        grid(&m_form.StringGridUzasadnienieOcenyNiedostatecznej, "StringGridUzasadnienieOcenyNiedostatecznej");
-    form->addWidget(StringGridUzasadnienieOcenyNiedostatecznej);
-    ButtonUzasadnienieOcenyNiedostatecznej =
-        button(QStringLiteral("Dodaj uczącego i jego uwagi"), "ButtonUzasadnienieOcenyNiedostatecznej");
-    ButtonUzasadnienieOcenyNiedostatecznejU =
-        button(QStringLiteral("Usuń uczącego i jego uwagi"), "ButtonUzasadnienieOcenyNiedostatecznejU");
-    form->addLayout(row({ButtonUzasadnienieOcenyNiedostatecznej, ButtonUzasadnienieOcenyNiedostatecznejU}));
+    buildSection7FailingJustification(form);
     form->addWidget(rule());
-
-    // 8.
-    form->addWidget(heading(QStringLiteral("8. Średnia klasy")));
-    meSredniaKlasy = maskEdit(FieldMask::Mean, "meSredniaKlasy");
-    meSredniaKlasyBezNKL = maskEdit(FieldMask::Mean, "meSredniaKlasyBezNKL");
-    ButtonSredniaKlasySzczegolowa = button(QStringLiteral("Szczegółowa"), "ButtonSredniaKlasySzczegolowa");
-    ButtonSredniaKlasySzczegolowa->setToolTip(QStringLiteral("Średnia z przedmiotów dla poszczególnych uczniów."));
-    form->addLayout(row({label(QStringLiteral("Średnia ocen:")), meSredniaKlasy, label(QStringLiteral("Średnia ocen bez NKL:")),
-                         meSredniaKlasyBezNKL, ButtonSredniaKlasySzczegolowa}));
+    buildSection8ClassMean(form);
     form->addWidget(rule());
-
-    // 9.
-    form->addWidget(heading(QStringLiteral("9. Uczniowie")));
-    {
-        sgUczniowieNajlepsi = grid(&m_summary.sgUczniowieNajlepsi, "sgUczniowieNajlepsi");
-        sgUczniowieNajslabsi = grid(&m_summary.sgUczniowieNajslabsi, "sgUczniowieNajslabsi");
-        auto* g = new QGridLayout;
-        g->addWidget(label(QStringLiteral("a) Najlepsi")), 0, 0);
-        g->addWidget(sgUczniowieNajlepsi, 1, 0);
-        g->addWidget(label(QStringLiteral("b) Najsłabsi")), 0, 1);
-        g->addWidget(sgUczniowieNajslabsi, 1, 1);
-        g->setColumnStretch(0, 1);
-        g->setColumnStretch(1, 1);
-        form->addLayout(g);
-    }
+    buildSection9BestAndWeakest(form);
     form->addWidget(rule());
-
-    // 10.
-    form->addWidget(heading(QStringLiteral("10. Średnia frekwencja")));
-    meSredniaFrekwencja = maskEdit(FieldMask::Attendance, "meSredniaFrekwencja");
-    form->addLayout(row({label(QStringLiteral("Frekwencja:")), meSredniaFrekwencja, label(QStringLiteral("%"))}));
+    buildSection10Attendance(form);
     form->addWidget(rule());
-
-    // 11.
-    form->addWidget(heading(QStringLiteral("11. Oceny z zachowania")));
-    {
-        meZachowanieWzor = maskEdit(FieldMask::TwoDigits, "meZachowanieWzor");
-        meZachowanieBDB = maskEdit(FieldMask::TwoDigits, "meZachowanieBDB");
-        meZachowanieDB = maskEdit(FieldMask::TwoDigits, "meZachowanieDB");
-        meZachowaniePoprawne = maskEdit(FieldMask::TwoDigits, "meZachowaniePoprawne");
-        meZachowanieNieodpow = maskEdit(FieldMask::TwoDigits, "meZachowanieNieodpow");
-        meZachowanieNaganne = maskEdit(FieldMask::TwoDigits, "meZachowanieNaganne");
-        const std::pair<const char*, TMaskEdit*> counts[] = {
-            {"a) Wzorowe:", meZachowanieWzor},         {"b) Bardzo dobre:", meZachowanieBDB},
-            {"c) Dobre:", meZachowanieDB},             {"d) Poprawne:", meZachowaniePoprawne},
-            {"e) Nieodpowiednie:", meZachowanieNieodpow}, {"f) Naganne:", meZachowanieNaganne},
-        };
-        auto* g = new QGridLayout;
-        int i = 0;
-        for (const auto& [text, edit] : counts) {
-            g->addWidget(label(QString::fromUtf8(text)), i / 3, (i % 3) * 2);
-            g->addWidget(edit, i / 3, (i % 3) * 2 + 1);
-            ++i;
-        }
-        g->setColumnStretch(6, 1);
-        form->addLayout(g);
-
-        sbUczenZachowanieWzorowe = grid(&m_form.sbUczenZachowanieWzorowe, "sbUczenZachowanieWzorowe");
-        sbUczenZachowanieNieodpowiednie = grid(&m_form.sbUczenZachowanieNieodpowiednie, "sbUczenZachowanieNieodpowiednie");
-        sbUczenZachowanieNaganne = grid(&m_form.sbUczenZachowanieNaganne, "sbUczenZachowanieNaganne");
-        ButtonZachowanieUzasadnienieWzorowe = button(QStringLiteral("Uzasadnienie"), "ButtonZachowanieUzasadnienieWzorowe");
-        ButtonZachowanieUzasadnienieNieodpowiednie =
-            button(QStringLiteral("Uzasadnienie"), "ButtonZachowanieUzasadnienieNieodpowiednie");
-        ButtonZachowanieUzasadnienieNaganne = button(QStringLiteral("Uzasadnienie"), "ButtonZachowanieUzasadnienieNaganne");
-        const std::tuple<const char*, CellGrid*, QPushButton*> lists[] = {
-            {"Wzorowe dla:", sbUczenZachowanieWzorowe, ButtonZachowanieUzasadnienieWzorowe},
-            {"Nieodpowiednie dla:", sbUczenZachowanieNieodpowiednie, ButtonZachowanieUzasadnienieNieodpowiednie},
-            {"Naganne dla:", sbUczenZachowanieNaganne, ButtonZachowanieUzasadnienieNaganne},
-        };
-        for (const auto& [text, list, justify] : lists) {
-            form->addWidget(label(QString::fromUtf8(text)));
-            auto* r = new QHBoxLayout;
-            r->addWidget(list, 1);
-            auto* b = new QVBoxLayout;
-            b->addWidget(justify);
-            b->addStretch(1);
-            r->addLayout(b);
-            form->addLayout(r);
-        }
-    }
+    buildSection11Behaviour(form);
     form->addWidget(rule());
-
-    // The exports
-    BitBtnEksportujHML = button(QStringLiteral("Eksportuj dane do HTML"), "BitBtnEksportujHML");
-    BitBtnEksportujDoPlikuTekstowego =
-        button(QStringLiteral("Eksportuj do pliku tekstowego..."), "BitBtnEksportujDoPlikuTekstowego");
-    BitBtnEksportujDoMSExcel = button(QStringLiteral("Eksportuj zestawienie ocen do MS Excel"), "BitBtnEksportujDoMSExcel");
-    BitBtnDrukowanieKarteczek = button(QStringLiteral("Drukowanie karteczek..."), "BitBtnDrukowanieKarteczek");
-    form->addLayout(
-        row({BitBtnEksportujHML, BitBtnEksportujDoPlikuTekstowego, BitBtnEksportujDoMSExcel, BitBtnDrukowanieKarteczek}));
+    buildExportButtons(form);
     form->addStretch(1);
 
     // The computed fields keep their look for good.
@@ -439,6 +177,299 @@ void ConferenceTab::buildForm() {
         SetComputedField(e, QString());
         keepTextLegible(e);
     }
+}
+
+TMaskEdit* ConferenceTab::newMaskEdit(FieldMask mask, const char* name) {
+    auto* e = new TMaskEdit(mask, this);
+    e->setObjectName(QLatin1String(name));
+    // Room for every position, and for a count of four digits.
+    const int chars = std::max(4, int(MaskLayout(mask).size()));
+    e->setWidthInChars(chars + 1);
+    return e;
+}
+
+CellGrid* ConferenceTab::newGrid(CellTable* table, const char* name) {
+    auto* g = new CellGrid(table, this);
+    g->setObjectName(QLatin1String(name));
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setTabKeyNavigation(false);
+    int width = 35;
+    for (const ListColumn& c : ListTableColumns(QString::fromLatin1(name))) width += c.width;
+    const int frame = 2 * g->frameWidth();
+    // As wide as the window: wider than the table's widths, the last
+    // column takes the rest; narrower, the list scrolls sideways.
+    g->setMinimumWidth(std::min(width, kNarrowestList) + frame + g->verticalScrollBar()->sizeHint().width());
+    g->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    g->setFillsWidth(true);
+    g->setFixedHeight(26 * (kVisibleRows + 1) + frame);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_grids << g;
+    return g;
+}
+
+TCompletingComboBox* ConferenceTab::newCombo(const char* name) {
+    auto* c = new TCompletingComboBox(this);
+    c->setObjectName(QLatin1String(name));
+    c->setMinimumWidth(320);
+    return c;
+}
+
+QLineEdit* ConferenceTab::newComputedEdit(const char* name) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QLatin1String(name));
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+    return e;
+}
+
+// "Informacja o klasie": the class, the tutor and the refused-candidate warning.
+void ConferenceTab::buildClassInformation(QVBoxLayout* form) {
+    form->addWidget(heading(QStringLiteral("Informacja o klasie")));
+    auto* g = new QGridLayout;
+    CompletingComboBoxKlasa = newCombo("CompletingComboBoxKlasa");
+    CompletingComboBoxWychowawca = newCombo("CompletingComboBoxWychowawca");
+    Label37 = label(QString());
+    Label37->setObjectName(QStringLiteral("Label37"));
+    QSizePolicy keep = Label37->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    Label37->setSizePolicy(keep);
+    Label37->hide();
+    g->addWidget(label(QStringLiteral("Klasa:")), 0, 0);
+    g->addWidget(CompletingComboBoxKlasa, 0, 1);
+    g->addWidget(label(QStringLiteral("Wychowawca:")), 1, 0);
+    g->addWidget(CompletingComboBoxWychowawca, 1, 1);
+    g->addWidget(Label37, 2, 1);
+    g->setColumnStretch(2, 1);
+    form->addLayout(g);
+}
+
+// "1. Stan klasy na:" and "2. Stan klasy na:" side by side: each date with
+// its button, the girls, the boys and the individual teaching.
+void ConferenceTab::buildSections1And2ClassState(QVBoxLayout* form) {
+    auto* g = new QGridLayout;
+    MaskEditDataStanKlasy1 = newMaskEdit(FieldMask::Date, "MaskEditDataStanKlasy1");
+    ButtonDataStanKlasy1 = button(QStringLiteral("..."), "ButtonDataStanKlasy1");
+    ButtonDataStanKlasy1->setToolTip(QStringLiteral("Pobierz datę na 1-szy września bieżącego roku szkolnego."));
+    ButtonDataStanKlasy1->setFixedWidth(36);
+    Label51 = label(QString());
+    Label51->setObjectName(QStringLiteral("Label51"));
+    MaskEditDataStanKlasyDziewczat1 = newMaskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyDziewczat1");
+    MaskEditDataStanKlasyChlopcow1 = newMaskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyChlopcow1");
+    MaskEditDataStanKlasyIndyNaucz1 = newMaskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyIndyNaucz1");
+    g->addWidget(heading(QStringLiteral("1. Stan klasy na:")), 0, 0);
+    g->addLayout(row({MaskEditDataStanKlasy1, ButtonDataStanKlasy1, Label51}), 0, 1);
+    g->addWidget(label(QStringLiteral("a) Dziewcząt:")), 1, 0);
+    g->addLayout(row({MaskEditDataStanKlasyDziewczat1}), 1, 1);
+    g->addWidget(label(QStringLiteral("b) Chłopców:")), 2, 0);
+    g->addLayout(row({MaskEditDataStanKlasyChlopcow1}), 2, 1);
+    g->addWidget(label(QStringLiteral("w tym indywidualne nauczanie:")), 3, 0);
+    g->addLayout(row({MaskEditDataStanKlasyIndyNaucz1}), 3, 1);
+
+    MaskEditDataStanKlasy2 = newMaskEdit(FieldMask::Date, "MaskEditDataStanKlasy2");
+    ButtonDataStanKlasy2 = button(QStringLiteral("..."), "ButtonDataStanKlasy2");
+    ButtonDataStanKlasy2->setToolTip(QStringLiteral("Pobierz bieżącą datę"));
+    ButtonDataStanKlasy2->setFixedWidth(36);
+    MaskEditDataStanKlasyDziewczat2 = newMaskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyDziewczat2");
+    MaskEditDataStanKlasyChlopcow2 = newMaskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyChlopcow2");
+    MaskEditDataStanKlasyIndyNaucz2 = newMaskEdit(FieldMask::TwoDigits, "MaskEditDataStanKlasyIndyNaucz2");
+    g->addWidget(heading(QStringLiteral("2. Stan klasy na:")), 0, 3);
+    g->addLayout(row({MaskEditDataStanKlasy2, ButtonDataStanKlasy2}), 0, 4);
+    g->addWidget(label(QStringLiteral("a) Dziewcząt:")), 1, 3);
+    g->addLayout(row({MaskEditDataStanKlasyDziewczat2}), 1, 4);
+    g->addWidget(label(QStringLiteral("b) Chłopców:")), 2, 3);
+    g->addLayout(row({MaskEditDataStanKlasyChlopcow2}), 2, 4);
+    g->addWidget(label(QStringLiteral("w tym indywidualne nauczanie:")), 3, 3);
+    g->addLayout(row({MaskEditDataStanKlasyIndyNaucz2}), 3, 4);
+    g->setColumnMinimumWidth(2, 40);
+    g->setColumnStretch(5, 1);
+    form->addLayout(g);
+}
+
+// "Ogólna statystyka": five computed counts, three to a row, the group disabled.
+void ConferenceTab::buildGeneralStatistics(QVBoxLayout* form) {
+    GroupBox2 = new QGroupBox(QStringLiteral("Ogólna statystyka"));
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto* g = new QGridLayout(GroupBox2);
+    EditOS_bez_ocen_ndst = newComputedEdit("EditOS_bez_ocen_ndst");
+    EditOS_Zwolnionych = newComputedEdit("EditOS_Zwolnionych");
+    EditOS_z1i2ocen_ndst = newComputedEdit("EditOS_z1i2ocen_ndst");
+    EditOS_z_3_i_wiecej_ocen_ndst = newComputedEdit("EditOS_z_3_i_wiecej_ocen_ndst");
+    EditOS_Nieklasyfikowanych = newComputedEdit("EditOS_Nieklasyfikowanych");
+    const std::pair<const char*, QLineEdit*> fields[] = {
+        {"bez ocen niedostatecznych:", EditOS_bez_ocen_ndst},
+        {"zwolnionych:", EditOS_Zwolnionych},
+        {"z 1-2 ocenami ndst:", EditOS_z1i2ocen_ndst},
+        {"z 3 i więcej ocenami ndst:", EditOS_z_3_i_wiecej_ocen_ndst},
+        {"Nieklasyfikowanych:", EditOS_Nieklasyfikowanych},
+    };
+    int i = 0;
+    for (const auto& [text, edit] : fields) {
+        g->addWidget(label(QString::fromUtf8(text)), i / 3, (i % 3) * 2);
+        g->addWidget(edit, i / 3, (i % 3) * 2 + 1);
+        ++i;
+    }
+    g->setColumnStretch(6, 1);
+    GroupBox2->setEnabled(false);
+    form->addWidget(GroupBox2);
+}
+
+// "3. Kto przerwał naukę i z jakiego powodu?": the pupil and the reason
+// typed, the list with its three buttons beside it.
+void ConferenceTab::buildSection3Leavers(QVBoxLayout* form) {
+    form->addWidget(heading(QStringLiteral("3. Kto przerwał naukę i z jakiego powodu?")));
+    EditPrzerwalNaukeUczen = new QLineEdit(this);
+    EditPrzerwalNaukeUczen->setObjectName(QStringLiteral("EditPrzerwalNaukeUczen"));
+    EditPrzerwalNaukeUczen->setMinimumWidth(291);
+    RestrictToWin1250(EditPrzerwalNaukeUczen);
+    CComboBoxPrzerwalNaukeUczenPowod = newCombo("CComboBoxPrzerwalNaukeUczenPowod");
+    CComboBoxPrzerwalNaukeUczenPowod->setMinimumWidth(420);
+    ButtonKtoPrzerwalNaukePowodD = button(QStringLiteral("Dodaj"), "ButtonKtoPrzerwalNaukePowodD");
+    ButtonKtoPrzerwalNaukePowodP = button(QStringLiteral("Popraw"), "ButtonKtoPrzerwalNaukePowodP");
+    ButtonKtoPrzerwalNaukePowodU = button(QStringLiteral("Usuń"), "ButtonKtoPrzerwalNaukePowodU");
+    auto* g = new QGridLayout;
+    g->addWidget(label(QStringLiteral("Uczeń:")), 0, 0);
+    g->addWidget(EditPrzerwalNaukeUczen, 0, 1);
+    g->addWidget(label(QStringLiteral("Powód:")), 0, 2);
+    g->addWidget(CComboBoxPrzerwalNaukeUczenPowod, 0, 3);
+    g->setColumnStretch(4, 1);
+    form->addLayout(g);
+    StringGridKtoPrzerwalNaukePowod = newGrid(&m_form.StringGridKtoPrzerwalNaukePowod, "StringGridKtoPrzerwalNaukePowod");
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ButtonKtoPrzerwalNaukePowodD);
+    buttons->addWidget(ButtonKtoPrzerwalNaukePowodP);
+    buttons->addWidget(ButtonKtoPrzerwalNaukePowodU);
+    buttons->addStretch(1);
+    auto* r = new QHBoxLayout;
+    r->addWidget(StringGridKtoPrzerwalNaukePowod, 1);
+    r->addLayout(buttons);
+    form->addLayout(r);
+}
+
+// "4. Ilość uczniów klasyfikowanych:" and "5. Ilość uczniów
+// nieklasyfikowanych:", with the list of the unclassified.
+void ConferenceTab::buildSections4And5Classified(QVBoxLayout* form) {
+    MaskEditIloscUczniowKlasyfikowanych = newMaskEdit(FieldMask::TwoDigits, "MaskEditIloscUczniowKlasyfikowanych");
+    form->addLayout(row({heading(QStringLiteral("4. Ilość uczniów klasyfikowanych:")), MaskEditIloscUczniowKlasyfikowanych}));
+    MaskEditIloscUczniowNiesklasyfikowanych = newMaskEdit(FieldMask::TwoDigits, "MaskEditIloscUczniowNiesklasyfikowanych");
+    form->addLayout(
+        row({heading(QStringLiteral("5. Ilość uczniów nieklasyfikowanych:")), MaskEditIloscUczniowNiesklasyfikowanych}));
+    StringGridIloscUczniowNieklasyfikowanych =
+        newGrid(&m_summary.StringGridIloscUczniowNieklasyfikowanych, "StringGridIloscUczniowNieklasyfikowanych");
+    form->addWidget(StringGridIloscUczniowNieklasyfikowanych);
+}
+
+// "6. Uczniowie z oceną niedostateczną".
+void ConferenceTab::buildSection6FailingPupils(QVBoxLayout* form) {
+    form->addWidget(heading(QStringLiteral("6. Uczniowie z oceną niedostateczną")));
+    StringGridUczniowieOcenaNiedostateczna =
+        newGrid(&m_summary.StringGridUczniowieOcenaNiedostateczna, "StringGridUczniowieOcenaNiedostateczna");
+    form->addWidget(StringGridUczniowieOcenaNiedostateczna);
+}
+
+// "7. Uzasadnienie oceny niedostatecznej": the list and its two buttons under it.
+void ConferenceTab::buildSection7FailingJustification(QVBoxLayout* form) {
+    form->addWidget(heading(QStringLiteral("7. Uzasadnienie oceny niedostatecznej")));
+    StringGridUzasadnienieOcenyNiedostatecznej =
+        newGrid(&m_form.StringGridUzasadnienieOcenyNiedostatecznej, "StringGridUzasadnienieOcenyNiedostatecznej");
+    form->addWidget(StringGridUzasadnienieOcenyNiedostatecznej);
+    ButtonUzasadnienieOcenyNiedostatecznej =
+        button(QStringLiteral("Dodaj uczącego i jego uwagi"), "ButtonUzasadnienieOcenyNiedostatecznej");
+    ButtonUzasadnienieOcenyNiedostatecznejU =
+        button(QStringLiteral("Usuń uczącego i jego uwagi"), "ButtonUzasadnienieOcenyNiedostatecznejU");
+    form->addLayout(row({ButtonUzasadnienieOcenyNiedostatecznej, ButtonUzasadnienieOcenyNiedostatecznejU}));
+}
+
+// "8. Średnia klasy": both means and "Szczegółowa" on one row.
+void ConferenceTab::buildSection8ClassMean(QVBoxLayout* form) {
+    form->addWidget(heading(QStringLiteral("8. Średnia klasy")));
+    meSredniaKlasy = newMaskEdit(FieldMask::Mean, "meSredniaKlasy");
+    meSredniaKlasyBezNKL = newMaskEdit(FieldMask::Mean, "meSredniaKlasyBezNKL");
+    ButtonSredniaKlasySzczegolowa = button(QStringLiteral("Szczegółowa"), "ButtonSredniaKlasySzczegolowa");
+    ButtonSredniaKlasySzczegolowa->setToolTip(QStringLiteral("Średnia z przedmiotów dla poszczególnych uczniów."));
+    form->addLayout(row({label(QStringLiteral("Średnia ocen:")), meSredniaKlasy, label(QStringLiteral("Średnia ocen bez NKL:")),
+                         meSredniaKlasyBezNKL, ButtonSredniaKlasySzczegolowa}));
+}
+
+// "9. Uczniowie": the best and the weakest, side by side.
+void ConferenceTab::buildSection9BestAndWeakest(QVBoxLayout* form) {
+    form->addWidget(heading(QStringLiteral("9. Uczniowie")));
+    sgUczniowieNajlepsi = newGrid(&m_summary.sgUczniowieNajlepsi, "sgUczniowieNajlepsi");
+    sgUczniowieNajslabsi = newGrid(&m_summary.sgUczniowieNajslabsi, "sgUczniowieNajslabsi");
+    auto* g = new QGridLayout;
+    g->addWidget(label(QStringLiteral("a) Najlepsi")), 0, 0);
+    g->addWidget(sgUczniowieNajlepsi, 1, 0);
+    g->addWidget(label(QStringLiteral("b) Najsłabsi")), 0, 1);
+    g->addWidget(sgUczniowieNajslabsi, 1, 1);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(1, 1);
+    form->addLayout(g);
+}
+
+// "10. Średnia frekwencja".
+void ConferenceTab::buildSection10Attendance(QVBoxLayout* form) {
+    form->addWidget(heading(QStringLiteral("10. Średnia frekwencja")));
+    meSredniaFrekwencja = newMaskEdit(FieldMask::Attendance, "meSredniaFrekwencja");
+    form->addLayout(row({label(QStringLiteral("Frekwencja:")), meSredniaFrekwencja, label(QStringLiteral("%"))}));
+}
+
+// "11. Oceny z zachowania": the six counts, three to a row, then the three
+// lists of pupils, each with its "Uzasadnienie" button.
+void ConferenceTab::buildSection11Behaviour(QVBoxLayout* form) {
+    form->addWidget(heading(QStringLiteral("11. Oceny z zachowania")));
+    meZachowanieWzor = newMaskEdit(FieldMask::TwoDigits, "meZachowanieWzor");
+    meZachowanieBDB = newMaskEdit(FieldMask::TwoDigits, "meZachowanieBDB");
+    meZachowanieDB = newMaskEdit(FieldMask::TwoDigits, "meZachowanieDB");
+    meZachowaniePoprawne = newMaskEdit(FieldMask::TwoDigits, "meZachowaniePoprawne");
+    meZachowanieNieodpow = newMaskEdit(FieldMask::TwoDigits, "meZachowanieNieodpow");
+    meZachowanieNaganne = newMaskEdit(FieldMask::TwoDigits, "meZachowanieNaganne");
+    const std::pair<const char*, TMaskEdit*> counts[] = {
+        {"a) Wzorowe:", meZachowanieWzor},         {"b) Bardzo dobre:", meZachowanieBDB},
+        {"c) Dobre:", meZachowanieDB},             {"d) Poprawne:", meZachowaniePoprawne},
+        {"e) Nieodpowiednie:", meZachowanieNieodpow}, {"f) Naganne:", meZachowanieNaganne},
+    };
+    auto* g = new QGridLayout;
+    int i = 0;
+    for (const auto& [text, edit] : counts) {
+        g->addWidget(label(QString::fromUtf8(text)), i / 3, (i % 3) * 2);
+        g->addWidget(edit, i / 3, (i % 3) * 2 + 1);
+        ++i;
+    }
+    g->setColumnStretch(6, 1);
+    form->addLayout(g);
+
+    sbUczenZachowanieWzorowe = newGrid(&m_form.sbUczenZachowanieWzorowe, "sbUczenZachowanieWzorowe");
+    sbUczenZachowanieNieodpowiednie = newGrid(&m_form.sbUczenZachowanieNieodpowiednie, "sbUczenZachowanieNieodpowiednie");
+    sbUczenZachowanieNaganne = newGrid(&m_form.sbUczenZachowanieNaganne, "sbUczenZachowanieNaganne");
+    ButtonZachowanieUzasadnienieWzorowe = button(QStringLiteral("Uzasadnienie"), "ButtonZachowanieUzasadnienieWzorowe");
+    ButtonZachowanieUzasadnienieNieodpowiednie =
+        button(QStringLiteral("Uzasadnienie"), "ButtonZachowanieUzasadnienieNieodpowiednie");
+    ButtonZachowanieUzasadnienieNaganne = button(QStringLiteral("Uzasadnienie"), "ButtonZachowanieUzasadnienieNaganne");
+    const std::tuple<const char*, CellGrid*, QPushButton*> lists[] = {
+        {"Wzorowe dla:", sbUczenZachowanieWzorowe, ButtonZachowanieUzasadnienieWzorowe},
+        {"Nieodpowiednie dla:", sbUczenZachowanieNieodpowiednie, ButtonZachowanieUzasadnienieNieodpowiednie},
+        {"Naganne dla:", sbUczenZachowanieNaganne, ButtonZachowanieUzasadnienieNaganne},
+    };
+    for (const auto& [text, list, justify] : lists) {
+        form->addWidget(label(QString::fromUtf8(text)));
+        auto* r = new QHBoxLayout;
+        r->addWidget(list, 1);
+        auto* b = new QVBoxLayout;
+        b->addWidget(justify);
+        b->addStretch(1);
+        r->addLayout(b);
+        form->addLayout(r);
+    }
+}
+
+// The four export buttons at the foot of the form.
+void ConferenceTab::buildExportButtons(QVBoxLayout* form) {
+    BitBtnEksportujHML = button(QStringLiteral("Eksportuj dane do HTML"), "BitBtnEksportujHML");
+    BitBtnEksportujDoPlikuTekstowego =
+        button(QStringLiteral("Eksportuj do pliku tekstowego..."), "BitBtnEksportujDoPlikuTekstowego");
+    BitBtnEksportujDoMSExcel = button(QStringLiteral("Eksportuj zestawienie ocen do MS Excel"), "BitBtnEksportujDoMSExcel");
+    BitBtnDrukowanieKarteczek = button(QStringLiteral("Drukowanie karteczek..."), "BitBtnDrukowanieKarteczek");
+    form->addLayout(
+        row({BitBtnEksportujHML, BitBtnEksportujDoPlikuTekstowego, BitBtnEksportujDoMSExcel, BitBtnDrukowanieKarteczek}));
 }
 
 void ConferenceTab::wireEvents() {

@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QVBoxLayout;
 class ActiveFieldHighlight;
 class CellGrid;
 class TCompletingComboBox;
@@ -182,7 +183,26 @@ public slots:
     void ButtonSredniaKlasySzczegolowaClick();
 
 private:
+    // The scroll box and its page, then the form's sections top to bottom,
+    // each one's builder laying out its heading and controls into the page.
     void buildForm();
+    void buildClassInformation(QVBoxLayout* form);
+    void buildSections1And2ClassState(QVBoxLayout* form);
+    void buildGeneralStatistics(QVBoxLayout* form);
+    void buildSection3Leavers(QVBoxLayout* form);
+    void buildSections4And5Classified(QVBoxLayout* form);
+    void buildSection6FailingPupils(QVBoxLayout* form);
+    void buildSection7FailingJustification(QVBoxLayout* form);
+    void buildSection8ClassMean(QVBoxLayout* form);
+    void buildSection9BestAndWeakest(QVBoxLayout* form);
+    void buildSection10Attendance(QVBoxLayout* form);
+    void buildSection11Behaviour(QVBoxLayout* form);
+    void buildExportButtons(QVBoxLayout* form);
+    // The controls the sections share, each named and parented to the tab.
+    TMaskEdit* newMaskEdit(FieldMask mask, const char* name);
+    CellGrid* newGrid(CellTable* table, const char* name); // also kept in m_grids
+    TCompletingComboBox* newCombo(const char* name);
+    QLineEdit* newComputedEdit(const char* name);
     void wireEvents();
     // The typed controls' texts into the form, and the form into the controls.
     void readControls();

@@ -1,6 +1,7 @@
 #include "conference/statisticsdialog.h"
 
 #include "common/textinput.h"
+#include "common/titleband.h"
 #include "conference/classificationsummary.h"
 #include "options/highlight.h"
 #include "sheet/sheetview.h"
@@ -43,21 +44,15 @@ TfrmStatystykaKlas::TfrmStatystykaKlas(QWidget* parent) : QDialog(parent) {
     setModal(true);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
 
-    Panel1 = named(new QFrame(this), "Panel1");
-    Panel1->setAutoFillBackground(true);
-    QPalette white = Panel1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    Panel1->setPalette(white);
-    Label1 = named(new QLabel(QStringLiteral("Statystyka klasy"), Panel1), "Label1");
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
-    Label2 = named(new QLabel(QStringLiteral("Po przeglądnięciu szczegółowej statystyki klasy, kliknij na przycisk OK."),
-                              Panel1),
-                   "Label2");
-    Image1 = named(new QLabel(Panel1), "Image1");
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(kImageSize, kImageSize));
+    // FormResize places the band's labels.
+    const TitleBand band =
+        MakeTitleBand(new QFrame(this), {"Panel1", "Label1", "Label2", "Image1"}, QStringLiteral("Statystyka klasy"),
+                      QStringLiteral("Po przeglądnięciu szczegółowej statystyki klasy, kliknij na przycisk OK."),
+                      QStyle::SP_FileDialogInfoView, kImageSize);
+    Panel1 = band.panel;
+    Label1 = band.title;
+    Label2 = band.hint;
+    Image1 = band.image;
     Image1->setAlignment(Qt::AlignCenter);
 
     Bevel1 = named(new QFrame(this), "Bevel1");

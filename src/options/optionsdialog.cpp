@@ -4,6 +4,7 @@
 #include "common/platform.h"
 #include "common/text.h"
 #include "common/textinput.h"
+#include "common/titleband.h"
 #include "options/completingcombobox.h"
 #include "options/dictionaries.h"
 #include "options/highlight.h"
@@ -238,29 +239,15 @@ TfrmOpcje::TfrmOpcje(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmOpcje::buildTitleBand() {
-    PanelTitle = named(new QFrame, "PanelTitle");
-    PanelTitle->setAutoFillBackground(true);
-    QPalette p = PanelTitle->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, Qt::black);
-    PanelTitle->setPalette(p);
-
-    LabelTitle = named(new QLabel(QStringLiteral("Opcje programu")), "LabelTitle");
-    QFont bold = LabelTitle->font();
-    bold.setBold(true);
-    LabelTitle->setFont(bold);
-    LabelTitleHint = named(new QLabel(QStringLiteral("Dostosuj program do własnych potrzeb.")), "LabelTitleHint");
-    ImageTitle = named(new QLabel, "ImageTitle");
-    ImageTitle->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(LabelTitle);
-    texts->addWidget(LabelTitleHint);
-    auto* band = new QHBoxLayout(PanelTitle);
-    band->setContentsMargins(14, 8, 14, 8);
-    band->addLayout(texts, 1);
-    band->addWidget(ImageTitle);
+    const TitleBand band =
+        MakeTitleBand(new QFrame, {"PanelTitle", "LabelTitle", "LabelTitleHint", "ImageTitle"},
+                      QStringLiteral("Opcje programu"), QStringLiteral("Dostosuj program do własnych potrzeb."),
+                      QStyle::SP_FileDialogDetailedView, 32);
+    PanelTitle = band.panel;
+    LabelTitle = band.title;
+    LabelTitleHint = band.hint;
+    ImageTitle = band.image;
+    PanelTitle->setLayout(TitleBandRow(band, QMargins(14, 8, 14, 8), 2));
 }
 
 QGroupBox* TfrmOpcje::buildGramatyka() {

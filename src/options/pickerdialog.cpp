@@ -2,6 +2,7 @@
 
 #include "common/codec.h"
 #include "common/collation.h"
+#include "common/titleband.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -57,40 +58,21 @@ void PrepareDialogShowing(QDialog* dialog) {
 
 TTitleBand::TTitleBand(const char* titleName, const char* hintName, const char* imageName, QWidget* parent)
     : QFrame(parent) {
-    setObjectName(QStringLiteral("PanelTitle"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, Qt::black);
-    setPalette(p);
-    title = new QLabel;
-    title->setObjectName(QLatin1String(titleName));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    hint = new QLabel;
-    hint->setObjectName(QLatin1String(hintName));
-    image = new QLabel;
-    image->setObjectName(QLatin1String(imageName));
-    image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(title);
-    texts->addWidget(hint);
-    // The icon's left edge stands 59 pixels from the right edge.
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(14, 8, 27, 8);
-    row->addLayout(texts, 1);
-    row->addWidget(image);
+    const TitleBand band = MakeTitleBand(this, {"PanelTitle", titleName, hintName, imageName}, QString(), QString(),
+                                         QStyle::SP_MessageBoxInformation, 32);
+    title = band.title;
+    hint = band.hint;
+    image = band.image;
     auto* rule = new QFrame;
     rule->setObjectName(QStringLiteral("RuleTitle"));
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
-    auto* band = new QVBoxLayout(this);
-    band->setContentsMargins(0, 0, 0, 0);
-    band->setSpacing(0);
-    band->addLayout(row, 1);
-    band->addWidget(rule);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The icon's left edge stands 59 pixels from the right edge.
+    column->addLayout(TitleBandRow(band, QMargins(14, 8, 27, 8), 2), 1);
+    column->addWidget(rule);
     setFixedHeight(kBandHeight);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The check-list picker TfrmListaWyboru over a remark dictionary, and what the
 // remark dialogs share with it: the white title band and the remarks box.
-#include "conference/remarkpicker.h"
+#include "options/remarkpicker.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -13,8 +13,8 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-// The white band at the top of a dialog: a bold title line, a hint line below
-// it and an icon at the right.
+// The white title band of the picker and the remark dialogs (MakeTitleBand's,
+// with the information icon), the rule under it, 66 pixels high.
 class TTitleBand : public QFrame {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "options/remarkdialogs.h"
 
 #include "common/text.h"
-#include "conference/remarkpicker.h"
+#include "options/remarkpicker.h"
 #include "options/completingcombobox.h"
 #include "options/highlight.h"
 #include "options/pickerdialog.h"

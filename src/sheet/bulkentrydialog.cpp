@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "common/textinput.h"
+#include "common/titleband.h"
 #include "options/completingcombobox.h"
 #include "options/highlight.h"
 #include "options/programoptions.h"
@@ -86,27 +87,15 @@ TfrmWprPrzedmiotyUczniow::TfrmWprPrzedmiotyUczniow(QWidget* parent) : QDialog(pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAutoFillBackground(true);
-    QPalette white = Panel1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    Panel1->setPalette(white);
-    auto* top = new QHBoxLayout(Panel1);
-    auto* titles = new QVBoxLayout;
-    Label1 = makeLabel(QStringLiteral("Przedmioty i uczniowie"), "Label1", Panel1);
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
-    Label2 = makeLabel(QStringLiteral("Wprowadź przedmioty i uczniów, a następnie kliknij na przycisk ZATWIERDŹ."),
-                       "Label2", Panel1);
-    titles->addWidget(Label1);
-    titles->addWidget(Label2);
-    top->addLayout(titles, 1);
-    Image1 = makeLabel(QString(), "Image1", Panel1);
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(40, 40));
-    top->addWidget(Image1);
+    const TitleBand band = MakeTitleBand(
+        new QFrame(this), {"Panel1", "Label1", "Label2", "Image1"}, QStringLiteral("Przedmioty i uczniowie"),
+        QStringLiteral("Wprowadź przedmioty i uczniów, a następnie kliknij na przycisk ZATWIERDŹ."),
+        QStyle::SP_FileDialogDetailedView, 40);
+    Panel1 = band.panel;
+    Label1 = band.title;
+    Label2 = band.hint;
+    Image1 = band.image;
+    Panel1->setLayout(TitleBandRow(band, QMargins(-1, -1, -1, -1), -1)); // the style's margins and spacing
     layout->addWidget(Panel1);
 
     ScrollBox1 = new QScrollArea(this);

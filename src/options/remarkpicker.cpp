@@ -1,4 +1,4 @@
-#include "conference/remarkpicker.h"
+#include "options/remarkpicker.h"
 
 #include "common/collation.h"
 #include "common/text.h"
