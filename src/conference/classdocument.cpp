@@ -3,19 +3,23 @@
 #include "common/appdirs.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "common/safekeeping.h"
+#include "sheet/sheetdocument.h"
 #include "sheet/sheetfile.h"
 
 GradeSheet SheetFromBytes(const QByteArray& bytes, const QString& nameWidthOption, SheetTextReport* report,
                           SheetBytesLoad* load) {
     GradeSheet sheet;
-    sheet.ResetTable(4, SheetLayout::RowHeight);
-    sheet.EnsureSpareRow();
-    sheet.setCurrent(SheetLayout::NameCol, 1);
-    const SheetBytesLoad read = LoadSheetBytes(sheet, bytes);
-    if (report) *report = read.report;
-    if (load) *load = read;
-    sheet.RenumberRows();
-    sheet.PadHeaders();
+    const SheetOpening read = SheetDocument::LoadBytes(bytes, sheet);
+    if (report) {
+        report->isSheet = read.fault != SheetOpenFault::NotASheet;
+        report->lastCol = read.lastCol;
+        report->lastRow = read.lastRow;
+    }
+    if (load) {
+        load->utf8 = read.utf8;
+        load->foreign = read.fault == SheetOpenFault::ForeignChar ? read.error : QString();
+    }
     NormaliseSheet(sheet, nameWidthOption);
     return sheet;
 }
@@ -43,38 +47,27 @@ ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptio
     doc.sheetPath = Trim(sheetPath);
     doc.conferencePath = ConferenceFilePath(doc.sheetPath);
     doc.utf8Files.clear();
-    const ReadResult file = ReadWholeFile(doc.sheetPath, SheetFileByteLimit);
-    if (file.refusal == ReadRefusal::TooLarge) {
-        r.fault = ClassDocumentFault::SheetTooLarge;
-        r.path = doc.sheetPath;
+    SheetDocument sheet(options);
+    const SheetOpening opened = sheet.open(doc.sheetPath, SheetDocument::Mode::ReadOnly);
+    r.path = doc.sheetPath;
+    r.error = opened.error;
+    switch (opened.fault) {
+    case SheetOpenFault::None: break;
+    case SheetOpenFault::TooLarge:
+    case SheetOpenFault::BeyondTable: r.fault = ClassDocumentFault::SheetTooLarge; return r;
+    case SheetOpenFault::Unreadable:
+    case SheetOpenFault::ForeignChar:
+    case SheetOpenFault::Declined: r.fault = ClassDocumentFault::SheetUnreadable; return r;
+    case SheetOpenFault::NotASheet: r.fault = ClassDocumentFault::NotASheet; return r;
+    }
+    if (!opened.exists) {
+        r.fault = ClassDocumentFault::SheetMissing;
         return r;
     }
-    if (!file.exists || !file.ok) {
-        r.fault = file.exists ? ClassDocumentFault::SheetUnreadable : ClassDocumentFault::SheetMissing;
-        r.path = doc.sheetPath;
-        r.error = file.error;
-        return r;
-    }
-    SheetTextReport read;
-    SheetBytesLoad load;
-    doc.sheet = SheetFromBytes(file.data, options.START_SzerKol, &read, &load);
-    if (!load.foreign.isEmpty()) {
-        r.fault = ClassDocumentFault::SheetUnreadable;
-        r.path = doc.sheetPath;
-        r.error = load.foreign;
-        return r;
-    }
-    if (load.utf8) doc.utf8Files.append(doc.sheetPath);
-    if (!file.data.isEmpty() && !read.isSheet) {
-        r.fault = ClassDocumentFault::NotASheet;
-        r.path = doc.sheetPath;
-        return r;
-    }
-    if (!read.fits()) {
-        r.fault = ClassDocumentFault::SheetTooLarge;
-        r.path = doc.sheetPath;
-        return r;
-    }
+    r.path.clear();
+    doc.sheet = std::move(sheet.sheet());
+    NormaliseSheet(doc.sheet, options.START_SzerKol);
+    if (opened.utf8) doc.utf8Files.append(doc.sheetPath);
     doc.counts = ComputeGradeCounts(doc.sheet);
     doc.summary = ComputeClassificationSummary(doc.sheet, options);
     doc.form = ConferenceForm();
@@ -87,4 +80,9 @@ ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptio
         doc.utf8Files.append(form.path);
     }
     return r;
+}
+
+void DiscardClassLeftovers(const QString& conferencePath, bool sheetShared) {
+    if (!sheetShared) DiscardLeftovers(SaveLeftovers(conferencePath), &IsConferenceFileStart);
+    DiscardLeftovers(SaveLeftovers(OptionsFilePath()), &IsOptionsFileStart);
 }

@@ -60,6 +60,11 @@ ComputedKeys ComputedKeysOf(const ClassificationSummary& summary);
 FileResult ReadConferenceFormAsShown(ConferenceForm& form, const QString& path,
                                      const ClassificationSummary& summary, QList<FormWarning>* warnings = nullptr);
 
-// Reads the sheet at `sheetPath` and its .mrw, and computes the rest. On a
-// fault `doc` holds what was read before it.
+// Reads the sheet at `sheetPath` (opened by SheetDocument, read only) and its
+// .mrw, and computes the rest. On a fault `doc` holds what was read before it.
 ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptions& options, ClassDocument& doc);
+
+// The copies an interrupted save left of the class's form (not while the
+// sheet is shared with another window, which may be saving) and of the
+// options, moved to the trash once a sheet is opened.
+void DiscardClassLeftovers(const QString& conferencePath, bool sheetShared);
