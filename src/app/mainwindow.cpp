@@ -11,10 +11,8 @@
 #include "common/text.h"
 #include "conference/conferenceform.h"
 #include "conference/conferencetab.h"
-#include "conference/gradechart.h"
-#include "conference/gradecountstab.h"
+#include "conference/countstab.h"
 #include "conference/statisticsdialog.h"
-#include "options/highlight.h"
 #include "options/optionsdialog.h"
 #include "options/pickerdialog.h"
 #include "options/remarkdialogs.h"
@@ -28,7 +26,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -59,17 +56,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_doc(Options()) {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     m_doc.setUser(this);
     TabSheet1 = new SheetTab(m_doc);
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    countsTab = new GradeCountsTab;
-    chartPanel = new GradeChartPanel;
-    chartPanel->follow(countsTab);
-    auto* countsLayout = new QHBoxLayout(TabSheet2);
-    countsLayout->setContentsMargins(0, 0, 0, 0);
-    countsLayout->setSpacing(0);
-    countsLayout->addWidget(countsTab, 1);
-    countsLayout->addWidget(chartPanel, 0);
-    countsHighlight = new ActiveFieldHighlight(this, {countsTab->StringGridLiczbaOcen1, countsTab->StringGridLiczbaOcen2});
+    TabSheet2 = new CountsTab;
     TabSheet3 = new ConferenceTab(Options(), frmUwagiUczacego, frmUwagiZachowanie);
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     PageControl1->addTab(TabSheet1, QStringLiteral("Zestawienie ocen"));
@@ -100,7 +87,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_doc(Options()) {
     });
     // Leaving a grade-count table runs the form's field checks; on the way into
     // the conference tab its refresh checks the same fields.
-    connect(countsTab, &GradeCountsTab::countTableLeft, this, [this] {
+    connect(TabSheet2, &CountsTab::countTableLeft, this, [this] {
         if (m_startedUp && PageControl1->widget(PageControl1->currentIndex()) != TabSheet3)
             TabSheet3->ConferenceFieldExit();
     });
@@ -263,9 +250,7 @@ void TForm1::PageControl1Change() {
         menuStack->setCurrentWidget(MainMenu2);
         if (!m_doc.sheet().isCellBlank(SheetLayout::NameCol, 1) && !m_doc.sheet().isCellBlank(SheetLayout::FirstSubjectCol, 1))
             PageControl1->setTabVisible(2, true);
-        countsTab->ShowConferenceTabHint(!PageControl1->isTabVisible(2));
-        countsTab->RefreshGradeCounts(m_doc.sheet());
-        chartPanel->refresh();
+        TabSheet2->refresh(m_doc.sheet(), !PageControl1->isTabVisible(2));
     } else if (page == TabSheet3) {
         menuStack->setCurrentWidget(MainMenu3);
         TabSheet3->RefreshConferenceForm(m_doc.sheet(), m_conferencePath);

@@ -15,10 +15,8 @@ class QMenuBar;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
-class ActiveFieldHighlight;
 class ConferenceTab;
-class GradeChartPanel;
-class GradeCountsTab;
+class CountsTab;
 class TfrmListaWyboru;
 class TfrmOpcje;
 class TfrmPodrecznik;
@@ -55,14 +53,11 @@ public:
     QList<FileResult> SaveAll(bool quiet = false);
 
     // Controls, named as their objectName. Each tab is its own widget with
-    // its controls; "Liczba ocen" holds the counts and the chart beside them.
+    // its controls.
     QTabWidget* PageControl1 = nullptr;
     SheetTab* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    GradeCountsTab* countsTab = nullptr;
-    GradeChartPanel* chartPanel = nullptr;
+    CountsTab* TabSheet2 = nullptr;
     ConferenceTab* TabSheet3 = nullptr;
-    ActiveFieldHighlight* countsHighlight = nullptr;
 
     QStackedWidget* menuStack = nullptr;
     QMenuBar* MainMenu1 = nullptr;
