@@ -58,6 +58,7 @@ SheetOpening SheetDocument::open(const QString& path, Mode mode) {
     if (mode == Mode::Edit) {
         m_shared = m_lock.acquire(path) == DocumentLock::Outcome::HeldElsewhere;
         if (m_shared && !(m_user && m_user->openSheetHeldElsewhere(path))) {
+            m_shared = false;
             r.fault = SheetOpenFault::Declined;
             return r;
         }
@@ -73,6 +74,7 @@ SheetOpening SheetDocument::open(const QString& path, Mode mode) {
     r.lastRow = text.lastRow;
     if (!r.ok()) {
         if (mode == Mode::Edit) m_lock.release();
+        m_shared = false;
         return r;
     }
     if (mode == Mode::Edit) DiscardLeftovers(leftovers, &IsSheetFileStart);
