@@ -36,7 +36,6 @@ void TForm1::buildConferenceCommands() {
     connect(TabSheet3, &ConferenceTab::exportSpreadsheetRequested, this, &TForm1::mm3_zwkEksportujDoMSExcelClick);
     connect(TabSheet3, &ConferenceTab::printCardsRequested, this, &TForm1::mm3_zwkDrukowanieKarteczekClick);
     connect(TabSheet3, &ConferenceTab::detailedStatisticsRequested, this, &TForm1::ButtonSredniaKlasySzczegolowaClick);
-    connect(TabSheet3, &ConferenceTab::sheetSaveRequested, this, [this] { SaveSheet(); });
 }
 
 void TForm1::handOutReport(const FileResult& written) {

@@ -59,6 +59,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_doc(Options()) {
     TabSheet2 = new CountsTab;
     TabSheet3 = new ConferenceTab(Options(), frmUwagiUczacego, frmUwagiZachowanie);
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    TabSheet3->setSheetDocument(&m_doc);
     PageControl1->addTab(TabSheet1, QStringLiteral("Zestawienie ocen"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Liczba ocen"));
     PageControl1->addTab(TabSheet3, QStringLiteral("Zestawienie wyników klasyfikacji"));
