@@ -1,41 +1,27 @@
 #include "app/mainwindow.h"
 
-#include "app/helpdialog.h"
-
 #include "common/appdirs.h"
-#include "common/clock.h"
-#include "common/codec.h"
 #include "common/messages.h"
 #include "common/platform.h"
 #include "common/recentsheets.h"
 #include "common/text.h"
-#include "conference/conferenceform.h"
+#include "conference/classdocument.h"
 #include "conference/conferencetab.h"
 #include "conference/countstab.h"
 #include "conference/statisticsdialog.h"
 #include "options/optionsdialog.h"
 #include "options/pickerdialog.h"
-#include "options/remarkdialogs.h"
-#include "reports/cardprinting.h"
-#include "reports/commandline.h"
 #include "options/programoptions.h"
-#include "sheet/sheetfile.h"
-#include "sheet/sheetrecovery.h"
+#include "options/remarkdialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
-#include <QSettings>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
-
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_doc(Options()) {
     setObjectName(QStringLiteral("Form1"));
@@ -92,30 +78,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_doc(Options()) {
         if (m_startedUp && PageControl1->widget(PageControl1->currentIndex()) != TabSheet3)
             TabSheet3->ConferenceFieldExit();
     });
-    // The tabs follow Ctrl+Tab and Ctrl+PgDown (back: Ctrl+Shift+Tab, Ctrl+PgUp) from any control.
-    const std::pair<QKeySequence, int> tabKeys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
-        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
-        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
-    };
-    for (const auto& [keys, step] : tabKeys) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this, step = step] { switchTab(step); });
-    }
-}
-
-void TForm1::switchTab(int step) {
-    if (!m_startedUp) return;
-    const int n = PageControl1->count();
-    for (int i = 1; i < n; ++i) {
-        const int tab = ((PageControl1->currentIndex() + step * i) % n + n) % n;
-        if (PageControl1->isTabVisible(tab)) {
-            PageControl1->setCurrentIndex(tab);
-            return;
-        }
-    }
+    buildTabKeys();
 }
 
 TForm1::~TForm1() {
@@ -123,21 +86,7 @@ TForm1::~TForm1() {
     delete takeCentralWidget();
 }
 
-QString TForm1::MainCaption(const QString& sheetPath, const QString& tab) {
-    const QString dash = QStringLiteral(" \u2013 ");
-    QString caption = tab + dash + QStringLiteral("Mirawen");
-    if (!Trim(sheetPath).isEmpty()) caption = QFileInfo(sheetPath).fileName() + dash + caption;
-    return caption;
-}
-
 void TForm1::updateCaption() { setWindowTitle(MainCaption(m_doc.path(), PageControl1->tabText(PageControl1->currentIndex()))); }
-
-QFont TForm1::ProgramFont() {
-    // Liberation Sans comes with fonts-liberation2, which the package depends on.
-    QFont f(QStringLiteral("Liberation Sans"), 13);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
 
 QString TForm1::ConferencePathFor(const QString& sheetPath) { return ConferenceFilePath(sheetPath); }
 
@@ -161,19 +110,7 @@ void TForm1::FormShow() {
     PageControl1->setTabVisible(2, false);
     TabSheet3->ResetTypedFields();
 
-    QString chosen = Trim(m_startupSheet);
-    if (!chosen.isEmpty()) {
-        chosen = QFileInfo(chosen).absoluteFilePath();
-    } else {
-        FileDialogRequest request;
-        request.directory = DefaultFileFolder();
-        request.history = RecentSheetFolders();
-        request.fileName = SchoolYearText() + LowerCase(Trim(QStringLiteral("_SymbolKlasy")));
-        request.filter = QStringLiteral("Plik tekstowy (*.txt)");
-        request.defaultSuffix = QStringLiteral("txt");
-        request.mayCreate = true;
-        chosen = Trim(Platform::instance().openFileName(this, request));
-    }
+    const QString chosen = chooseStartupSheet();
     if (chosen.isEmpty() || !openSheetFile(chosen)) {
         endProgram();
         return;
@@ -187,13 +124,12 @@ void TForm1::FormShow() {
 }
 
 bool TForm1::openSheetFile(const QString& path) {
-    const SheetOpening opened = m_doc.open(path);
+    const SheetOpening opened = OpenClassSheet(m_doc, path);
     if (!opened.ok()) {
         tellOpenFault(opened);
         return false;
     }
     m_conferencePath = ConferencePathFor(path);
-    DiscardClassLeftovers(m_conferencePath, m_doc.shared());
     updateCaption();
     if (opened.utf8) tellUtf8Sheet(path);
     if (Options().START_WyswietlOknoWprPrzedmUczniow) {

@@ -188,6 +188,8 @@ private:
     // Why the chosen file was not opened (nothing for one the user declined).
     void tellOpenFault(const SheetOpening& opened);
     void tellUtf8Sheet(const QString& path);
+    // Ctrl+Tab, Ctrl+PgDown and their way back.
+    void buildTabKeys();
     void switchTab(int step);
     void updateCaption();
     // The window's size, place and maximised state from the last run, kept in
@@ -196,6 +198,9 @@ private:
     void rememberPlace();
     // Ends the program without the exit question.
     void endProgram();
+    // The sheet named on the command line (made absolute), else the one the
+    // user picks in the file dialog; empty when none.
+    QString chooseStartupSheet();
     // Start-up's reading of the chosen file; false when start-up must end.
     bool openSheetFile(const QString& path);
 

@@ -82,7 +82,10 @@ ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptio
     return r;
 }
 
-void DiscardClassLeftovers(const QString& conferencePath, bool sheetShared) {
-    if (!sheetShared) DiscardLeftovers(SaveLeftovers(conferencePath), &IsConferenceFileStart);
+SheetOpening OpenClassSheet(SheetDocument& document, const QString& sheetPath) {
+    const SheetOpening opened = document.open(sheetPath, SheetDocument::Mode::Edit);
+    if (!opened.ok()) return opened;
+    if (!document.shared()) DiscardLeftovers(SaveLeftovers(ConferenceFilePath(sheetPath)), &IsConferenceFileStart);
     DiscardLeftovers(SaveLeftovers(OptionsFilePath()), &IsOptionsFileStart);
+    return opened;
 }

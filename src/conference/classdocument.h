@@ -64,7 +64,10 @@ FileResult ReadConferenceFormAsShown(ConferenceForm& form, const QString& path,
 // .mrw, and computes the rest. On a fault `doc` holds what was read before it.
 ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptions& options, ClassDocument& doc);
 
-// The copies an interrupted save left of the class's form (not while the
-// sheet is shared with another window, which may be saving) and of the
-// options, moved to the trash once a sheet is opened.
-void DiscardClassLeftovers(const QString& conferencePath, bool sheetShared);
+// The window's opening of a class: the sheet opened for editing, then the
+// copies an interrupted save left of the class's form (not while the sheet is
+// shared with another window, which may be saving) and of the options moved
+// to the trash.
+class SheetDocument;
+struct SheetOpening;
+SheetOpening OpenClassSheet(SheetDocument& document, const QString& sheetPath);

@@ -1,19 +1,26 @@
-// The main window's menu bars (one per tab, shown in turn), "Ostatnio
-// otwierane", "Pomoc", and the window's place on the screen.
+// The main window's frame: the menu bars (one per tab, shown in turn) with
+// "Ostatnio otwierane" and "Pomoc", the keys that switch tabs, the caption,
+// the font, the window's place on the screen and the start-up's choice of a sheet.
 #include "app/helpdialog.h"
 #include "app/mainwindow.h"
 
 #include "common/appdirs.h"
+#include "common/clock.h"
+#include "common/platform.h"
 #include "common/messages.h"
 #include "common/recentsheets.h"
+#include "common/text.h"
 #include "reports/commandline.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QStackedWidget>
+#include <QTabWidget>
 
 namespace {
 // The key of the main window's geometry in the state file.
@@ -193,4 +200,62 @@ void TForm1::rememberPlace() {
     QSettings state(StateFilePath(), QSettings::IniFormat);
     state.setValue(QLatin1String(kGeometryKey), saveGeometry());
     state.sync();
+}
+
+void TForm1::buildTabKeys() {
+    // The tabs follow Ctrl+Tab and Ctrl+PgDown (back: Ctrl+Shift+Tab, Ctrl+PgUp) from any control.
+    const std::pair<QKeySequence, int> tabKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [keys, step] : tabKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { switchTab(step); });
+    }
+}
+
+void TForm1::switchTab(int step) {
+    if (!m_startedUp) return;
+    const int n = PageControl1->count();
+    for (int i = 1; i < n; ++i) {
+        const int tab = ((PageControl1->currentIndex() + step * i) % n + n) % n;
+        if (PageControl1->isTabVisible(tab)) {
+            PageControl1->setCurrentIndex(tab);
+            return;
+        }
+    }
+}
+
+QString TForm1::MainCaption(const QString& sheetPath, const QString& tab) {
+    const QString dash = QStringLiteral(" \u2013 ");
+    QString caption = tab + dash + QStringLiteral("Mirawen");
+    if (!Trim(sheetPath).isEmpty()) caption = QFileInfo(sheetPath).fileName() + dash + caption;
+    return caption;
+}
+
+QFont TForm1::ProgramFont() {
+    // Liberation Sans comes with fonts-liberation2, which the package depends on.
+    QFont f(QStringLiteral("Liberation Sans"), 13);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+QString TForm1::chooseStartupSheet() {
+    QString chosen = Trim(m_startupSheet);
+    if (!chosen.isEmpty()) {
+        chosen = QFileInfo(chosen).absoluteFilePath();
+    } else {
+        FileDialogRequest request;
+        request.directory = DefaultFileFolder();
+        request.history = RecentSheetFolders();
+        request.fileName = SchoolYearText() + LowerCase(Trim(QStringLiteral("_SymbolKlasy")));
+        request.filter = QStringLiteral("Plik tekstowy (*.txt)");
+        request.defaultSuffix = QStringLiteral("txt");
+        request.mayCreate = true;
+        chosen = Trim(Platform::instance().openFileName(this, request));
+    }
+    return chosen;
 }
