@@ -53,8 +53,8 @@ public:
         // Another window holds the sheet's lock: open it all the same?
         virtual bool openSheetHeldElsewhere(const QString& path) = 0;
         // A whole copy of an interrupted save, newer than the file: take it?
-        // `shared`: the copy stays (another window may be saving). Empty: the
-        // program is ending, nothing is decided.
+        // `shared`: the copies stay (another window may be saving). Abandon:
+        // the program ended while asking; nothing is decided, every copy stays.
         enum class Answer { Yes, No, Abandon };
         virtual Answer recoverSheetCopy(const QString& copy, const QString& path, bool shared) = 0;
         // The file changed since it was read or written: replace it?
@@ -79,8 +79,8 @@ public:
     void reset();
     // Opens the file: read within SheetFileByteLimit, locked, a newer whole
     // copy offered, decoded (Windows-1250, or UTF-8 a text editor wrote) and
-    // loaded as start-up loads it. On a fault the document keeps what it had
-    // and holds no lock.
+    // loaded as start-up loads it; the copies a save of it left are cleared.
+    // On a fault the document keeps its sheet and path and holds no lock.
     SheetOpening open(const QString& path, Mode mode = Mode::Edit);
     // The start-up sequence of a sheet's bytes: an empty sheet, the cells
     // loaded, rows renumbered, headers padded. The faults of the text only.
