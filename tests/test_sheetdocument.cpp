@@ -2,6 +2,8 @@
 // the questions it asks and what their answers do, and what a save reports.
 #include "common/codec.h"
 #include "common/safekeeping.h"
+#include "conference/conferenceform.h"
+#include "conference/formdocument.h"
 #include "options/programoptions.h"
 #include "sheet/sheetdocument.h"
 #include "testsupport.h"
@@ -81,6 +83,10 @@ private slots:
     void changedOnDisk();
     void writeFailureToldOncePerContent();
     void snapshotKeepsNoBytes();
+    void formFileChangedOnDisk_data();
+    void formFileChangedOnDisk();
+    void keptFormFileIsNotAskedAboutAgain();
+    void unsavedFormIsHeldForItsFileOnly();
 };
 
 void TestSheetDocument::init() {
@@ -343,6 +349,108 @@ void TestSheetDocument::snapshotKeepsNoBytes() {
     writeFile(path(), QByteArray(bytes).replace("Mat", "Fiz"));
     setAge(path(), 9);
     QVERIFY(s.changedOnDisk());
+}
+
+namespace {
+ConferenceForm formOfClass(const char* name) {
+    ConferenceForm f;
+    f.CompletingComboBoxKlasa = QString::fromUtf8(name);
+    return f;
+}
+
+// Another program writes the file (the program leaves it read-only).
+void writeAsAnotherProgram(const QString& path, const QByteArray& bytes, int age) {
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    writeFile(path, bytes);
+    setAge(path, age);
+}
+} // namespace
+
+void TestSheetDocument::formFileChangedOnDisk_data() {
+    QTest::addColumn<int>("ask");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("written");
+    using A = FormDocument::Ask;
+    QTest::newRow("always, replaced") << int(A::Always) << true << true << true;
+    QTest::newRow("always, kept") << int(A::Always) << false << true << false;
+    QTest::newRow("never: kept unasked") << int(A::Never) << true << false << false;
+}
+
+void TestSheetDocument::formFileChangedOnDisk() {
+    QFETCH(int, ask);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, written);
+    const QString p = path(QStringLiteral("3b.mrw"));
+    FormDocument file;
+    file.setPath(p);
+    const ConferenceForm mine = formOfClass("3b");
+    QVERIFY(file.write(mine, FormDocument::Ask::Always, [](const QString&) { return false; }).result.ok);
+    const QByteArray theirs = ConferenceFileBytes(formOfClass("3c"));
+    writeAsAnotherProgram(p, theirs, 5);
+    int questions = 0;
+    const FormDocument::Write w = file.write(mine, FormDocument::Ask(ask), [&](const QString& named) {
+        ++questions;
+        return named == p && answer;
+    });
+    QCOMPARE(questions, asked ? 1 : 0);
+    QCOMPARE(w.result.ok, written);
+    QCOMPARE(w.declined, !written);
+    QCOMPARE(readFile(p), written ? ConferenceFileBytes(mine) : theirs);
+    QCOMPARE(file.unsaved(), written ? QByteArray() : ConferenceFileBytes(mine));
+}
+
+void TestSheetDocument::keptFormFileIsNotAskedAboutAgain() {
+    const QString p = path(QStringLiteral("3b.mrw"));
+    writeFile(p, ConferenceFileBytes(formOfClass("3a")));
+    FormDocument file;
+    file.setPath(p);
+    file.remember(FileResult{true, p, QString()});
+    writeAsAnotherProgram(p, ConferenceFileBytes(formOfClass("3c")), 5);
+    int questions = 0;
+    const auto keep = [&](const QString&) {
+        ++questions;
+        return false;
+    };
+    const ConferenceForm mine = formOfClass("3b");
+    QVERIFY(file.write(mine, FormDocument::Ask::UnlessKept, keep).declined);
+    QVERIFY(file.write(mine, FormDocument::Ask::UnlessKept, keep).declined);
+    QCOMPARE(questions, 1); // the same form over the same file: kept without asking
+    QVERIFY(file.write(formOfClass("3d"), FormDocument::Ask::UnlessKept, keep).declined);
+    QCOMPARE(questions, 2); // another form is asked about
+    writeAsAnotherProgram(p, ConferenceFileBytes(formOfClass("3e")), 9);
+    QVERIFY(file.write(formOfClass("3d"), FormDocument::Ask::UnlessKept, keep).declined);
+    QCOMPARE(questions, 3); // and so is the file changed again
+    QVERIFY(file.write(formOfClass("3d"), FormDocument::Ask::Always, keep).declined);
+    QCOMPARE(questions, 4); // an explicit save always asks
+}
+
+void TestSheetDocument::unsavedFormIsHeldForItsFileOnly() {
+    const QString p = path(QStringLiteral("3b.mrw"));
+    FormDocument file;
+    file.setPath(p);
+    const ConferenceForm mine = formOfClass("3b");
+    const auto never = [](const QString&) { return false; };
+    {
+        FileSizeLimit limit(10);
+        if (!limit.active()) QSKIP("the file size limit cannot be set");
+        const FormDocument::Write w = file.write(mine, FormDocument::Ask::Always, never);
+        QVERIFY(!w.result.ok);
+        QVERIFY(!w.declined);
+    }
+    QCOMPARE(file.unsaved(), ConferenceFileBytes(mine));
+    file.setPath(p); // the same file: still held
+    QCOMPARE(file.unsaved(), ConferenceFileBytes(mine));
+    QVERIFY(file.write(mine, FormDocument::Ask::Always, never).result.ok);
+    QVERIFY(file.unsaved().isEmpty());
+    {
+        FileSizeLimit limit(10);
+        QVERIFY(!file.write(formOfClass("3c"), FormDocument::Ask::Always, never).result.ok);
+    }
+    QVERIFY(!file.unsaved().isEmpty());
+    file.setPath(path(QStringLiteral("3c.mrw"))); // another class: nothing held for it
+    QVERIFY(file.unsaved().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSheetDocument)
