@@ -2,27 +2,10 @@
 
 #include "common/appdirs.h"
 #include "common/files.h"
-#include "common/text.h"
 #include "common/safekeeping.h"
+#include "common/text.h"
 #include "sheet/sheetdocument.h"
 #include "sheet/sheetfile.h"
-
-GradeSheet SheetFromBytes(const QByteArray& bytes, const QString& nameWidthOption, SheetTextReport* report,
-                          SheetBytesLoad* load) {
-    GradeSheet sheet;
-    const SheetOpening read = SheetDocument::LoadBytes(bytes, sheet);
-    if (report) {
-        report->isSheet = read.fault != SheetOpenFault::NotASheet;
-        report->lastCol = read.lastCol;
-        report->lastRow = read.lastRow;
-    }
-    if (load) {
-        load->utf8 = read.utf8;
-        load->foreign = read.fault == SheetOpenFault::ForeignChar ? read.error : QString();
-    }
-    NormaliseSheet(sheet, nameWidthOption);
-    return sheet;
-}
 
 ComputedKeys ComputedKeysOf(const ClassificationSummary& s) {
     ComputedKeys k;

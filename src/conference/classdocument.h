@@ -42,14 +42,6 @@ struct ClassDocumentLoad {
     bool ok() const { return fault == ClassDocumentFault::None; }
 };
 
-// The sheet as the window holds it after opening the file and saving it once:
-// cells read, rows renumbered, headers padded, fixed headers and widths set
-// (nameWidthOption is START_SzerKol). `report` tells what the text held.
-// The bytes are taken as LoadSheetBytes takes them (`load`); a refused
-// character leaves the sheet empty.
-GradeSheet SheetFromBytes(const QByteArray& bytes, const QString& nameWidthOption, SheetTextReport* report = nullptr,
-                          SheetBytesLoad* load = nullptr);
-
 // The keys the summary gives the form's lists.
 ComputedKeys ComputedKeysOf(const ClassificationSummary& summary);
 
