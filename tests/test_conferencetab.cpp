@@ -11,6 +11,7 @@
 #include "options/highlight.h"
 #include "options/remarkdialogs.h"
 #include "reports/reports.h"
+#include "sheet/sheetdocument.h"
 #include "sheet/sheetview.h"
 
 #include "fakeplatform.h"
@@ -125,11 +126,26 @@ QStringList messageTexts(const FakePlatform& fake) {
 
 } // namespace
 
+// The user of the sheet document the tab's buttons save: each save of the sheet is a signal.
+class SheetSaves : public QObject, public SheetDocument::User {
+    Q_OBJECT
+public:
+    bool openSheetHeldElsewhere(const QString&) override { return false; }
+    Answer recoverSheetCopy(const QString&, const QString&, bool) override { return Answer::No; }
+    bool replaceChangedSheet(const QString&) override { return false; }
+    void sheetSaveFailed(const FileResult&) override {}
+    void sheetNormalised() override { emit saved(); }
+signals:
+    void saved();
+};
+
 class TestConferenceTab : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakePlatform> m_fake;
+    std::unique_ptr<SheetSaves> m_sheetSaves;
+    std::unique_ptr<SheetDocument> m_sheetDocument;
     std::unique_ptr<ConferenceTab> m_tab;
 
     QString path(const QString& name = QStringLiteral("2010-2011_3b.mrw")) const { return m_dir->filePath(name); }
@@ -257,6 +273,10 @@ void TestConferenceTab::init() {
     Options().SLO_Nauczyciel = {"Anna Kowalska", "Jan Nowak"};
     Options().SLO_PowodPrzerwaniaNauki = {"przeprowadzka", "zmiana szkoły"};
     m_tab = std::make_unique<ConferenceTab>(Options());
+    m_sheetDocument = std::make_unique<SheetDocument>(Options());
+    m_sheetSaves = std::make_unique<SheetSaves>();
+    m_sheetDocument->setUser(m_sheetSaves.get());
+    m_tab->setSheetDocument(m_sheetDocument.get());
     m_tab->resize(1300, 800);
     m_tab->show();
     m_tab->activateWindow();
@@ -265,6 +285,8 @@ void TestConferenceTab::init() {
 
 void TestConferenceTab::cleanup() {
     m_tab.reset();
+    m_sheetDocument.reset();
+    m_sheetSaves.reset();
     m_fake.reset();
     Clock::setFixedToday(QDate());
     makeEntriesWritable(m_dir->path());
@@ -707,7 +729,7 @@ void TestConferenceTab::refusedCandidateAtTheFirstVisit() {
 
 void TestConferenceTab::dateButtons() {
     refresh(formFixtureSheet());
-    QSignalSpy sheetSaves(tab(), &ConferenceTab::sheetSaveRequested);
+    QSignalSpy sheetSaves(m_sheetSaves.get(), &SheetSaves::saved);
     tab()->MaskEditDataStanKlasy1->setMaskedText("02-09-2010");
     tab()->MaskEditDataStanKlasy2->setMaskedText("01-01-2011");
     Clock::setFixedToday(QDate(2011, 9, 3)); // a new school year has begun
@@ -757,7 +779,7 @@ void TestConferenceTab::buttonsForTheWindow() {
     auto* b = control<QPushButton>(button);
     QCOMPARE(b->text(), caption);
     QStringList order;
-    connect(tab(), &ConferenceTab::sheetSaveRequested, this, [&] { order << "sheet"; });
+    connect(m_sheetSaves.get(), &SheetSaves::saved, this, [&] { order << "sheet"; });
     QSignalSpy spy(tab(), signal.constData());
     QObject::connect(tab(), &ConferenceTab::detailedStatisticsRequested, this, [&] { order << "window"; });
     tab()->CompletingComboBoxKlasa->setEditText("5a");
@@ -781,7 +803,7 @@ void TestConferenceTab::leaverAddButton() {
     focus(t->CComboBoxPrzerwalNaukeUczenPowod);
     typeText(t->CComboBoxPrzerwalNaukeUczenPowod->lineEdit(), "przeprowadzka");
     QVERIFY(t->ButtonKtoPrzerwalNaukePowodD->isEnabled());
-    QSignalSpy sheetSaves(t, &ConferenceTab::sheetSaveRequested);
+    QSignalSpy sheetSaves(m_sheetSaves.get(), &SheetSaves::saved);
     click(t->ButtonKtoPrzerwalNaukePowodD);
     QCOMPARE(namedRows(t->form().StringGridKtoPrzerwalNaukePowod), QStringList({"Nowak Anna-Maria|przeprowadzka"}));
     QCOMPARE(t->EditPrzerwalNaukeUczen->text(), QString());

@@ -10,6 +10,7 @@
 #include "conference/classdocument.h"
 #include "conference/conferencetab.h"
 #include "conference/conferenceentry.h"
+#include "conference/countstab.h"
 #include "conference/gradecountstab.h"
 #include "conference/maskedit.h"
 #include "fakeplatform.h"
@@ -434,7 +435,7 @@ void TestMainWindow::conferenceTabHintFollowsTheRule() {
     QVERIFY(QTest::qWaitForWindowActive(w));
     const QString grade = w->sheet().cell(SheetLayout::FirstSubjectCol, 1);
     if (col >= 0) w->sheet().setCell(col, 1, QString());
-    QLabel* hint = w->countsTab->LabelBrakZestawienia;
+    QLabel* hint = w->TabSheet2->countsTab->LabelBrakZestawienia;
     clickTab(w, 1);
     QCOMPARE(w->PageControl1->currentIndex(), 1);
     QCOMPARE(w->PageControl1->isTabVisible(2), tabShown);
@@ -463,15 +464,15 @@ void TestMainWindow::tabsShowTheSheetAsItIsNow() {
     TForm1* w = start(path);
     QVERIFY(w);
     w->PageControl1->setCurrentIndex(1);
-    const GradeCounts before = w->countsTab->counts();
+    const GradeCounts before = w->TabSheet2->countsTab->counts();
     // Back on the sheet, a grade becomes "n": both tabs follow at the next visit.
     w->PageControl1->setCurrentIndex(0);
     w->sheet().setCell(3, 1, QStringLiteral("n"));
     w->PageControl1->setCurrentIndex(1);
     const GradeCounts now = ComputeGradeCounts(w->sheet());
     QVERIFY(cellTexts(now.StringGridLiczbaOcen1) != cellTexts(before.StringGridLiczbaOcen1));
-    QCOMPARE(cellTexts(w->countsTab->counts().StringGridLiczbaOcen1), cellTexts(now.StringGridLiczbaOcen1));
-    QCOMPARE(cellTexts(w->countsTab->counts().StringGridLiczbaOcen2), cellTexts(now.StringGridLiczbaOcen2));
+    QCOMPARE(cellTexts(w->TabSheet2->countsTab->counts().StringGridLiczbaOcen1), cellTexts(now.StringGridLiczbaOcen1));
+    QCOMPARE(cellTexts(w->TabSheet2->countsTab->counts().StringGridLiczbaOcen2), cellTexts(now.StringGridLiczbaOcen2));
     w->PageControl1->setCurrentIndex(2);
     const ClassificationSummary expected = ComputeClassificationSummary(w->sheet(), Options());
     QCOMPARE(w->TabSheet3->summary().MaskEditIloscUczniowNiesklasyfikowanych,
@@ -1060,8 +1061,8 @@ void TestMainWindow::leavingCountTablesChecksTheForm() {
     QVERIFY(w);
     QVERIFY(!m_fake->messages.isEmpty()); // the refresh's own check
     clickTab(w, 1);
-    CellGrid* upper = w->countsTab->StringGridLiczbaOcen1;
-    CellGrid* lower = w->countsTab->StringGridLiczbaOcen2;
+    CellGrid* upper = w->TabSheet2->countsTab->StringGridLiczbaOcen1;
+    CellGrid* lower = w->TabSheet2->countsTab->StringGridLiczbaOcen2;
     QVERIFY(QTest::qWaitFor([&] { return holdsFocus(upper); }, 2000));
     const QByteArray stored = readFile(mrw());
     const QDateTime written = QFileInfo(mrw()).lastModified();

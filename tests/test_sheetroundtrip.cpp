@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "sheet/gradeentry.h"
 #include "sheet/gradesheet.h"
+#include "sheet/sheetdocument.h"
 #include "sheet/sheetfile.h"
 #include "sheet/sheetimport.h"
 
@@ -17,16 +18,11 @@ using namespace SheetLayout;
 namespace {
 const QString kNameWidth = QStringLiteral("299");
 
-// The sheet as the main window has it after opening a file with this text.
-CellTable startedUp(QStringView text) {
+// The sheet as the main window has it after opening a file of these bytes
+// and saving it once.
+CellTable startedUp(const QByteArray& bytes) {
     CellTable t;
-    t.ClearCells();
-    t.ResetTable(4, RowHeight);
-    t.EnsureSpareRow();
-    t.setCurrent(NameCol, 1);
-    LoadCellsFromText(t, text);
-    t.RenumberRows();
-    t.PadHeaders();
+    if (!SheetDocument::LoadBytes(bytes, t).ok()) qFatal("the saved sheet does not open");
     NormaliseSheet(t, kNameWidth);
     return t;
 }
@@ -81,7 +77,7 @@ const QString kKeys = QStringLiteral("123456nN-xXa0 \b");
 // One run of the program and its restarts, driven by a seeded generator.
 class Session {
 public:
-    explicit Session(quint32 seed) : m_rng(seed), m_sheet(startedUp(QStringView())) {}
+    explicit Session(quint32 seed) : m_rng(seed), m_sheet(startedUp(QByteArray())) {}
 
     // One command; false with `failure` set when a restart lost something.
     bool step();
@@ -214,10 +210,10 @@ bool Session::restart() {
     }
     log << QStringLiteral("restart");
     ++restarts;
-    m_sheet = startedUp(DecodeWin1250(saved));
+    m_sheet = startedUp(saved);
     // Once started up, the sheet is written and read back byte for byte.
     const QByteArray again = SheetFileBytes(m_sheet);
-    if (SheetFileBytes(startedUp(DecodeWin1250(again))) != again) {
+    if (SheetFileBytes(startedUp(again)) != again) {
         failure = QStringLiteral("a second restart changed the file");
         return false;
     }

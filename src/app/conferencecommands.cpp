@@ -36,7 +36,6 @@ void TForm1::buildConferenceCommands() {
     connect(TabSheet3, &ConferenceTab::exportSpreadsheetRequested, this, &TForm1::mm3_zwkEksportujDoMSExcelClick);
     connect(TabSheet3, &ConferenceTab::printCardsRequested, this, &TForm1::mm3_zwkDrukowanieKarteczekClick);
     connect(TabSheet3, &ConferenceTab::detailedStatisticsRequested, this, &TForm1::ButtonSredniaKlasySzczegolowaClick);
-    connect(TabSheet3, &ConferenceTab::sheetSaveRequested, this, [this] { SaveSheet(); });
 }
 
 void TForm1::handOutReport(const FileResult& written) {
@@ -59,7 +58,7 @@ QString TForm1::chooseReportFile(const ReportFileChoice& choice) {
     request.title = choice.title;
     request.fileName = choice.fallbackName;
     // Beside the sheet, named as the command line names it.
-    if (const QString sheet = Trim(m_sheetPath); !sheet.isEmpty()) {
+    if (const QString sheet = Trim(m_doc.path()); !sheet.isEmpty()) {
         request.directory = QFileInfo(sheet).path();
         request.fileName = FileStem(sheet) + choice.nameAfterSheet;
     }
@@ -92,11 +91,11 @@ void TForm1::mm3_zwkEksportujDoPlikuTekstowegoClick() {
 }
 
 void TForm1::mm3_zwkEksportujDaneDoHTMLClick() {
-    handOutReport(WriteHtmlReport(HtmlReportPath(m_sheetPath), TabSheet3->form(), TabSheet3->summary(), Clock::today()));
+    handOutReport(WriteHtmlReport(HtmlReportPath(m_doc.path()), TabSheet3->form(), TabSheet3->summary(), Clock::today()));
 }
 
 void TForm1::mm3_zwkEksportujDoMSExcelClick() {
-    handOutReport(WriteSpreadsheet(SpreadsheetPath(m_sheetPath), m_sheet, ComputeGradeCounts(m_sheet), TabSheet3->summary(),
+    handOutReport(WriteSpreadsheet(SpreadsheetPath(m_doc.path()), m_doc.sheet(), ComputeGradeCounts(m_doc.sheet()), TabSheet3->summary(),
                                    Options()));
 }
 
@@ -105,20 +104,20 @@ void TForm1::mm3_zwkEksportujDoXlsxClick() {
                                              QStringLiteral(".xlsx"), QStringLiteral("Skoroszyt programu Excel (*.xlsx)"),
                                              QStringLiteral("xlsx"), &WorkbookTarget});
     if (target.isEmpty()) return;
-    handOutReport(WriteWorkbook(target, m_sheet, ComputeGradeCounts(m_sheet), TabSheet3->summary(), TabSheet3->form(),
-                                WorkbookClassName(TabSheet3->form(), m_sheetPath)));
+    handOutReport(WriteWorkbook(target, m_doc.sheet(), ComputeGradeCounts(m_doc.sheet()), TabSheet3->summary(), TabSheet3->form(),
+                                WorkbookClassName(TabSheet3->form(), m_doc.path())));
 }
 
 void TForm1::mm3_zwkDrukowanieKarteczekClick() {
-    PrintGradeCards(this, m_sheet, TabSheet3->form(), Options(), m_sheetPath);
+    PrintGradeCards(this, m_doc.sheet(), TabSheet3->form(), Options(), m_doc.path());
 }
 
 void TForm1::mm3_zwkZapiszKarteczkiPdfClick() {
-    SaveGradeCardsPdf(this, m_sheet, TabSheet3->form(), Options(), m_sheetPath);
+    SaveGradeCardsPdf(this, m_doc.sheet(), TabSheet3->form(), Options(), m_doc.path());
 }
 
 void TForm1::mm3_zwkZestawienieSzkolyClick() {
-    ShowSchoolSummary(this, m_sheetPath.isEmpty() ? QString() : QFileInfo(m_sheetPath).absolutePath(), Options());
+    ShowSchoolSummary(this, m_doc.path().isEmpty() ? QString() : QFileInfo(m_doc.path()).absolutePath(), Options());
 }
 
 void TForm1::ButtonSredniaKlasySzczegolowaClick() {

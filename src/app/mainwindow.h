@@ -1,8 +1,9 @@
 #pragma once
-// The main window: three tabs, three menu bars, the open sheet and its saving.
+// The main window: three tabs, three menu bars, and the questions and
+// messages of the open sheet (the document holds the sheet and its file).
 #include "common/files.h"
-#include "common/safekeeping.h"
 #include "sheet/gradesheet.h"
+#include "sheet/sheetdocument.h"
 #include "sheet/sheettab.h"
 
 #include <QMainWindow>
@@ -14,10 +15,8 @@ class QMenuBar;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
-class ActiveFieldHighlight;
 class ConferenceTab;
-class GradeChartPanel;
-class GradeCountsTab;
+class CountsTab;
 class TfrmListaWyboru;
 class TfrmOpcje;
 class TfrmPodrecznik;
@@ -25,14 +24,14 @@ class TfrmStatystykaKlas;
 class TfrmUwagiUczacego;
 class TfrmUwagiZachowanie;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private SheetDocument::User {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Paths of the open class. SheetPath is empty until a file is chosen.
-    QString SheetPath() const { return m_sheetPath; }
+    QString SheetPath() const { return m_doc.path(); }
     QString ConferencePath() const { return m_conferencePath; }
     static QString ConferencePathFor(const QString& sheetPath);
     // "3b.txt – Zestawienie ocen – Mirawen": the open file as the user named
@@ -41,7 +40,8 @@ public:
     // The face and size of every window, box and menu of the program.
     static QFont ProgramFont();
 
-    GradeSheet& sheet() { return m_sheet; }
+    GradeSheet& sheet() { return m_doc.sheet(); }
+    SheetDocument& document() { return m_doc; }
     // A sheet named on the command line: start-up opens it without asking.
     void setStartupSheet(const QString& path) { m_startupSheet = path; }
 
@@ -53,14 +53,11 @@ public:
     QList<FileResult> SaveAll(bool quiet = false);
 
     // Controls, named as their objectName. Each tab is its own widget with
-    // its controls; "Liczba ocen" holds the counts and the chart beside them.
+    // its controls.
     QTabWidget* PageControl1 = nullptr;
     SheetTab* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    GradeCountsTab* countsTab = nullptr;
-    GradeChartPanel* chartPanel = nullptr;
+    CountsTab* TabSheet2 = nullptr;
     ConferenceTab* TabSheet3 = nullptr;
-    ActiveFieldHighlight* countsHighlight = nullptr;
 
     QStackedWidget* menuStack = nullptr;
     QMenuBar* MainMenu1 = nullptr;
@@ -71,6 +68,8 @@ public:
     // timeout writes what was edited (objectName "autosaveTimer").
     QTimer* autosaveTimer = nullptr;
     static constexpr int kAutosaveDelayMs = 2000;
+    static constexpr int kMinWidth = 623;
+    static constexpr int kMinHeight = 322;
 
     // Created once with the window and reused.
     TfrmOpcje* frmOpcje = nullptr;
@@ -180,19 +179,17 @@ private:
     bool FormCloseQuery();
     // SaveAll on the way out; after a failure the user decides whether to end anyway.
     bool saveAllBeforeEnding();
-    // The sheet's write: declined when the user kept a file someone else changed.
-    struct SheetWrite {
-        FileResult result;
-        bool declined = false;
-    };
-    SheetWrite writeSheet();
-    // Shows a failed write (not one the user declined); true when it succeeded.
-    bool showSheetFailure(const SheetWrite& w);
-    // The sheet's lock; when another window holds it the user decides. False
-    // when start-up must end.
-    bool lockSheet(const QString& path);
-    // The copies an interrupted save left; a newer whole one may replace the bytes.
-    QStringList offerRecovery(const QString& path, QByteArray& bytes);
+    // The document's questions and notices (documentmessages.cpp).
+    bool openSheetHeldElsewhere(const QString& path) override;
+    Answer recoverSheetCopy(const QString& copy, const QString& path, bool shared) override;
+    bool replaceChangedSheet(const QString& path) override;
+    void sheetSaveFailed(const FileResult& failure) override;
+    void sheetNormalised() override;
+    // Why the chosen file was not opened (nothing for one the user declined).
+    void tellOpenFault(const SheetOpening& opened);
+    void tellUtf8Sheet(const QString& path);
+    // Ctrl+Tab, Ctrl+PgDown and their way back.
+    void buildTabKeys();
     void switchTab(int step);
     void updateCaption();
     // The window's size, place and maximised state from the last run, kept in
@@ -201,17 +198,15 @@ private:
     void rememberPlace();
     // Ends the program without the exit question.
     void endProgram();
+    // The sheet named on the command line (made absolute), else the one the
+    // user picks in the file dialog; empty when none.
+    QString chooseStartupSheet();
     // Start-up's reading of the chosen file; false when start-up must end.
     bool openSheetFile(const QString& path);
 
-    GradeSheet m_sheet;
-    QString m_sheetPath;
+    SheetDocument m_doc;
     QString m_conferencePath;
     QString m_startupSheet;
-    DocumentLock m_sheetLock;
-    bool m_sheetShared = false; // opened although another window holds the lock
-    FileSnapshot m_sheetOnDisk;
-    QString m_lastSheetWarning; // path, reason and content of the failure last shown
     QWidget* m_shownPage = nullptr; // the page of the last tab change
     bool m_shownOnce = false;
     bool m_startedUp = false;

@@ -159,8 +159,8 @@ void TForm1::SessionEnd() {
     if (m_startedUp) {
         const Unattended nobody;
         for (const FileResult& failure : SaveAll(true)) {
-            if (failure.path == m_sheetPath)
-                told += keepSheet(failure, SheetFileBytes(m_sheet));
+            if (failure.path == m_doc.path())
+                told += keepSheet(failure, SheetFileBytes(m_doc.sheet()));
             else
                 told += QStringLiteral("Mirawen: nie udało się zapisać pliku:\n  %1\n  (%2)\n").arg(failure.path, failure.error);
         }

@@ -133,16 +133,22 @@ FileSnapshot::Stamp FileSnapshot::stampOf(const QString& path) {
     return s;
 }
 
+namespace {
+QByteArray digestOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+} // namespace
+
 void FileSnapshot::remember(const QString& path, const QByteArray& bytes) {
     m_path = path;
     m_known = true;
-    m_bytes = bytes;
+    m_size = bytes.size();
+    m_digest = digestOf(bytes);
     m_stamp = stampOf(path);
 }
 
 void FileSnapshot::forget() {
     m_known = false;
-    m_bytes.clear();
+    m_size = -1;
+    m_digest.clear();
     m_stamp = Stamp();
 }
 
@@ -152,13 +158,13 @@ bool FileSnapshot::changedOnDisk() const {
     if (!now.exists) return false;
     if (now == m_stamp) return false;
     // Touched, or written with the same bytes, is no change.
-    if (now.size != m_bytes.size()) return true;
+    if (now.size != m_size) return true;
     const ReadResult file = ReadWholeFile(m_path);
-    return !file.ok || file.data != m_bytes;
+    return !file.ok || digestOf(file.data) != m_digest;
 }
 
 bool FileSnapshot::wouldWriteSame(const QByteArray& bytes) const {
-    return m_known && bytes == m_bytes && stampOf(m_path) == m_stamp;
+    return m_known && bytes.size() == m_size && stampOf(m_path) == m_stamp && digestOf(bytes) == m_digest;
 }
 
 QStringList SaveLeftovers(const QString& path) {

@@ -41,7 +41,8 @@ private:
 };
 
 // What the program last read from or wrote to a file, so that a change made by
-// someone else since is seen before it is overwritten.
+// someone else since is seen before it is overwritten. It keeps the bytes'
+// size and digest, not the bytes.
 class FileSnapshot {
 public:
     // The file now holds these bytes (just read or written).
@@ -64,7 +65,8 @@ private:
 
     QString m_path;
     bool m_known = false;
-    QByteArray m_bytes;
+    qint64 m_size = -1;
+    QByteArray m_digest;
     Stamp m_stamp;
 };
 

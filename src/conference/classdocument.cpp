@@ -2,23 +2,10 @@
 
 #include "common/appdirs.h"
 #include "common/files.h"
+#include "common/safekeeping.h"
 #include "common/text.h"
+#include "sheet/sheetdocument.h"
 #include "sheet/sheetfile.h"
-
-GradeSheet SheetFromBytes(const QByteArray& bytes, const QString& nameWidthOption, SheetTextReport* report,
-                          SheetBytesLoad* load) {
-    GradeSheet sheet;
-    sheet.ResetTable(4, SheetLayout::RowHeight);
-    sheet.EnsureSpareRow();
-    sheet.setCurrent(SheetLayout::NameCol, 1);
-    const SheetBytesLoad read = LoadSheetBytes(sheet, bytes);
-    if (report) *report = read.report;
-    if (load) *load = read;
-    sheet.RenumberRows();
-    sheet.PadHeaders();
-    NormaliseSheet(sheet, nameWidthOption);
-    return sheet;
-}
 
 ComputedKeys ComputedKeysOf(const ClassificationSummary& s) {
     ComputedKeys k;
@@ -43,38 +30,27 @@ ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptio
     doc.sheetPath = Trim(sheetPath);
     doc.conferencePath = ConferenceFilePath(doc.sheetPath);
     doc.utf8Files.clear();
-    const ReadResult file = ReadWholeFile(doc.sheetPath, SheetFileByteLimit);
-    if (file.refusal == ReadRefusal::TooLarge) {
-        r.fault = ClassDocumentFault::SheetTooLarge;
-        r.path = doc.sheetPath;
+    SheetDocument sheet(options);
+    const SheetOpening opened = sheet.open(doc.sheetPath, SheetDocument::Mode::ReadOnly);
+    r.path = doc.sheetPath;
+    r.error = opened.error;
+    switch (opened.fault) {
+    case SheetOpenFault::None: break;
+    case SheetOpenFault::TooLarge:
+    case SheetOpenFault::BeyondTable: r.fault = ClassDocumentFault::SheetTooLarge; return r;
+    case SheetOpenFault::Unreadable:
+    case SheetOpenFault::ForeignChar:
+    case SheetOpenFault::Declined: r.fault = ClassDocumentFault::SheetUnreadable; return r;
+    case SheetOpenFault::NotASheet: r.fault = ClassDocumentFault::NotASheet; return r;
+    }
+    if (!opened.exists) {
+        r.fault = ClassDocumentFault::SheetMissing;
         return r;
     }
-    if (!file.exists || !file.ok) {
-        r.fault = file.exists ? ClassDocumentFault::SheetUnreadable : ClassDocumentFault::SheetMissing;
-        r.path = doc.sheetPath;
-        r.error = file.error;
-        return r;
-    }
-    SheetTextReport read;
-    SheetBytesLoad load;
-    doc.sheet = SheetFromBytes(file.data, options.START_SzerKol, &read, &load);
-    if (!load.foreign.isEmpty()) {
-        r.fault = ClassDocumentFault::SheetUnreadable;
-        r.path = doc.sheetPath;
-        r.error = load.foreign;
-        return r;
-    }
-    if (load.utf8) doc.utf8Files.append(doc.sheetPath);
-    if (!file.data.isEmpty() && !read.isSheet) {
-        r.fault = ClassDocumentFault::NotASheet;
-        r.path = doc.sheetPath;
-        return r;
-    }
-    if (!read.fits()) {
-        r.fault = ClassDocumentFault::SheetTooLarge;
-        r.path = doc.sheetPath;
-        return r;
-    }
+    r.path.clear();
+    doc.sheet = std::move(sheet.sheet());
+    NormaliseSheet(doc.sheet, options.START_SzerKol);
+    if (opened.utf8) doc.utf8Files.append(doc.sheetPath);
     doc.counts = ComputeGradeCounts(doc.sheet);
     doc.summary = ComputeClassificationSummary(doc.sheet, options);
     doc.form = ConferenceForm();
@@ -87,4 +63,12 @@ ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptio
         doc.utf8Files.append(form.path);
     }
     return r;
+}
+
+SheetOpening OpenClassSheet(SheetDocument& document, const QString& sheetPath) {
+    const SheetOpening opened = document.open(sheetPath, SheetDocument::Mode::Edit);
+    if (!opened.ok()) return opened;
+    if (!document.shared()) DiscardLeftovers(SaveLeftovers(ConferenceFilePath(sheetPath)), &IsConferenceFileStart);
+    DiscardLeftovers(SaveLeftovers(OptionsFilePath()), &IsOptionsFileStart);
+    return opened;
 }

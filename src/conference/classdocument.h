@@ -42,14 +42,6 @@ struct ClassDocumentLoad {
     bool ok() const { return fault == ClassDocumentFault::None; }
 };
 
-// The sheet as the window holds it after opening the file and saving it once:
-// cells read, rows renumbered, headers padded, fixed headers and widths set
-// (nameWidthOption is START_SzerKol). `report` tells what the text held.
-// The bytes are taken as LoadSheetBytes takes them (`load`); a refused
-// character leaves the sheet empty.
-GradeSheet SheetFromBytes(const QByteArray& bytes, const QString& nameWidthOption, SheetTextReport* report = nullptr,
-                          SheetBytesLoad* load = nullptr);
-
 // The keys the summary gives the form's lists.
 ComputedKeys ComputedKeysOf(const ClassificationSummary& summary);
 
@@ -60,6 +52,14 @@ ComputedKeys ComputedKeysOf(const ClassificationSummary& summary);
 FileResult ReadConferenceFormAsShown(ConferenceForm& form, const QString& path,
                                      const ClassificationSummary& summary, QList<FormWarning>* warnings = nullptr);
 
-// Reads the sheet at `sheetPath` and its .mrw, and computes the rest. On a
-// fault `doc` holds what was read before it.
+// Reads the sheet at `sheetPath` (opened by SheetDocument, read only) and its
+// .mrw, and computes the rest. On a fault `doc` holds what was read before it.
 ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptions& options, ClassDocument& doc);
+
+// The window's opening of a class: the sheet opened for editing, then the
+// copies an interrupted save left of the class's form (not while the sheet is
+// shared with another window, which may be saving) and of the options moved
+// to the trash.
+class SheetDocument;
+struct SheetOpening;
+SheetOpening OpenClassSheet(SheetDocument& document, const QString& sheetPath);

@@ -8,6 +8,7 @@
 #include "conference/conferenceentry.h"
 #include "conference/conferencelists.h"
 #include "conference/maskedit.h"
+#include "sheet/sheetdocument.h"
 #include "options/completingcombobox.h"
 #include "options/highlight.h"
 #include "options/pickerdialog.h"
@@ -652,12 +653,8 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     readControls();
     endLeaverCorrection();
     // What a save could not write is kept for the same file only.
-    if (conferencePath != m_path) {
-        m_unsavedBytes.clear();
-        m_onDisk.forget();
-    }
-    const bool keepHeld = !m_unsavedBytes.isEmpty();
-    m_path = conferencePath;
+    m_file.setPath(conferencePath);
+    const bool keepHeld = !m_file.unsaved().isEmpty();
     m_exitPending = false;
     // The refused-candidate check sees the tutor of the previous refresh or typing.
     CheckRefusedCandidate(m_form.CompletingComboBoxWychowawca);
@@ -675,9 +672,10 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     const ComputedKeys keys = ComputedKeysOf(m_summary);
     const QString& girls2 = m_summary.MaskEditDataStanKlasyDziewczat2;
     const QString& boys2 = m_summary.MaskEditDataStanKlasyChlopcow2;
-    RefreshResult r = keepHeld ? ReadHeldConferenceFormForRefresh(m_form, m_unsavedBytes, m_path, keys, girls2, boys2)
-                               : ReadConferenceFormForRefresh(m_form, m_path, keys, girls2, boys2);
-    if (!keepHeld) rememberFile(r.load);
+    const QString& path = m_file.path();
+    RefreshResult r = keepHeld ? ReadHeldConferenceFormForRefresh(m_form, m_file.unsaved(), path, keys, girls2, boys2)
+                               : ReadConferenceFormForRefresh(m_form, path, keys, girls2, boys2);
+    if (!keepHeld) m_file.remember(r.load);
     const FormWrite written = writeForm(quietFiles ? AskOverwrite::Never : AskOverwrite::UnlessKept);
     r.save = written.result;
     for (CellTable* t : {&m_form.StringGridKtoPrzerwalNaukePowod, &m_form.StringGridUzasadnienieOcenyNiedostatecznej,
@@ -863,58 +861,18 @@ FileResult ConferenceTab::SaveConferenceForm() {
 }
 
 ConferenceTab::FormWrite ConferenceTab::writeForm(AskOverwrite ask) {
-    FormWrite w;
-    const QString path = Trim(m_path);
-    const bool mayWrite = !path.isEmpty() && MayWriteConferenceFile(m_form, path);
-    const QByteArray bytes = mayWrite ? ConferenceFileBytes(m_form) : QByteArray();
-    if (mayWrite && m_onDisk.changedOnDisk()) {
-        const bool keptBefore = ask == AskOverwrite::UnlessKept && bytes == m_declinedBytes &&
-                                !m_declinedDisk.changedOnDisk();
-        if (ask == AskOverwrite::Never || keptBefore ||
-            !AskWarningYesNo(QString(), QStringLiteral("Plik:\n%1\n\nzmienił się od ostatniego odczytu lub zapisu "
-                                                       "(zapisał go inny program lub inne okno).\n\n"
-                                                       "Czy zastąpić go formularzem rady klasyfikacyjnej z tego okna?")
-                                            .arg(path))) {
-            w.declined = true;
-            w.result.ok = false;
-            w.result.path = path;
-            w.result.error = QStringLiteral("Plik zmieniony przez inny program pozostawiono bez zmian.");
-            if (ask != AskOverwrite::Never) {
-                m_declinedBytes = bytes;
-                m_declinedDisk.remember(path, ReadWholeFile(path).data);
-            }
-            m_unsavedBytes = bytes;
-            return w;
-        }
-    }
-    w.result = ::SaveConferenceForm(m_form, path);
-    if (!mayWrite) return w; // nothing to write, or the refusal over a file not read
-    if (w.result.ok) {
-        m_onDisk.remember(path, bytes);
-        m_unsavedBytes.clear();
-        m_declinedBytes.clear();
-        m_declinedDisk.forget();
-    } else {
-        m_unsavedBytes = bytes;
-    }
-    return w;
-}
-
-void ConferenceTab::rememberFile(const FileResult& load) {
-    m_declinedBytes.clear();
-    m_declinedDisk.forget();
-    if (!load.ok || load.path.isEmpty()) {
-        m_onDisk.forget();
-        return;
-    }
-    const ReadResult file = ReadWholeFile(load.path);
-    m_onDisk.remember(load.path, file.ok ? file.data : QByteArray());
+    return m_file.write(m_form, ask, [](const QString& path) {
+        return AskWarningYesNo(QString(), QStringLiteral("Plik:\n%1\n\nzmienił się od ostatniego odczytu lub zapisu "
+                                                         "(zapisał go inny program lub inne okno).\n\n"
+                                                         "Czy zastąpić go formularzem rady klasyfikacyjnej z tego okna?")
+                                              .arg(path));
+    });
 }
 
 bool ConferenceTab::SaveFormWarned() { return saveWarned(); }
 
 void ConferenceTab::SaveAll() {
-    emit sheetSaveRequested();
+    if (m_sheetDocument) m_sheetDocument->saveTold();
     saveWarned();
 }
 

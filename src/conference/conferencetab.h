@@ -7,10 +7,10 @@
 // refresh. Until a save succeeds the form held here is the truth: a refresh
 // keeps its typed values instead of reading the file.
 #include "common/files.h"
-#include "common/safekeeping.h"
 #include "conference/classificationsummary.h"
 #include "conference/conferenceentry.h"
 #include "conference/conferenceform.h"
+#include "conference/formdocument.h"
 #include "options/programoptions.h"
 #include "sheet/gradesheet.h"
 
@@ -26,6 +26,7 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class ActiveFieldHighlight;
+class SheetDocument;
 class CellGrid;
 class TCompletingComboBox;
 class TMaskEdit;
@@ -61,7 +62,10 @@ public:
     ConferenceForm& form() { return m_form; }
     const ConferenceForm& form() const { return m_form; }
     const ClassificationSummary& summary() const { return m_summary; }
-    QString conferencePath() const { return m_path; }
+    QString conferencePath() const { return m_file.path(); }
+    // The open sheet, which every button of the form saves before the form
+    // (none: only the form is written).
+    void setSheetDocument(SheetDocument* document) { m_sheetDocument = document; }
     // The form written to its file, quietly: SaveAll reports the result. A
     // file that another program changed since it was read or written is
     // replaced only when the user says so (a refusal is a failure).
@@ -151,9 +155,6 @@ public:
     bool correctingLeaver() const { return m_correctRow >= 0; }
 
 signals:
-    // Every button of the form ends with SaveAll: the window writes the sheet
-    // on this signal, and the tab then writes the form itself.
-    void sheetSaveRequested();
     // The user typed into a field of the form or picked from one of its lists.
     void formEdited();
     // "Szczegółowa", after the save: the window shows the class statistics.
@@ -218,20 +219,15 @@ private:
     void showWarnings(const QList<FormWarning>& warnings);
     // Leaving a field short of its save: recoloured, checked, warnings shown.
     void checkFields();
-    // SaveAll of a button: the sheet (the window's), then the form.
+    // SaveAll of a button: the sheet (through its document), then the form.
     void SaveAll();
     // The form written, a file changed by another program asked about first:
     // Always; UnlessKept: not again for the same form over the same file the
     // user kept before; Never: kept without a question (SaveAll asks next).
     // Declined: the file stays, and the form is unsaved.
-    enum class AskOverwrite { Always, UnlessKept, Never };
-    struct FormWrite {
-        FileResult result;
-        bool declined = false;
-    };
+    using AskOverwrite = FormDocument::Ask;
+    using FormWrite = FormDocument::Write;
     FormWrite writeForm(AskOverwrite ask);
-    // The file as the refresh read it (or found none), for writeForm's check.
-    void rememberFile(const FileResult& load);
     // The form written; a failure warned once for the same failure of the same content.
     bool saveWarned();
     bool reportSave(const FileResult& result, bool declined = false);
@@ -249,7 +245,8 @@ private:
     const ProgramOptions& m_options;
     ConferenceForm m_form;
     ClassificationSummary m_summary;
-    QString m_path;
+    FormDocument m_file;
+    SheetDocument* m_sheetDocument = nullptr;
     TfrmListaWyboru* m_picker = nullptr;
 
     QList<QWidget*> m_exitControls; // the controls whose leaving runs ConferenceFieldExit
@@ -259,8 +256,4 @@ private:
     bool m_exitPending = false;     // a field left while the tab was hidden: LeaveForm runs its exit
     FormDates m_acceptedDates;      // the dates as the last checks or a date button left them
     QString m_lastSaveWarning;      // path, reason and content of the failure last shown
-    QByteArray m_unsavedBytes;      // the form a save could not write (empty: none)
-    FileSnapshot m_onDisk;          // the file as last read or written
-    QByteArray m_declinedBytes;     // the form the user chose not to write over a changed file
-    FileSnapshot m_declinedDisk;    // that file, as it was then
 };

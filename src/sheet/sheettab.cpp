@@ -1,4 +1,5 @@
 #include "sheet/sheettab.h"
+#include "sheet/sheetdocument.h"
 
 #include "common/codec.h"
 #include "common/files.h"
@@ -33,7 +34,8 @@ bool onSubject(const CellTable& sheet) {
 }
 } // namespace
 
-SheetTab::SheetTab(GradeSheet& sheet, QWidget* parent) : QWidget(parent), m_sheet(sheet) {
+SheetTab::SheetTab(SheetDocument& document, QWidget* parent)
+    : QWidget(parent), m_document(document), m_sheet(document.sheet()) {
     setObjectName(QStringLiteral("TabSheet1"));
     buildPanel();
     buildCommands();
@@ -213,7 +215,7 @@ void SheetTab::placeGradeButtons() {
     PanelOceny->move(PanelInf->width() - PanelOceny->width() - 25, PanelInf->height() - PanelOceny->height() - 5);
 }
 
-bool SheetTab::saveSheet() { return !m_saveSheet || m_saveSheet(); }
+bool SheetTab::saveSheet() { return m_document.saveTold(); }
 
 void SheetTab::syncGrid() { StringGrid1->sync(); }
 

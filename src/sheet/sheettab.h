@@ -1,13 +1,12 @@
 #pragma once
 // The tab "Zestawienie ocen": the grid of the grade sheet with its info panel
 // and grade buttons, key entry, and the student, subject, bulk-entry and
-// import commands with their dialogs. The main window owns the sheet, saves it
-// and puts the tab's commands into its menu bar.
+// import commands with their dialogs. The tab edits the document's sheet and
+// saves through it; the main window puts the tab's commands into its menu bar.
 #include "sheet/gradesheet.h"
 #include "sheet/sheetview.h"
 
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 class QAction;
@@ -16,6 +15,7 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class QUndoStack;
+class SheetDocument;
 class TfrmUczenDodajLubPopraw;
 class TfrmPrzedmiotDodajLubPopraw;
 class TfrmWprPrzedmiotyUczniow;
@@ -23,12 +23,8 @@ class TfrmWprPrzedmiotyUczniow;
 class SheetTab : public QWidget {
     Q_OBJECT
 public:
-    // The sheet outlives the tab.
-    explicit SheetTab(GradeSheet& sheet, QWidget* parent = nullptr);
-
-    // How the commands write the sheet to its file (the main window's SaveSheet);
-    // true when it was written. Without it nothing is written.
-    void setSaveSheet(std::function<bool()> saveSheet) { m_saveSheet = std::move(saveSheet); }
+    // The document outlives the tab.
+    explicit SheetTab(SheetDocument& document, QWidget* parent = nullptr);
 
     void RefreshSheetState();
     void UpdateInfoPanel();
@@ -133,8 +129,8 @@ private:
     void restoreSheet(const CellTable& kept, bool save);
     void updateUndoActions();
 
+    SheetDocument& m_document;
     GradeSheet& m_sheet;
-    std::function<bool()> m_saveSheet;
     QUndoStack* m_undo = nullptr;
     std::optional<CellTable> m_stepBefore;
     bool m_stepChanged = false;
