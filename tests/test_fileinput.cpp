@@ -211,7 +211,7 @@ private slots:
     }
     void fileBeyondTheLimitRefused() {
         QFETCH(QString, reader);
-        const QString big = path(reader == "options" ? "mrw.ini" : "3b.txt");
+        const QString big = path(QString::fromUtf8(reader == "options" ? "mrw.ini" : "3b.txt"));
         {
             // Sparse: no disk is taken.
             QFile f(big);
@@ -334,7 +334,7 @@ private slots:
         QString text = QString::fromUtf8(source);
         QVERIFY(text.contains(from));
         const QByteArray bytes = text.replace(from, to).toUtf8();
-        const QString target = path(file == "sheet" ? "3b.txt" : file == "form" ? "3b.mrw" : "mrw.ini");
+        const QString target = path(QString::fromUtf8(file == "sheet" ? "3b.txt" : file == "form" ? "3b.mrw" : "mrw.ini"));
         writeFile(target, bytes);
         if (file == "form") writeFile(path("3b.txt"), fixture("report_class.txt"));
         if (file == "options") {

@@ -389,9 +389,9 @@ void SheetTab::mm1_ZestawienieOcenUczenPoprawClick() {
     if (!m_sheet.isCellBlank(SheetLayout::NameCol, m_sheet.Row())) {
         TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
         d->Panel1->setText(QStringLiteral(" Popraw lub zmień nazwisko i imię ucznia"));
-        const StudentName name = SplitStudentName(m_sheet.cell(SheetLayout::NameCol, m_sheet.Row()));
-        d->Edit1->setText(name.surname);
-        d->CompletingComboBox1->setEditText(name.firstName);
+        const StudentName split = SplitStudentName(m_sheet.cell(SheetLayout::NameCol, m_sheet.Row()));
+        d->Edit1->setText(split.surname);
+        d->CompletingComboBox1->setEditText(split.firstName);
         d->EditMode = EditCorrect;
         showStudentDialog();
     }
