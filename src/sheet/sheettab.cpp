@@ -166,6 +166,10 @@ void SheetTab::buildCommands() {
     updateUndoActions();
 }
 
+// The undo stack is a child: cleared as QWidget deletes it, it signals, and
+// that must not reach this tab, whose members are gone by then.
+SheetTab::~SheetTab() { m_undo->disconnect(this); }
+
 void SheetTab::updateUndoActions() {
     // A step's text is shown as it is: an "&" in a name is no accelerator.
     auto shown = [](const QString& label, bool can, const QString& step) {

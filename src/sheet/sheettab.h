@@ -25,6 +25,7 @@ class SheetTab : public QWidget {
 public:
     // The sheet outlives the tab.
     explicit SheetTab(GradeSheet& sheet, QWidget* parent = nullptr);
+    ~SheetTab() override;
 
     // How the commands write the sheet to its file (the main window's SaveSheet);
     // true when it was written. Without it nothing is written.
