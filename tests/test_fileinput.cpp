@@ -45,8 +45,10 @@ QByteArray utf8Of(const QByteArray& windows1250) { return QStringDecoder("window
 // that never stops ends with bad_alloc instead of taking the machine's memory.
 Run runMirawen(const QStringList& args, const QString& workDir) {
     return runProcess(QCoreApplication::applicationDirPath() + QStringLiteral("/mirawen"), args, workDir, [] {
+#ifndef __SANITIZE_ADDRESS__ // AddressSanitizer's shadow memory alone takes more address space
         const rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
         setrlimit(RLIMIT_AS, &limit);
+#endif
     });
 }
 
