@@ -35,10 +35,16 @@ GradeSheet fortyStudents() {
         t.setCell(3 + s, 0, SubjectHeader(QStringLiteral("Przedmiot numer %1").arg(s + 1)));
         t.EnsureSpareColumn();
     }
-    const QStringList behaviour = {"Wzorowe", "Bardzo dobre", "Dobre", "Poprawne", "Nieodpowiednie", "Naganne"};
-    const QStringList marks = {"1", "2", "3", "4", "5", "6", "n", "-"};
+    const QStringList behaviour = {QStringLiteral("Wzorowe"),        QStringLiteral("Bardzo dobre"),
+                                   QStringLiteral("Dobre"),          QStringLiteral("Poprawne"),
+                                   QStringLiteral("Nieodpowiednie"), QStringLiteral("Naganne")};
+    const QStringList marks = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                               QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("n"), QStringLiteral("-")};
     for (int r = 1; r <= 40; ++r) {
-        t.setCell(1, r, QStringLiteral("Nazwiskowska-Żółkiewska %1 %2").arg(r).arg(r % 2 ? "Anna" : "Jan"));
+        t.setCell(1, r,
+                  QStringLiteral("Nazwiskowska-Żółkiewska %1 %2")
+                      .arg(r)
+                      .arg(r % 2 ? QStringLiteral("Anna") : QStringLiteral("Jan")));
         t.setCell(2, r, behaviour[rng.bounded(int(behaviour.size()))]);
         for (int s = 0; s < 14; ++s) {
             const int pick = rng.bounded(100);

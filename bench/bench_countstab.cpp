@@ -57,16 +57,23 @@ GradeSheet syntheticSheet(int students, int subjects, int longNames) {
 
 // A class as a tutor has it: Polish names, the usual subjects, a few marks.
 GradeSheet realisticSheet() {
-    const QStringList subjects = {"Język polski", "Język angielski", "Język niemiecki", "Historia",
-                                  "Wiedza o społeczeństwie", "Matematyka", "Fizyka", "Chemia",
-                                  "Biologia", "Geografia", "Informatyka", "Wychowanie fizyczne", "Religia"};
+    const QStringList subjects = {
+        QStringLiteral("Język polski"), QStringLiteral("Język angielski"), QStringLiteral("Język niemiecki"),
+        QStringLiteral("Historia"), QStringLiteral("Wiedza o społeczeństwie"), QStringLiteral("Matematyka"),
+        QStringLiteral("Fizyka"), QStringLiteral("Chemia"), QStringLiteral("Biologia"),
+        QStringLiteral("Geografia"), QStringLiteral("Informatyka"), QStringLiteral("Wychowanie fizyczne"),
+        QStringLiteral("Religia")};
     const QStringList students = {
-        "Adamczyk Zofia",    "Bąk Tomasz",         "Cieślak Marta",     "Dudek Jan",         "Ekiert Ewa",
-        "Fijałkowski Kuba",  "Górski Piotr",       "Hać Łucja",         "Iksiński Jerzy",    "Jabłońska Alicja",
-        "Kowalczyk Ewa",     "Kowalski Adam",      "Kowal Jan",         "Lewandowska Ola",   "Łukasiewicz Maciej",
-        "Mazur Natalia",     "Nowak Paweł",        "Ostrowska Iga",     "Pawlak Szymon",     "Rutkowska Julia",
-        "Sikora Bartosz",    "Śliwińska Magdalena", "Tomaszewski Kacper", "Urbańska Lena",    "Wójcik Michał",
-        "Zając Hanna",       "Żak Filip",          "Źrebiec Antoni"};
+        QStringLiteral("Adamczyk Zofia"), QStringLiteral("Bąk Tomasz"), QStringLiteral("Cieślak Marta"),
+        QStringLiteral("Dudek Jan"), QStringLiteral("Ekiert Ewa"), QStringLiteral("Fijałkowski Kuba"),
+        QStringLiteral("Górski Piotr"), QStringLiteral("Hać Łucja"), QStringLiteral("Iksiński Jerzy"),
+        QStringLiteral("Jabłońska Alicja"), QStringLiteral("Kowalczyk Ewa"), QStringLiteral("Kowalski Adam"),
+        QStringLiteral("Kowal Jan"), QStringLiteral("Lewandowska Ola"), QStringLiteral("Łukasiewicz Maciej"),
+        QStringLiteral("Mazur Natalia"), QStringLiteral("Nowak Paweł"), QStringLiteral("Ostrowska Iga"),
+        QStringLiteral("Pawlak Szymon"), QStringLiteral("Rutkowska Julia"), QStringLiteral("Sikora Bartosz"),
+        QStringLiteral("Śliwińska Magdalena"), QStringLiteral("Tomaszewski Kacper"), QStringLiteral("Urbańska Lena"),
+        QStringLiteral("Wójcik Michał"), QStringLiteral("Zając Hanna"), QStringLiteral("Żak Filip"),
+        QStringLiteral("Źrebiec Antoni")};
     GradeSheet t;
     t.ResetTable(4, 25);
     NormaliseSheet(t, QStringLiteral("299"));

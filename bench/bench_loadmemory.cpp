@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
         std::printf("%s, %d rows: %.1f MB\n", s.name, rows, double(size) / kMiB);
         for (const auto& [how, label] : ways) {
             QProcess child;
-            child.start(QCoreApplication::applicationFilePath(), {"--measure", how, path});
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--measure"), QString::fromLatin1(how), path});
             if (!child.waitForFinished(-1) || child.exitCode() != 0) {
                 std::printf("  %s: the measuring child failed\n", label);
                 continue;

@@ -57,7 +57,10 @@ int main(int argc, char* argv[]) {
         p.start(QStringLiteral(MIRAWEN_BINARY), args);
         if (!p.waitForFinished(120000) || p.exitCode() != 0) ++failures;
     });
-    const int written = int(QDir(dir.path()).entryList({"*.htm", "*.csv", "*-raport.txt"}, QDir::Files).size());
+    const int written = int(
+        QDir(dir.path())
+            .entryList({QStringLiteral("*.htm"), QStringLiteral("*.csv"), QStringLiteral("*-raport.txt")}, QDir::Files)
+            .size());
     std::printf("mirawen export, 100 classes x 30 students, all three reports: %.1f ms (median of 5; %d files; "
                 "%d failed runs; target < 2000 ms)\n",
                 cliMs, written, failures);

@@ -39,7 +39,9 @@ CellTable sortSheet(int rows, int distinct) {
     t.ResetTable(3, 25);
     t.setRowCount(rows + 2);
     QRandomGenerator rng(11);
-    static const QStringList surnames = {"Nowak", "Kowalski", "Wiśniewska", "Łukasik", "Zając", "Żak", "Ąbel", "nowak"};
+    static const QStringList surnames = {
+        QStringLiteral("Nowak"), QStringLiteral("Kowalski"), QStringLiteral("Wiśniewska"), QStringLiteral("Łukasik"),
+        QStringLiteral("Zając"), QStringLiteral("Żak"),      QStringLiteral("Ąbel"),       QStringLiteral("nowak")};
     for (int r = 1; r <= rows; ++r) {
         const int k = distinct > 0 ? int(rng.bounded(distinct)) : r;
         t.setCell(1, r, surnames[k % surnames.size()] + QStringLiteral(" %1").arg(k));

@@ -10,26 +10,28 @@
 #include <cstdio>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // `count` names in a random order, `distinct` of them different (0: all).
 QStringList names(int count, int distinct) {
     static const QStringList surnames = {
-        "Nowak", "Kowalski", "Wiśniewska", "Wójcik", "Kowalczyk", "Kamińska", "Lewandowski", "Zieliński",
-        "Szymańska", "Woźniak", "Dąbrowski", "Kozłowska", "Jankowski", "Mazur", "Kwiatkowska", "Krawczyk",
-        "Piotrowski", "Grabowska", "Nowakowski", "Pawłowska", "Michalski", "Nowicka", "Adamczyk", "Dudek",
-        "Zając", "Wieczorek", "Jabłońska", "Król", "Majewski", "Olszewska", "Jaworski", "Wróbel",
-        "Malinowska", "Pawlak", "Witkowski", "Walczak", "Stępień", "Górska", "Rutkowski", "Michalak",
-        "Sikora", "Ostrowska", "Baran", "Duda", "Szewczyk", "Tomaszewska", "Pietrzak", "Marciniak",
-        "Wróblewski", "Zalewska", "Jakubowski", "Jasińska", "Zawadzki", "Sadowska", "Bąk", "Chmielewski",
-        "Włodarczyk", "Borkowska", "Czarnecki", "Sawicka", "Sokołowski", "Urbańska", "Kubiak", "Maciejewska",
-        "Szczepański", "Kucharska", "Wilk", "Kalinowski", "Lis", "Mazurek", "Wysocka", "Adamski",
-        "Kaźmierczak", "Wasilewska", "Sobczak", "Czerwiński", "Andrzejewska", "Cieślak", "Głowacki", "Zakrzewska",
-        "Kołodziej", "Sikorska", "Krajewski", "Gajewska", "Szymczak", "Szulc", "Baranowski", "Laskowska",
-        "Brzeziński", "Makowska", "Przybylski", "Borowski", "Żak", "Łuczak", "Ćwik", "Śliwa",
-        "Żółkiewska", "Łapiński", "Źródło", "Ślusarczyk"};
-    static const QStringList given = {"Anna", "Jan", "Ewa", "Piotr", "Łucja", "Zofia", "Michał", "Żaneta",
-                                      "Krzysztof", "Ola", "Tomasz", "Agnieszka", "Paweł", "Małgorzata",
-                                      "Andrzej", "Barbara", "Ścibor", "Jolanta", "Marek", "Ćwiczysław"};
+        u"Nowak"_s, u"Kowalski"_s, u"Wiśniewska"_s, u"Wójcik"_s, u"Kowalczyk"_s, u"Kamińska"_s, u"Lewandowski"_s, u"Zieliński"_s,
+        u"Szymańska"_s, u"Woźniak"_s, u"Dąbrowski"_s, u"Kozłowska"_s, u"Jankowski"_s, u"Mazur"_s, u"Kwiatkowska"_s, u"Krawczyk"_s,
+        u"Piotrowski"_s, u"Grabowska"_s, u"Nowakowski"_s, u"Pawłowska"_s, u"Michalski"_s, u"Nowicka"_s, u"Adamczyk"_s, u"Dudek"_s,
+        u"Zając"_s, u"Wieczorek"_s, u"Jabłońska"_s, u"Król"_s, u"Majewski"_s, u"Olszewska"_s, u"Jaworski"_s, u"Wróbel"_s,
+        u"Malinowska"_s, u"Pawlak"_s, u"Witkowski"_s, u"Walczak"_s, u"Stępień"_s, u"Górska"_s, u"Rutkowski"_s, u"Michalak"_s,
+        u"Sikora"_s, u"Ostrowska"_s, u"Baran"_s, u"Duda"_s, u"Szewczyk"_s, u"Tomaszewska"_s, u"Pietrzak"_s, u"Marciniak"_s,
+        u"Wróblewski"_s, u"Zalewska"_s, u"Jakubowski"_s, u"Jasińska"_s, u"Zawadzki"_s, u"Sadowska"_s, u"Bąk"_s, u"Chmielewski"_s,
+        u"Włodarczyk"_s, u"Borkowska"_s, u"Czarnecki"_s, u"Sawicka"_s, u"Sokołowski"_s, u"Urbańska"_s, u"Kubiak"_s, u"Maciejewska"_s,
+        u"Szczepański"_s, u"Kucharska"_s, u"Wilk"_s, u"Kalinowski"_s, u"Lis"_s, u"Mazurek"_s, u"Wysocka"_s, u"Adamski"_s,
+        u"Kaźmierczak"_s, u"Wasilewska"_s, u"Sobczak"_s, u"Czerwiński"_s, u"Andrzejewska"_s, u"Cieślak"_s, u"Głowacki"_s, u"Zakrzewska"_s,
+        u"Kołodziej"_s, u"Sikorska"_s, u"Krajewski"_s, u"Gajewska"_s, u"Szymczak"_s, u"Szulc"_s, u"Baranowski"_s, u"Laskowska"_s,
+        u"Brzeziński"_s, u"Makowska"_s, u"Przybylski"_s, u"Borowski"_s, u"Żak"_s, u"Łuczak"_s, u"Ćwik"_s, u"Śliwa"_s,
+        u"Żółkiewska"_s, u"Łapiński"_s, u"Źródło"_s, u"Ślusarczyk"_s};
+    static const QStringList given = {u"Anna"_s, u"Jan"_s, u"Ewa"_s, u"Piotr"_s, u"Łucja"_s, u"Zofia"_s, u"Michał"_s, u"Żaneta"_s,
+                                      u"Krzysztof"_s, u"Ola"_s, u"Tomasz"_s, u"Agnieszka"_s, u"Paweł"_s, u"Małgorzata"_s,
+                                      u"Andrzej"_s, u"Barbara"_s, u"Ścibor"_s, u"Jolanta"_s, u"Marek"_s, u"Ćwiczysław"_s};
     QStringList pool;
     for (const QString& s : surnames)
         for (const QString& g : given) pool << s + QLatin1Char(' ') + g;

@@ -19,9 +19,15 @@ GradeSheet classSheet(int students, int subjects) {
         t.setCell(3 + s, 0, SubjectHeader(QStringLiteral("Przedmiot numer %1").arg(s + 1)));
         t.EnsureSpareColumn();
     }
-    static const QStringList marks = {" 1", " 2", " 3", " 4", " 5", " 6", " 4", " 5", " n", " -", " X", "", "N", "5+"};
+    static const QStringList marks = {
+        QStringLiteral(" 1"), QStringLiteral(" 2"), QStringLiteral(" 3"), QStringLiteral(" 4"), QStringLiteral(" 5"),
+        QStringLiteral(" 6"), QStringLiteral(" 4"), QStringLiteral(" 5"), QStringLiteral(" n"), QStringLiteral(" -"),
+        QStringLiteral(" X"), QStringLiteral(""),   QStringLiteral("N"),  QStringLiteral("5+")};
     for (int r = 1; r <= students; ++r) {
-        t.setCell(1, r, QStringLiteral("Nazwiskowska-Żółkiewska %1 %2").arg(r).arg(r % 2 ? "Anna" : "Jan"));
+        t.setCell(1, r,
+                  QStringLiteral("Nazwiskowska-Żółkiewska %1 %2")
+                      .arg(r)
+                      .arg(r % 2 ? QStringLiteral("Anna") : QStringLiteral("Jan")));
         t.setCell(2, r, QLatin1Char(' ') + BehaviourWord(int(rng.bounded(1, 7))));
         for (int s = 0; s < subjects; ++s) t.setCell(3 + s, r, marks[int(rng.bounded(marks.size()))]);
         t.EnsureSpareRow();

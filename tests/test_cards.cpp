@@ -158,7 +158,7 @@ ConferenceForm formOf(const QString& klass, const QString& tutor) {
 struct JobPrinters {
     QString folder;
     int jobs = 0;
-    QStringList failing; // job files made folders beforehand: that job fails
+    QStringList failing{}; // job files made folders beforehand: that job fails
     std::unique_ptr<QPrinter> operator()() {
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setOutputFormat(QPrinter::PdfFormat);
@@ -267,8 +267,8 @@ struct QueueEngineHolder {
 // The printer "Biuro" of a queue; `job` counts the printers handed out.
 class QueuePrinter : private QueueEngineHolder, public QPrinter {
 public:
-    QueuePrinter(int job, QueueFault fault, int page, QueueLog& log)
-        : QueueEngineHolder(fault, page, log), QPrinter(QPrinter::HighResolution), job(job) {
+    QueuePrinter(int number, QueueFault fault, int page, QueueLog& log)
+        : QueueEngineHolder(fault, page, log), QPrinter(QPrinter::HighResolution), job(number) {
         engine.setProperty(QPrintEngine::PPK_PrinterName, QStringLiteral("Biuro"));
         setEngines(&engine, &engine);
     }

@@ -270,7 +270,7 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
         auto row = [](const char* name, const QString& text, const char* field, const QString& expected) {
-            QTest::newRow(name) << cp1250(text) << QString(field) << expected;
+            QTest::newRow(name) << cp1250(text) << QString::fromUtf8(field) << expected;
         };
         row("empty file: a text field gets ?", "", "Klasa", "?");
         row("empty file: a date is empty", "", "Data1", "-  -");
@@ -1176,7 +1176,7 @@ private slots:
         ConferenceForm back = freshForm(k);
         QVERIFY(LoadConferenceForm(back, path()).ok);
         for (const char* list : {"justifications", "exemplary", "reprehensible"})
-            QCOMPARE(fieldOf(back, list), fieldOf(f, list));
+            QCOMPARE(fieldOf(back, QString::fromUtf8(list)), fieldOf(f, QString::fromUtf8(list)));
     }
 
     void joinMemoLines_data() {

@@ -230,7 +230,7 @@ private slots:
         if (setup == "class") writeFile(path("3b.csv"), fixture("report_class.txt"));
         if (setup == "two-folders") {
             for (const char* d : {"a", "b"}) {
-                dir.mkdir(d);
+                dir.mkdir(QString::fromUtf8(d));
                 writeFile(path(QString::fromLatin1(d) + "/3b.txt"), fixture("report_class.txt"));
             }
         }

@@ -45,8 +45,10 @@ QByteArray utf8Of(const QByteArray& windows1250) { return QStringDecoder("window
 // that never stops ends with bad_alloc instead of taking the machine's memory.
 Run runMirawen(const QStringList& args, const QString& workDir) {
     return runProcess(QCoreApplication::applicationDirPath() + QStringLiteral("/mirawen"), args, workDir, [] {
+#ifndef __SANITIZE_ADDRESS__ // AddressSanitizer's shadow memory alone takes more address space
         const rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
         setrlimit(RLIMIT_AS, &limit);
+#endif
     });
 }
 
@@ -211,7 +213,7 @@ private slots:
     }
     void fileBeyondTheLimitRefused() {
         QFETCH(QString, reader);
-        const QString big = path(reader == "options" ? "mrw.ini" : "3b.txt");
+        const QString big = path(QString::fromUtf8(reader == "options" ? "mrw.ini" : "3b.txt"));
         {
             // Sparse: no disk is taken.
             QFile f(big);
@@ -334,7 +336,7 @@ private slots:
         QString text = QString::fromUtf8(source);
         QVERIFY(text.contains(from));
         const QByteArray bytes = text.replace(from, to).toUtf8();
-        const QString target = path(file == "sheet" ? "3b.txt" : file == "form" ? "3b.mrw" : "mrw.ini");
+        const QString target = path(QString::fromUtf8(file == "sheet" ? "3b.txt" : file == "form" ? "3b.mrw" : "mrw.ini"));
         writeFile(target, bytes);
         if (file == "form") writeFile(path("3b.txt"), fixture("report_class.txt"));
         if (file == "options") {

@@ -177,7 +177,7 @@ void TestKillSave::killedSavesLeaveOldOrNewFiles() {
         child.kill();
         QVERIFY(child.waitForFinished(10000));
         QVERIFY2(child.exitStatus() == QProcess::CrashExit,
-                 qPrintable(QStringLiteral("the child ended by itself: ") + child.readAllStandardError()));
+                 qPrintable(QStringLiteral("the child ended by itself: ") + QString::fromUtf8(child.readAllStandardError())));
 
         for (int f = 0; f < 3; ++f) {
             const QString path = dir.filePath(names[f]);

@@ -1759,9 +1759,10 @@ void TestMainWindow::oneFontInEveryWindow() {
     };
     for (const auto& [name, widget] : windows) {
         const QFontInfo shown(widget->font());
-        QVERIFY2(shown.family() == content.family(), qPrintable(QStringLiteral("%1: %2").arg(name, shown.family())));
+        QVERIFY2(shown.family() == content.family(),
+                 qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(name), shown.family())));
         QVERIFY2(shown.pointSize() == content.pointSize(),
-                 qPrintable(QStringLiteral("%1: %2 pt").arg(name).arg(shown.pointSize())));
+                 qPrintable(QStringLiteral("%1: %2 pt").arg(QString::fromUtf8(name)).arg(shown.pointSize())));
     }
 }
 

@@ -429,7 +429,7 @@ private slots:
         QTest::addColumn<bool>("sorted");
         for (const char* k : {"SLO_Imie", "SLO_Klasa", "SLO_Nauczyciel", "SLO_PowodPrzerwaniaNauki", "SLO_UwagaOdUczacego",
                               "SLO_Przedmiot", "SLO_UzasadnienieOcenyWzorowej", "SLO_UzasadnienieOcenyNieodpowiedniej"})
-            QTest::newRow(k) << QString(k) << true;
+            QTest::newRow(k) << QString::fromUtf8(k) << true;
         QTest::newRow("SLO_UzasadnienieOcenyNegatywnej") << QString("SLO_UzasadnienieOcenyNegatywnej") << false;
     }
     void dictionariesSorted() {

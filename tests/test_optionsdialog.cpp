@@ -95,7 +95,7 @@ private:
             if (QApplication::activeWindow() != box && ++m_waits < 100) return;
             m_timer.stop();
             seen = true;
-            shown = {box->icon(), box->windowTitle(), box->text(), box->standardButtons()};
+            shown = {box->icon(), box->windowTitle(), box->text(), box->standardButtons(), QMessageBox::NoButton};
             format = box->textFormat();
             hadFocus = box->isAncestorOf(QApplication::focusWidget());
             QAbstractButton* button = box->button(m_button);

@@ -114,10 +114,10 @@ private slots:
         QTest::newRow("a .mrw") << "mrw" << "3b.mrw" << none << int(KeptFile::ConferenceForm);
         QTest::newRow("a .mrw not yet written") << "" << "3c.mrw" << none << int(KeptFile::ConferenceForm);
         QTest::newRow("a .mrw in capitals") << "" << "3C.MRW" << none << int(KeptFile::ConferenceForm);
-        QTest::newRow("the options file named") << "ini" << "opcje.ini" << "opcje.ini" << int(KeptFile::Options);
-        QTest::newRow("the options file by another path") << "ini" << "./opcje.ini" << "opcje.ini" << int(KeptFile::Options);
-        QTest::newRow("the options file not yet written") << "" << "opcje.ini" << "opcje.ini" << int(KeptFile::Options);
-        QTest::newRow("the program's mrw.ini") << "" << "program/config/Mirawen/mrw.ini" << none << int(KeptFile::Options);
+        QTest::newRow("the options file named") << "ini" << "opcje.ini" << "opcje.ini" << int(KeptFile::OptionsFile);
+        QTest::newRow("the options file by another path") << "ini" << "./opcje.ini" << "opcje.ini" << int(KeptFile::OptionsFile);
+        QTest::newRow("the options file not yet written") << "" << "opcje.ini" << "opcje.ini" << int(KeptFile::OptionsFile);
+        QTest::newRow("the program's mrw.ini") << "" << "program/config/Mirawen/mrw.ini" << none << int(KeptFile::OptionsFile);
         QTest::newRow("an earlier report") << "report" << "3b-raport.txt" << none << int(KeptFile::None);
         QTest::newRow("an earlier report, read-only") << "report-ro" << "3b-raport.txt" << none << int(KeptFile::None);
         QTest::newRow("an empty file") << "empty" << "puste.txt" << none << int(KeptFile::None);

@@ -235,7 +235,7 @@ private slots:
         ProgramOptions options;
         options.START_UczniowNajLG = QString::number(n);
         QList<SchoolClass> classes;
-        for (const QString& name : {"1a.txt", "3b.txt", "2c.txt"})
+        for (const QString& name : {QStringLiteral("1a.txt"), QStringLiteral("3b.txt"), QStringLiteral("2c.txt")})
             classes << loadClass(path(QStringLiteral("klasy/") + name), options);
         QCOMPARE(ComputeSchoolSummary(classes, RankingSize(options)).best, best);
     }
@@ -563,7 +563,9 @@ private slots:
         ShowSchoolSummary(nullptr, QString(), ProgramOptions());
         QStringList shown;
         for (const ShownMessage& m : fake.messages)
-            shown << (m.icon == QMessageBox::Warning ? "warning" : m.icon == QMessageBox::Critical ? "error" : "other");
+            shown << QString::fromLatin1(m.icon == QMessageBox::Warning    ? "warning"
+                                         : m.icon == QMessageBox::Critical ? "error"
+                                                                           : "other");
         QCOMPARE(shown, icons);
         QVERIFY2(fake.messages[0].text.startsWith(text), qPrintable(fake.messages[0].text));
         QCOMPARE(!fake.openedDocuments.isEmpty(), opened);

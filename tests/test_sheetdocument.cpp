@@ -223,7 +223,7 @@ void TestSheetDocument::newerCopyOffered() {
     }
     m_user.recover = SheetDocument::User::Answer(answer);
     QVERIFY(m_doc->open(path()).ok());
-    QCOMPARE(m_user.calls.last(), QStringLiteral("recover 3b.txt.Ab12Cd") + (shared ? " shared" : ""));
+    QCOMPARE(m_user.calls.last(), QStringLiteral("recover 3b.txt.Ab12Cd") + (shared ? QStringLiteral(" shared") : QString()));
     QCOMPARE(m_doc->sheet().cell(1, 1), name);
     QCOMPARE(QFileInfo::exists(copy), copyStays);
     // The file itself is untouched until a save; a recovered sheet is written then.

@@ -373,7 +373,8 @@ void TestSummary::largeClass() {
         girls += girl;
         QStringList grades;
         for (int c = 0; c < 40; ++c) grades << marks[int(rng.bounded(marks.size()))];
-        rows.append({QStringLiteral("Uczeń %1 %2").arg(i).arg(girl ? "Anna" : "Jan"), BehaviourWord(1 + i % 6), grades});
+        rows.append({QStringLiteral("Uczeń %1 %2").arg(i).arg(girl ? QStringLiteral("Anna") : QStringLiteral("Jan")),
+                     BehaviourWord(1 + i % 6), grades});
     }
     const ClassificationSummary s = ComputeClassificationSummary(BuildSheet(QStringList(40, "Fizyka"), rows), optionsWith("10"));
     QCOMPARE(s.MaskEditDataStanKlasyDziewczat2, QString::number(girls));

@@ -201,7 +201,7 @@ private slots:
         QVERIFY(!book.isEmpty());
         const QJsonObject c = cellOf(book, sheet, cell);
         if (type.isEmpty()) {
-            QVERIFY2(c.isEmpty(), qPrintable(QJsonDocument(c).toJson()));
+            QVERIFY2(c.isEmpty(), QJsonDocument(c).toJson().constData());
             return;
         }
         QCOMPARE(c[QStringLiteral("t")].toString(), type);

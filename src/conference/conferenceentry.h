@@ -14,8 +14,8 @@
 // A question asks Yes/No instead: No puts `undoText` back into the field.
 struct FormWarning {
     FormWarning() = default;
-    FormWarning(QString text, QString focusField, bool question = false, QString undoText = QString())
-        : text(std::move(text)), focusField(std::move(focusField)), question(question), undoText(std::move(undoText)) {}
+    FormWarning(QString message, QString field, bool ask = false, QString undo = QString())
+        : text(std::move(message)), focusField(std::move(field)), question(ask), undoText(std::move(undo)) {}
     QString text;
     QString focusField;
     bool question = false;

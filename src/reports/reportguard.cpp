@@ -12,7 +12,7 @@ QString KeptFile::what() const {
     switch (kind) {
     case Sheet: return QStringLiteral("zestawienie ocen");
     case ConferenceForm: return QStringLiteral("plik formularza konferencji (.mrw)");
-    case Options: return QStringLiteral("plik opcji");
+    case OptionsFile: return QStringLiteral("plik opcji");
     case Unreadable: return QStringLiteral("plik, którego nie można odczytać");
     case None: break;
     }
@@ -26,7 +26,7 @@ KeptFile KeptFileAt(const QString& path, const QString& optionsPath) {
     if (SameTextCI(QStringView(p).right(mrw.size()), mrw)) return {KeptFile::ConferenceForm, {}};
     const QString key = FileKey(p);
     for (const QString& options : {Trim(optionsPath), OptionsFilePath()})
-        if (!options.isEmpty() && FileKey(options) == key) return {KeptFile::Options, {}};
+        if (!options.isEmpty() && FileKey(options) == key) return {KeptFile::OptionsFile, {}};
     const QFileInfo fi(p);
     // A FIFO or a device is never opened: reading it could hang.
     if (!fi.isFile()) return {};

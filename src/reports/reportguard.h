@@ -7,7 +7,7 @@
 #include <QString>
 
 struct KeptFile {
-    enum Kind { None, Sheet, ConferenceForm, Options, Unreadable };
+    enum Kind { None, Sheet, ConferenceForm, OptionsFile, Unreadable };
     Kind kind = None;
     QString error; // Unreadable: the system's reason
     explicit operator bool() const { return kind != None; }

@@ -168,6 +168,10 @@ void SheetTab::buildCommands() {
     updateUndoActions();
 }
 
+// The undo stack is a child: cleared as QWidget deletes it, it signals, and
+// that must not reach this tab, whose members are gone by then.
+SheetTab::~SheetTab() { m_undo->disconnect(this); }
+
 void SheetTab::updateUndoActions() {
     // A step's text is shown as it is: an "&" in a name is no accelerator.
     auto shown = [](const QString& label, bool can, const QString& step) {
@@ -391,9 +395,9 @@ void SheetTab::mm1_ZestawienieOcenUczenPoprawClick() {
     if (!m_sheet.isCellBlank(SheetLayout::NameCol, m_sheet.Row())) {
         TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
         d->Panel1->setText(QStringLiteral(" Popraw lub zmień nazwisko i imię ucznia"));
-        const StudentName name = SplitStudentName(m_sheet.cell(SheetLayout::NameCol, m_sheet.Row()));
-        d->Edit1->setText(name.surname);
-        d->CompletingComboBox1->setEditText(name.firstName);
+        const StudentName split = SplitStudentName(m_sheet.cell(SheetLayout::NameCol, m_sheet.Row()));
+        d->Edit1->setText(split.surname);
+        d->CompletingComboBox1->setEditText(split.firstName);
         d->EditMode = EditCorrect;
         showStudentDialog();
     }

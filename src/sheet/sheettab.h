@@ -25,6 +25,7 @@ class SheetTab : public QWidget {
 public:
     // The document outlives the tab.
     explicit SheetTab(SheetDocument& document, QWidget* parent = nullptr);
+    ~SheetTab() override;
 
     void RefreshSheetState();
     void UpdateInfoPanel();
