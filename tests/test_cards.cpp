@@ -1300,7 +1300,7 @@ private slots:
         SetCardPrinterSource([] { return std::unique_ptr<QPrinter>(); });
         m_fake->answers.enqueue(yes ? QMessageBox::Yes : QMessageBox::No);
         if (!chosen.isEmpty()) chosen = path(chosen);
-        m_fake->fileNames.enqueue(chosen);
+        if (yes) m_fake->fileNames.enqueue(chosen);
         const QStringList titles = closingPreviews([&] { PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o); },
                                                    [](QPrintPreviewDialog* dlg) {
                                                        QAction* print = previewPrintButton(dlg);

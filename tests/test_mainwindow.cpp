@@ -1569,7 +1569,7 @@ void TestMainWindow::shortcutsOnEveryTab() {
     QVERIFY(w && w->startedUp());
     QVERIFY(QTest::qWaitForWindowActive(w));
     QVERIFY(showTab(w, tab));
-    m_fake->answers.enqueue(QMessageBox::No);
+    if (effect == KeyEffect::ExitQuestion) m_fake->answers.enqueue(QMessageBox::No);
     // An edit the tab did not make: only a save writes it.
     w->sheet().setCell(4, 1, QStringLiteral(" 6"));
     QFile::remove(mrw());

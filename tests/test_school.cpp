@@ -89,7 +89,7 @@ public:
     QMessageBox::StandardButton messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                                            const QString& text, QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton) override {
-        FakePlatform::messageBox(parent, icon, caption, text, buttons, defaultButton);
+        record(icon, caption, text, buttons, defaultButton);
         return QtPlatform().messageBox(parent, icon, caption, text, buttons, defaultButton);
     }
 };
@@ -520,6 +520,7 @@ private slots:
     void windowCommandCancelled() {
         FakePlatform fake;
         const QStringList before = QDir(path("klasy")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        fake.folderNames.enqueue(QString());
         ShowSchoolSummary(nullptr, path("klasy"), ProgramOptions());
         QCOMPARE(fake.folderDialogs.size(), 1);
         QVERIFY(fake.messages.isEmpty());
