@@ -38,6 +38,8 @@ void handOver(QDialog* dialog, const std::function<void(QDialog*)>& drive, const
 bool DialogWanted::matches(const QWidget* w) const {
     if (!w) return false;
     if (instance) return w == instance;
+    for (const QMetaObject* left : except)
+        if (w->metaObject()->inherits(left)) return false;
     return qobject_cast<const QDialog*>(w) && w->metaObject()->inherits(type) &&
            (objectName.isEmpty() || w->objectName() == objectName);
 }
@@ -199,6 +201,8 @@ DialogWatcherCore::DialogWatcherCore(const DialogWanted& wanted, const std::func
 DialogWatcherCore::~DialogWatcherCore() { stop(); }
 
 int DialogWatcherCore::handled() const { return m_state->handled; }
+
+void DialogWatcherCore::except(const QMetaObject* type) { m_state->wanted.except.append(type); }
 
 void DialogWatcherCore::stop() {
     m_state->stopped = true;

@@ -10,6 +10,7 @@
 //
 // A dialog that `drive` leaves open is rejected.
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -21,12 +22,13 @@ struct DialogWanted {
     const QMetaObject* type = &QDialog::staticMetaObject;
     QString objectName;
     QPointer<QDialog> instance;
+    QList<const QMetaObject*> except; // classes left to other drivers
 
     template <typename D>
     static DialogWanted of(const QString& objectName = QString()) {
-        return {&D::staticMetaObject, objectName, nullptr};
+        return {&D::staticMetaObject, objectName, nullptr, {}};
     }
-    static DialogWanted the(QDialog* dialog) { return {dialog->metaObject(), dialog->objectName(), dialog}; }
+    static DialogWanted the(QDialog* dialog) { return {dialog->metaObject(), dialog->objectName(), dialog, {}}; }
     bool matches(const QWidget* w) const;
     QString describe() const;
 };
@@ -93,7 +95,19 @@ inline bool WhenShown(QDialog* dialog, const std::function<void()>& trigger, con
         expect, where);
 }
 
-class DialogWatcherCore;
+class DialogWatcherCore {
+public:
+    DialogWatcherCore(const DialogWanted& wanted, const std::function<void(QDialog*)>& drive,
+                      const std::source_location& where);
+    ~DialogWatcherCore();
+    int handled() const;
+    void stop();
+    void except(const QMetaObject* type);
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
 
 // While it lives, every modal dialog of type D (with that objectName, when
 // given) that comes up is handed to `drive` once active, then rejected if left
@@ -107,23 +121,17 @@ public:
     ~DialogWatcher();
     int handled() const; // dialogs handed to `drive` so far
     void stop();         // no further dialog is handed on
+    // Leaves dialogs of class X (and of its subclasses) alone.
+    template <typename X>
+    DialogWatcher& except() {
+        m_core->except(&X::staticMetaObject);
+        return *this;
+    }
 
 private:
     std::unique_ptr<DialogWatcherCore> m_core;
 };
 
-class DialogWatcherCore {
-public:
-    DialogWatcherCore(const DialogWanted& wanted, const std::function<void(QDialog*)>& drive,
-                      const std::source_location& where);
-    ~DialogWatcherCore();
-    int handled() const;
-    void stop();
-
-private:
-    struct State;
-    std::shared_ptr<State> m_state;
-};
 
 template <typename D>
 DialogWatcher<D>::DialogWatcher(const std::function<void(D*)>& drive, const QString& objectName,

@@ -184,6 +184,7 @@ void TestHelpers::dialogsTellByClassNameAndInstance_data() {
     QTest::addColumn<bool>("matches");
     QTest::newRow("its class") << "class" << true;
     QTest::newRow("a base class") << "base" << true;
+    QTest::newRow("a base class, its own left out") << "base except" << false;
     QTest::newRow("another class") << "other" << false;
     QTest::newRow("its name") << "name" << true;
     QTest::newRow("another name") << "other name" << false;
@@ -199,6 +200,10 @@ void TestHelpers::dialogsTellByClassNameAndInstance() {
     DialogWanted w;
     if (wanted == "class") w = DialogWanted::of<NamedDialog>();
     else if (wanted == "base") w = DialogWanted::of<QDialog>();
+    else if (wanted == "base except") {
+        w = DialogWanted::of<QDialog>();
+        w.except << &NamedDialog::staticMetaObject;
+    }
     else if (wanted == "other") w = DialogWanted::of<QFileDialog>();
     else if (wanted == "name") w = DialogWanted::of<QDialog>(QStringLiteral("dlgUczen"));
     else if (wanted == "other name") w = DialogWanted::of<QDialog>(QStringLiteral("dlgPrzedmiot"));

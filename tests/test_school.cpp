@@ -11,6 +11,7 @@
 #include "reports/school.h"
 #include "reports/schoolcommand.h"
 
+#include "dialogdriver.h"
 #include "fakeplatform.h"
 #include "processsupport.h"
 #include "testsupport.h"
@@ -23,7 +24,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #ifndef MIRAWEN_TEST_DATA
 #error "MIRAWEN_TEST_DATA must name the tests/data folder"
@@ -585,14 +585,12 @@ private slots:
         platform.folderNames.enqueue(folder);
         QString shownText;
         Qt::TextFormat format = Qt::AutoText;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            shownText = box->text();
-            format = box->textFormat();
-            box->accept();
-        });
-        ShowSchoolSummary(nullptr, QString(), ProgramOptions());
+        QVERIFY(WhenDialog<QMessageBox>([&] { ShowSchoolSummary(nullptr, QString(), ProgramOptions()); },
+                                        [&](QMessageBox* box) {
+                                            shownText = box->text();
+                                            format = box->textFormat();
+                                            box->accept();
+                                        }));
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(shownText, "W folderze nie ma żadnego zestawienia ocen:\n" + folder);
         QVERIFY(platform.openedDocuments.isEmpty());
