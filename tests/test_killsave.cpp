@@ -214,6 +214,12 @@ void TestKillSave::killedSavesLeaveOldOrNewFiles() {
     // Kills that all fell before the first save or after the last would prove nothing.
     for (int f = 0; f < 3; ++f)
         QVERIFY2(seen[f][0] > 0 && seen[f][1] > 0, qPrintable(names[f] + QStringLiteral(" was not caught in both versions")));
+    // A file the program marks read-only keeps the mark whenever the save is killed.
+    for (int f = 0; f < 3; ++f)
+        QVERIFY2(marksLost[f] == 0, qPrintable(QStringLiteral("%1 lost its read-only mark after %2 of %3 kills")
+                                                   .arg(names[f])
+                                                   .arg(marksLost[f])
+                                                   .arg(kKills)));
 }
 
 void TestKillSave::startUpCleansCopiesOfInterruptedSaves_data() {
