@@ -27,6 +27,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <limits>
 
@@ -121,6 +124,8 @@ private slots:
     void killedSavesLeaveOldOrNewFiles();
     void startUpCleansCopiesOfInterruptedSaves_data();
     void startUpCleansCopiesOfInterruptedSaves();
+    void markedFileRewrittenWithoutWriteRight_data();
+    void markedFileRewrittenWithoutWriteRight();
 };
 
 void TestKillSave::killedSavesLeaveOldOrNewFiles() {
@@ -266,6 +271,61 @@ void TestKillSave::startUpCleansCopiesOfInterruptedSaves() {
     QCOMPARE(QFileInfo::exists(copy), !isCopy);
     QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("share/Trash/files/")) + QFileInfo(copy).fileName()), isCopy);
     QCOMPARE(readFile(path), QByteArray("the file itself"));
+}
+
+void TestKillSave::markedFileRewrittenWithoutWriteRight_data() {
+    QTest::addColumn<bool>("marked"); // the mark asked for the new file
+    QTest::addColumn<bool>("failing");
+    QTest::newRow("marked again") << true << false;
+    QTest::newRow("written plain") << false << false;
+    QTest::newRow("a failed write") << true << true;
+}
+
+// A marked file that its owner may not write to (root may write to any file,
+// so as root this runs as another user) is rewritten all the same, and the old
+// file keeps its mark until the new one takes its place: the new one marked as
+// asked, no copy left beside it; a failed write leaves the old file as it was.
+void TestKillSave::markedFileRewrittenWithoutWriteRight() {
+    QFETCH(bool, marked);
+    QFETCH(bool, failing);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(kOptionsName);
+    const QByteArray before("STARE=1\r\n"), after(64, 'n');
+    // The step that went wrong, or 0 (no test macros: it may run in a child).
+    auto rewrite = [&]() -> int {
+        if (!WriteFileAtomically(path, before, FileMark::ReadOnly).ok) return 1;
+        if (QFileInfo(path).isWritable()) return 2;
+        FileResult r;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (failing) limit = std::make_unique<FileSizeLimit>(4);
+            r = WriteFileAtomically(path, after, marked ? FileMark::ReadOnly : FileMark::Plain);
+        }
+        if (r.ok == failing || r.error.isEmpty() != !failing) return 3;
+        if (readFile(path) != (failing ? before : after)) return 4;
+        if (IsReadOnly(path) != (failing || marked)) return 5;
+        if (!SaveLeftovers(path).isEmpty()) return 6;
+        return 0;
+    };
+    int step = -1;
+    if (::geteuid() == 0) {
+        constexpr uid_t kNobody = 65534;
+        QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), kNobody, kNobody) == 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(100);
+            ::_exit(rewrite());
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        step = WEXITSTATUS(status);
+    } else {
+        step = rewrite();
+    }
+    QCOMPARE(step, 0);
 }
 
 int main(int argc, char** argv) {
