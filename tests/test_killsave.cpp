@@ -276,9 +276,11 @@ void TestKillSave::startUpCleansCopiesOfInterruptedSaves() {
 void TestKillSave::markedFileRewrittenWithoutWriteRight_data() {
     QTest::addColumn<bool>("marked"); // the mark asked for the new file
     QTest::addColumn<bool>("failing");
-    QTest::newRow("marked again") << true << false;
-    QTest::newRow("written plain") << false << false;
-    QTest::newRow("a failed write") << true << true;
+    QTest::addColumn<bool>("throughLink"); // the path is a link to the file
+    QTest::newRow("marked again") << true << false << false;
+    QTest::newRow("written plain") << false << false << false;
+    QTest::newRow("a failed write") << true << true << false;
+    QTest::newRow("through a link") << true << false << true;
 }
 
 // A marked file that its owner may not write to (root may write to any file,
@@ -288,9 +290,12 @@ void TestKillSave::markedFileRewrittenWithoutWriteRight_data() {
 void TestKillSave::markedFileRewrittenWithoutWriteRight() {
     QFETCH(bool, marked);
     QFETCH(bool, failing);
+    QFETCH(bool, throughLink);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(kOptionsName);
+    const QString file = throughLink ? dir.filePath(QStringLiteral("opcje.ini")) : path;
+    if (throughLink) QVERIFY(QFile::link(file, path));
     const QByteArray before("STARE=1\r\n"), after(64, 'n');
     // The step that went wrong, or 0 (no test macros: it may run in a child).
     auto rewrite = [&]() -> int {
@@ -305,7 +310,8 @@ void TestKillSave::markedFileRewrittenWithoutWriteRight() {
         if (r.ok == failing || r.error.isEmpty() != !failing) return 3;
         if (readFile(path) != (failing ? before : after)) return 4;
         if (IsReadOnly(path) != (failing || marked)) return 5;
-        if (!SaveLeftovers(path).isEmpty()) return 6;
+        if (!SaveLeftovers(file).isEmpty()) return 6;
+        if (QFileInfo(path).isSymLink() != throughLink) return 7;
         return 0;
     };
     int step = -1;

@@ -119,10 +119,12 @@ FileResult WriteFileAtomically(const QString& path, const QByteArray& data, File
     // all but root). Lifting the mark for the write would leave the old file
     // unmarked when the program is killed meanwhile: the new file is put in
     // its place here instead.
-    if (IsReadOnly(path) && !QFileInfo(path).isWritable()) {
+    const QFileInfo old(path);
+    if (IsReadOnly(path) && !old.isWritable()) {
         mode_t mode = (st.st_mode & 07777) | S_IWUSR;
         if (mark == FileMark::ReadOnly) mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
-        const QString why = replaceBeside(path, data, mode);
+        // Through a link, as QSaveFile writes: the link stays.
+        const QString why = replaceBeside(old.isSymLink() ? old.canonicalFilePath() : path, data, mode);
         return why.isEmpty() ? r : fail(why);
     }
     QSaveFile f(path);
