@@ -55,12 +55,12 @@ private slots:
 void TestHelpers::unqueuedQuestionFails_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("named");
-    QTest::newRow("Tak/Nie box") << "box" << "Czy usunąć wybranego ucznia?";
-    QTest::newRow("Tak/Nie/Anuluj box") << "box3" << "Czy zapisać zmiany?";
-    QTest::newRow("open dialog") << "open" << "Otwórz zestawienie";
-    QTest::newRow("save dialog") << "save" << "Zapisz raport";
-    QTest::newRow("folder dialog") << "folder" << "Wybierz folder";
-    QTest::newRow("colour dialog") << "colour" << "#102030";
+    QTest::newRow("Tak/Nie box") << QStringLiteral("box") << QStringLiteral("Czy usunąć wybranego ucznia?");
+    QTest::newRow("Tak/Nie/Anuluj box") << QStringLiteral("box3") << QStringLiteral("Czy zapisać zmiany?");
+    QTest::newRow("open dialog") << QStringLiteral("open") << QStringLiteral("Otwórz zestawienie");
+    QTest::newRow("save dialog") << QStringLiteral("save") << QStringLiteral("Zapisz raport");
+    QTest::newRow("folder dialog") << QStringLiteral("folder") << QStringLiteral("Wybierz folder");
+    QTest::newRow("colour dialog") << QStringLiteral("colour") << QStringLiteral("#102030");
 }
 
 void TestHelpers::unqueuedQuestionFails() {
@@ -75,23 +75,23 @@ void TestHelpers::unqueuedQuestionFails() {
     QMessageBox::StandardButton gotButton = QMessageBox::NoButton;
     QEXPECT_FAIL("", "an unqueued question fails the test", Continue);
     insideAModalLoop([&] {
-        if (kind == "box")
+        if (kind == QLatin1String("box"))
             gotButton = p.messageBox(nullptr, QMessageBox::Question, QStringLiteral("Pytanie"), named,
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        else if (kind == "box3")
+        else if (kind == QLatin1String("box3"))
             gotButton = p.messageBox(nullptr, QMessageBox::Question, QStringLiteral("Pytanie"), named,
                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
-        else if (kind == "open") gotText = p.openFileName(nullptr, request);
-        else if (kind == "save") gotText = p.saveFileName(nullptr, request);
-        else if (kind == "folder") gotText = p.folderName(nullptr, request);
+        else if (kind == QLatin1String("open")) gotText = p.openFileName(nullptr, request);
+        else if (kind == QLatin1String("save")) gotText = p.saveFileName(nullptr, request);
+        else if (kind == QLatin1String("folder")) gotText = p.folderName(nullptr, request);
         else gotColour = p.pickColor(nullptr, QColor(named));
     });
     // The test goes on after the failure, with the default answer or a cancel.
     QCOMPARE(fake.unanswered.size(), 1);
     QVERIFY2(fake.unanswered[0].contains(named), qPrintable(fake.unanswered[0]));
-    if (kind == "box") QCOMPARE(gotButton, QMessageBox::Yes);
-    else if (kind == "box3") QCOMPARE(gotButton, QMessageBox::Cancel);
-    else if (kind == "colour") QVERIFY(!gotColour.isValid());
+    if (kind == QLatin1String("box")) QCOMPARE(gotButton, QMessageBox::Yes);
+    else if (kind == QLatin1String("box3")) QCOMPARE(gotButton, QMessageBox::Cancel);
+    else if (kind == QLatin1String("colour")) QVERIFY(!gotColour.isValid());
     else QCOMPARE(gotText, QString());
 }
 
@@ -182,14 +182,14 @@ void TestHelpers::missingDialogFails() {
 void TestHelpers::dialogsTellByClassNameAndInstance_data() {
     QTest::addColumn<QString>("wanted");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("its class") << "class" << true;
-    QTest::newRow("a base class") << "base" << true;
-    QTest::newRow("a base class, its own left out") << "base except" << false;
-    QTest::newRow("another class") << "other" << false;
-    QTest::newRow("its name") << "name" << true;
-    QTest::newRow("another name") << "other name" << false;
-    QTest::newRow("itself") << "instance" << true;
-    QTest::newRow("another instance") << "other instance" << false;
+    QTest::newRow("its class") << QStringLiteral("class") << true;
+    QTest::newRow("a base class") << QStringLiteral("base") << true;
+    QTest::newRow("a base class, its own left out") << QStringLiteral("base except") << false;
+    QTest::newRow("another class") << QStringLiteral("other") << false;
+    QTest::newRow("its name") << QStringLiteral("name") << true;
+    QTest::newRow("another name") << QStringLiteral("other name") << false;
+    QTest::newRow("itself") << QStringLiteral("instance") << true;
+    QTest::newRow("another instance") << QStringLiteral("other instance") << false;
 }
 
 void TestHelpers::dialogsTellByClassNameAndInstance() {
@@ -198,16 +198,16 @@ void TestHelpers::dialogsTellByClassNameAndInstance() {
     NamedDialog dialog(QStringLiteral("dlgUczen"));
     NamedDialog other(QStringLiteral("dlgUczen"));
     DialogWanted w;
-    if (wanted == "class") w = DialogWanted::of<NamedDialog>();
-    else if (wanted == "base") w = DialogWanted::of<QDialog>();
-    else if (wanted == "base except") {
+    if (wanted == QLatin1String("class")) w = DialogWanted::of<NamedDialog>();
+    else if (wanted == QLatin1String("base")) w = DialogWanted::of<QDialog>();
+    else if (wanted == QLatin1String("base except")) {
         w = DialogWanted::of<QDialog>();
         w.except << &NamedDialog::staticMetaObject;
     }
-    else if (wanted == "other") w = DialogWanted::of<QFileDialog>();
-    else if (wanted == "name") w = DialogWanted::of<QDialog>(QStringLiteral("dlgUczen"));
-    else if (wanted == "other name") w = DialogWanted::of<QDialog>(QStringLiteral("dlgPrzedmiot"));
-    else if (wanted == "instance") w = DialogWanted::the(&dialog);
+    else if (wanted == QLatin1String("other")) w = DialogWanted::of<QFileDialog>();
+    else if (wanted == QLatin1String("name")) w = DialogWanted::of<QDialog>(QStringLiteral("dlgUczen"));
+    else if (wanted == QLatin1String("other name")) w = DialogWanted::of<QDialog>(QStringLiteral("dlgPrzedmiot"));
+    else if (wanted == QLatin1String("instance")) w = DialogWanted::the(&dialog);
     else w = DialogWanted::the(&other);
     QCOMPARE(w.matches(&dialog), matches);
     QVERIFY(!w.matches(nullptr));
@@ -256,7 +256,7 @@ void TestHelpers::watcherAnswersEveryBoxAndBoxesOverDialogs() {
         ask(QStringLiteral("pierwsze"));
         ask(QStringLiteral("drugie"));
     }));
-    QCOMPARE(answered, (QStringList{"pierwsze", "drugie"}));
+    QCOMPARE(answered, (QStringList{QStringLiteral("pierwsze"), QStringLiteral("drugie")}));
     QCOMPARE(replies, (QList<int>{QMessageBox::No, QMessageBox::No}));
     QCOMPARE(boxes.handled(), 2);
     boxes.stop();
@@ -273,18 +273,18 @@ void TestHelpers::drainDeliversWhatEventsPost() {
     QMetaObject::invokeMethod(
         &context,
         [&] {
-            steps << "1";
+            steps << QStringLiteral("1");
             QMetaObject::invokeMethod(
                 &context,
                 [&] {
-                    steps << "2";
-                    QMetaObject::invokeMethod(&context, [&] { steps << "3"; }, Qt::QueuedConnection);
+                    steps << QStringLiteral("2");
+                    QMetaObject::invokeMethod(&context, [&] { steps << QStringLiteral("3"); }, Qt::QueuedConnection);
                 },
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     DialogDriver::drainEvents();
-    QCOMPARE(steps, (QStringList{"1", "2", "3"}));
+    QCOMPARE(steps, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 QTEST_MAIN(TestHelpers)
