@@ -11,6 +11,7 @@
 #include "reports/cardspainter.h"
 #include "reports/exportcommand.h"
 
+#include "dialogdriver.h"
 #include "fakeplatform.h"
 #include "sheetbuilder.h"
 #include "testsupport.h"
@@ -36,7 +37,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #ifndef MIRAWEN_TEST_DATA
 #error "MIRAWEN_TEST_DATA must name the tests/data folder"
@@ -355,11 +355,7 @@ class TestCards : public QObject {
     QStringList closingPreviews(const std::function<void()>& f,
                                 const std::function<void(QPrintPreviewDialog*)>& onPreview = {}) {
         QStringList titles;
-        QTimer timer;
-        timer.setInterval(5);
-        connect(&timer, &QTimer::timeout, [&] {
-            auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            if (!dlg || !dlg->isVisible()) return;
+        DialogWatcher<QPrintPreviewDialog> previews([&](QPrintPreviewDialog* dlg) {
             titles << dlg->windowTitle();
             if (onPreview) onPreview(dlg);
             if (dlg->isVisible()) {
@@ -367,19 +363,12 @@ class TestCards : public QObject {
                 dlg->reject();
             }
         });
-        // A timer does not fire again while its slot runs: dialogs opened from
-        // the preview are closed by this one.
-        QTimer others;
-        others.setInterval(5);
-        connect(&others, &QTimer::timeout, [&] {
-            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dlg || !dlg->isVisible() || qobject_cast<QPrintPreviewDialog*>(dlg) || qobject_cast<QMessageBox*>(dlg))
-                return;
+        // Dialogs opened from the preview are closed by this one.
+        DialogWatcher<QDialog> others([&](QDialog* dlg) {
             m_otherDialogs << QString::fromLatin1(dlg->metaObject()->className());
             dlg->reject();
         });
-        timer.start();
-        others.start();
+        others.except<QPrintPreviewDialog>().except<QMessageBox>();
         f();
         return titles;
     }
@@ -1187,15 +1176,10 @@ private slots:
             return std::make_unique<QueuePrinter>(log.printers, RefusedAtStart, 0, log);
         });
         QString shown;
-        QTimer boxes;
-        boxes.setInterval(5);
-        connect(&boxes, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
+        DialogWatcher<QMessageBox> boxes([&](QMessageBox* box) {
             shown = box->text();
             box->button(QMessageBox::Ok)->click();
         });
-        boxes.start();
         const QStringList titles = closingPreviews([&] { PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o); },
                                                    [](QPrintPreviewDialog* dlg) {
                                                        QVERIFY(QTest::qWaitForWindowActive(dlg));
@@ -1300,7 +1284,7 @@ private slots:
         SetCardPrinterSource([] { return std::unique_ptr<QPrinter>(); });
         m_fake->answers.enqueue(yes ? QMessageBox::Yes : QMessageBox::No);
         if (!chosen.isEmpty()) chosen = path(chosen);
-        m_fake->fileNames.enqueue(chosen);
+        if (yes) m_fake->fileNames.enqueue(chosen);
         const QStringList titles = closingPreviews([&] { PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o); },
                                                    [](QPrintPreviewDialog* dlg) {
                                                        QAction* print = previewPrintButton(dlg);
@@ -1329,14 +1313,14 @@ private slots:
         o.DRUK_DrukujPodglad = false;
         SetCardPrinterSource([] { return std::unique_ptr<QPrinter>(); });
         QString shown;
-        QTimer::singleShot(50, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            shown = box->text();
-            box->button(QMessageBox::No)->click();
-        });
-        PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o);
+        const bool asked = WhenDialog<QMessageBox>(
+            [&] { PrintGradeCards(nullptr, LoadFixtureSheet("cards_class.txt"), formOf("3b", ""), o); },
+            [&](QMessageBox* box) {
+                shown = box->text();
+                box->button(QMessageBox::No)->click();
+            });
         Platform::install(m_fake);
+        QVERIFY(asked);
         QVERIFY(shown.startsWith(QStringLiteral("Nie skonfigurowano żadnej drukarki")));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
     }

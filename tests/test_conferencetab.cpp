@@ -14,6 +14,7 @@
 #include "sheet/sheetdocument.h"
 #include "sheet/sheetview.h"
 
+#include "dialogdriver.h"
 #include "fakeplatform.h"
 #include "sheetbuilder.h"
 #include "testsupport.h"
@@ -38,7 +39,6 @@
 #include <QTest>
 #include <QToolTip>
 #include <QHelpEvent>
-#include <QTimer>
 #include <memory>
 
 #ifndef MIRAWEN_TEST_DATA
@@ -657,25 +657,23 @@ void TestConferenceTab::warningInARealBoxIsShownOnce() {
     tab()->MaskEditDataStanKlasyIndyNaucz1->setMaskedText("5");
     m_fake.reset(); // the real boxes
     QStringList shown;
-    QTimer closer;
-    closer.setInterval(50);
-    connect(&closer, &QTimer::timeout, this, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown << box->windowTitle() + ": " + box->text();
-            QCOMPARE(box->textFormat(), Qt::PlainText);
-            box->button(QMessageBox::Ok)->click();
-        }
+    DialogWatcher<QMessageBox> boxes([&](QMessageBox* box) {
+        shown << box->windowTitle() + ": " + box->text();
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        box->button(QMessageBox::Ok)->click();
     });
-    closer.start();
     leave();
     QTRY_COMPARE(shown.size(), 1);
-    QTest::qWait(300); // no second box comes
-    closer.stop();
+    reactivate();
+    QTRY_VERIFY(tab()->MaskEditDataStanKlasyIndyNaucz1->hasFocus());
+    // What the box's focus changes set off has all been delivered: a second
+    // box would have come by now.
+    DialogDriver::drainEvents();
+    QCOMPARE(boxes.handled(), 1);
+    boxes.stop();
     m_fake = std::make_unique<FakePlatform>();
     QCOMPARE(shown, QStringList({"Ostrzeżenie: Za dużo jest uczniów na lekcjach indywidualnych, w stosunku do ilość osób "
                                  "w klasie!"}));
-    reactivate();
-    QTRY_VERIFY(tab()->MaskEditDataStanKlasyIndyNaucz1->hasFocus());
     QVERIFY(saved("Stan klasy na 01-01-RRRRin=5"));
 }
 
@@ -967,14 +965,15 @@ void TestConferenceTab::teacherRemarksThroughTheDialog() {
     clickRow(grid, 2);
     QString startTeacher;
     QStringList startMemo;
-    QTimer::singleShot(0, d, [&] {
-        startTeacher = d->ccbNauczyciel->currentText();
-        startMemo = d->remarks();
-        d->ccbNauczyciel->setEditText(" Ewa Lis ");
-        d->setRemarks({" brak zadań,", "nieobecności  "});
-        QTest::mouseClick(d->BitBtnOK, Qt::LeftButton);
-    });
-    click(t->ButtonUzasadnienieOcenyNiedostatecznej);
+    QVERIFY(WhenShown(
+        d, [&] { click(t->ButtonUzasadnienieOcenyNiedostatecznej); },
+        [&] {
+            startTeacher = d->ccbNauczyciel->currentText();
+            startMemo = d->remarks();
+            d->ccbNauczyciel->setEditText(" Ewa Lis ");
+            d->setRemarks({" brak zadań,", "nieobecności  "});
+            QTest::mouseClick(d->BitBtnOK, Qt::LeftButton);
+        }));
     QCOMPARE(startTeacher, QString());
     QCOMPARE(startMemo, QStringList());
     QCOMPARE(namedRows(t->form().StringGridUzasadnienieOcenyNiedostatecznej),
@@ -983,13 +982,14 @@ void TestConferenceTab::teacherRemarksThroughTheDialog() {
     QVERIFY(grid->hasFocus());
 
     // The dialog starts with the row's texts; cancelling leaves the row.
-    QTimer::singleShot(0, d, [&] {
-        startTeacher = d->ccbNauczyciel->currentText();
-        startMemo = d->remarks();
-        d->setRemarks({"inne"});
-        QTest::mouseClick(d->BitBtnAnuluj, Qt::LeftButton);
-    });
-    click(t->ButtonUzasadnienieOcenyNiedostatecznej);
+    QVERIFY(WhenShown(
+        d, [&] { click(t->ButtonUzasadnienieOcenyNiedostatecznej); },
+        [&] {
+            startTeacher = d->ccbNauczyciel->currentText();
+            startMemo = d->remarks();
+            d->setRemarks({"inne"});
+            QTest::mouseClick(d->BitBtnAnuluj, Qt::LeftButton);
+        }));
     QCOMPARE(startTeacher, QString("Ewa Lis"));
     QCOMPARE(startMemo, QStringList({"brak zadań, nieobecności"}));
     QCOMPARE(namedRows(t->form().StringGridUzasadnienieOcenyNiedostatecznej),
@@ -997,22 +997,24 @@ void TestConferenceTab::teacherRemarksThroughTheDialog() {
 
     // Another row starts empty.
     clickRow(grid, 1);
-    QTimer::singleShot(0, d, [&] {
-        startTeacher = d->ccbNauczyciel->currentText();
-        startMemo = d->remarks();
-        QTest::mouseClick(d->BitBtnAnuluj, Qt::LeftButton);
-    });
-    click(t->ButtonUzasadnienieOcenyNiedostatecznej);
+    QVERIFY(WhenShown(
+        d, [&] { click(t->ButtonUzasadnienieOcenyNiedostatecznej); },
+        [&] {
+            startTeacher = d->ccbNauczyciel->currentText();
+            startMemo = d->remarks();
+            QTest::mouseClick(d->BitBtnAnuluj, Qt::LeftButton);
+        }));
     QCOMPARE(startTeacher, QString());
     QCOMPARE(startMemo, QStringList());
     // Remarks given to the empty last row are not kept.
     clickRow(grid, 3);
-    QTimer::singleShot(0, d, [&] {
-        d->ccbNauczyciel->setEditText("Ewa Lis");
-        d->setRemarks({"x"});
-        QTest::mouseClick(d->BitBtnOK, Qt::LeftButton);
-    });
-    click(t->ButtonUzasadnienieOcenyNiedostatecznej);
+    QVERIFY(WhenShown(
+        d, [&] { click(t->ButtonUzasadnienieOcenyNiedostatecznej); },
+        [&] {
+            d->ccbNauczyciel->setEditText("Ewa Lis");
+            d->setRemarks({"x"});
+            QTest::mouseClick(d->BitBtnOK, Qt::LeftButton);
+        }));
     QVERIFY(t->form().StringGridUzasadnienieOcenyNiedostatecznej.isCellBlank(2, 3));
     QCOMPARE(savedLinesWith("Uzasadnienie").size(), 2);
 }
@@ -1069,13 +1071,14 @@ void TestConferenceTab::behaviourJustificationThroughTheDialog() {
     QVERIFY(b->isEnabled());
     int shownMode = -1;
     QStringList startMemo = {"?"};
-    QTimer::singleShot(0, d, [&] {
-        shownMode = d->Mode;
-        startMemo = d->remarks();
-        d->setRemarks({"pomoc koleżeńska,", " wolontariat "});
-        QTest::mouseClick(d->BitBtnOK, Qt::LeftButton);
-    });
-    click(b);
+    QVERIFY(WhenShown(
+        d, [&] { click(b); },
+        [&] {
+            shownMode = d->Mode;
+            startMemo = d->remarks();
+            d->setRemarks({"pomoc koleżeńska,", " wolontariat "});
+            QTest::mouseClick(d->BitBtnOK, Qt::LeftButton);
+        }));
     QCOMPARE(shownMode, mode);
     QCOMPARE(startMemo, QStringList());
     QCOMPARE(grid->table()->cell(2, 1), QString("pomoc koleżeńska, wolontariat"));
@@ -1083,12 +1086,13 @@ void TestConferenceTab::behaviourJustificationThroughTheDialog() {
     QVERIFY(grid->hasFocus());
 
     // Cancelled: the row keeps its text; the dialog started with it.
-    QTimer::singleShot(0, d, [&] {
-        startMemo = d->remarks();
-        d->setRemarks({"inne"});
-        QTest::mouseClick(d->BitBtnAnuluj, Qt::LeftButton);
-    });
-    click(b);
+    QVERIFY(WhenShown(
+        d, [&] { click(b); },
+        [&] {
+            startMemo = d->remarks();
+            d->setRemarks({"inne"});
+            QTest::mouseClick(d->BitBtnAnuluj, Qt::LeftButton);
+        }));
     QCOMPARE(startMemo, QStringList({"pomoc koleżeńska, wolontariat"}));
     QCOMPARE(grid->table()->cell(2, 1), QString("pomoc koleżeńska, wolontariat"));
 
@@ -1096,14 +1100,8 @@ void TestConferenceTab::behaviourJustificationThroughTheDialog() {
     clickRow(grid, 2);
     QVERIFY(!b->isEnabled());
     b->setEnabled(true);
-    bool opened = false;
-    QTimer::singleShot(0, d, [&] {
-        opened = d->isVisible();
-        if (opened) QTest::mouseClick(d->BitBtnAnuluj, Qt::LeftButton);
-    });
-    click(b);
-    QTest::qWait(10);
-    QVERIFY(!opened);
+    QVERIFY(!WhenShown(d, [&] { click(b); }, {}, DialogDriver::Expect::Maybe));
+    QVERIFY(!d->isVisible());
 }
 
 void TestConferenceTab::deleteKey() {
@@ -1684,21 +1682,17 @@ void TestConferenceTab::dateQuestionInARealBox() {
     QTest::keyClicks(second, "31-08-2010");
     m_fake.reset(); // the real boxes
     QStringList shown;
-    QTimer closer;
-    closer.setInterval(50);
-    connect(&closer, &QTimer::timeout, this, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown << box->windowTitle() + ": " + box->text();
-            box->button(QMessageBox::No)->click();
-        }
+    DialogWatcher<QMessageBox> boxes([&](QMessageBox* box) {
+        shown << box->windowTitle() + ": " + box->text();
+        box->button(QMessageBox::No)->click();
     });
-    closer.start();
     leave();
     QTRY_COMPARE(shown.size(), 1);
-    m_fake = std::make_unique<FakePlatform>();
     reactivate();
     QTRY_VERIFY(second->hasFocus());
-    closer.stop();
+    DialogDriver::drainEvents();
+    boxes.stop();
+    m_fake = std::make_unique<FakePlatform>();
     QCOMPARE(shown, QStringList({"Pytanie: Druga data (31-08-2010) jest wcześniejsza niż pierwsza (01-09-2010).\n\n"
                                  "Czy zachować datę 31-08-2010?"}));
     QCOMPARE(second->maskedText(), QString("15-06-2011"));

@@ -6,6 +6,7 @@
 #include "conference/gradecountstab.h"
 #include "conference/statisticsdialog.h"
 #include "options/highlight.h"
+#include "dialogdriver.h"
 #include "sheetbuilder.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 Q_DECLARE_METATYPE(GradeSheet)
@@ -410,12 +410,12 @@ void TestCountsView::dialogModalClosesWithEsc() {
     TfrmStatystykaKlas dialog;
     dialog.setStatistics(statisticsOf(searchClass()));
     QWidget* focused = nullptr;
-    QTimer::singleShot(0, &dialog, [&] {
-        if (!QTest::qWaitForWindowActive(&dialog)) return dialog.done(-1);
+    int result = -1;
+    QVERIFY(WhenShown(&dialog, [&] { result = dialog.exec(); }, [&] {
         focused = QApplication::focusWidget();
         QTest::keyClick(focused, Qt::Key_Escape);
-    });
-    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    }));
+    QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(focused, static_cast<QWidget*>(dialog.StringGrid1));
     QVERIFY(dialog.Accepted);
 }

@@ -27,6 +27,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <limits>
 
@@ -121,6 +124,8 @@ private slots:
     void killedSavesLeaveOldOrNewFiles();
     void startUpCleansCopiesOfInterruptedSaves_data();
     void startUpCleansCopiesOfInterruptedSaves();
+    void markedFileRewrittenWithoutWriteRight_data();
+    void markedFileRewrittenWithoutWriteRight();
 };
 
 void TestKillSave::killedSavesLeaveOldOrNewFiles() {
@@ -214,6 +219,12 @@ void TestKillSave::killedSavesLeaveOldOrNewFiles() {
     // Kills that all fell before the first save or after the last would prove nothing.
     for (int f = 0; f < 3; ++f)
         QVERIFY2(seen[f][0] > 0 && seen[f][1] > 0, qPrintable(names[f] + QStringLiteral(" was not caught in both versions")));
+    // A file the program marks read-only keeps the mark whenever the save is killed.
+    for (int f = 0; f < 3; ++f)
+        QVERIFY2(marksLost[f] == 0, qPrintable(QStringLiteral("%1 lost its read-only mark after %2 of %3 kills")
+                                                   .arg(names[f])
+                                                   .arg(marksLost[f])
+                                                   .arg(kKills)));
 }
 
 void TestKillSave::startUpCleansCopiesOfInterruptedSaves_data() {
@@ -260,6 +271,67 @@ void TestKillSave::startUpCleansCopiesOfInterruptedSaves() {
     QCOMPARE(QFileInfo::exists(copy), !isCopy);
     QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("share/Trash/files/")) + QFileInfo(copy).fileName()), isCopy);
     QCOMPARE(readFile(path), QByteArray("the file itself"));
+}
+
+void TestKillSave::markedFileRewrittenWithoutWriteRight_data() {
+    QTest::addColumn<bool>("marked"); // the mark asked for the new file
+    QTest::addColumn<bool>("failing");
+    QTest::addColumn<bool>("throughLink"); // the path is a link to the file
+    QTest::newRow("marked again") << true << false << false;
+    QTest::newRow("written plain") << false << false << false;
+    QTest::newRow("a failed write") << true << true << false;
+    QTest::newRow("through a link") << true << false << true;
+}
+
+// A marked file that its owner may not write to (root may write to any file,
+// so as root this runs as another user) is rewritten all the same, and the old
+// file keeps its mark until the new one takes its place: the new one marked as
+// asked, no copy left beside it; a failed write leaves the old file as it was.
+void TestKillSave::markedFileRewrittenWithoutWriteRight() {
+    QFETCH(bool, marked);
+    QFETCH(bool, failing);
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(kOptionsName);
+    const QString file = throughLink ? dir.filePath(QStringLiteral("opcje.ini")) : path;
+    if (throughLink) QVERIFY(QFile::link(file, path));
+    const QByteArray before("STARE=1\r\n"), after(64, 'n');
+    // The step that went wrong, or 0 (no test macros: it may run in a child).
+    auto rewrite = [&]() -> int {
+        if (!WriteFileAtomically(path, before, FileMark::ReadOnly).ok) return 1;
+        if (QFileInfo(path).isWritable()) return 2;
+        FileResult r;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (failing) limit = std::make_unique<FileSizeLimit>(4);
+            r = WriteFileAtomically(path, after, marked ? FileMark::ReadOnly : FileMark::Plain);
+        }
+        if (r.ok == failing || r.error.isEmpty() != !failing) return 3;
+        if (readFile(path) != (failing ? before : after)) return 4;
+        if (IsReadOnly(path) != (failing || marked)) return 5;
+        if (!SaveLeftovers(file).isEmpty()) return 6;
+        if (QFileInfo(path).isSymLink() != throughLink) return 7;
+        return 0;
+    };
+    int step = -1;
+    if (::geteuid() == 0) {
+        constexpr uid_t kNobody = 65534;
+        QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), kNobody, kNobody) == 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(100);
+            ::_exit(rewrite());
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        step = WEXITSTATUS(status);
+    } else {
+        step = rewrite();
+    }
+    QCOMPARE(step, 0);
 }
 
 int main(int argc, char** argv) {

@@ -13,6 +13,7 @@
 #include "conference/countstab.h"
 #include "conference/gradecountstab.h"
 #include "conference/maskedit.h"
+#include "dialogdriver.h"
 #include "fakeplatform.h"
 #include "nodefiles.h"
 #include "userfolders.h"
@@ -1226,17 +1227,13 @@ void TestMainWindow::optionsFromEveryMenu() {
     for (int i = 1; i <= tab; ++i) w->PageControl1->setCurrentIndex(i);
     QCOMPARE(w->PageControl1->currentIndex(), tab);
     QAction* command = tab == 0 ? w->mm1_ZestawienieOcenOpcje : tab == 1 ? w->mm2_LiczbaGodzinOpcje : w->mm3_zwkOpcje;
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = w->findChild<TfrmOpcje*>();
-        if (!dlg || !dlg->isVisible()) return;
-        shown = true;
-        dlg->meSTART_SzerKol->selectAll();
-        QTest::keyClicks(dlg->meSTART_SzerKol, QStringLiteral("350"));
-        QTest::mouseClick(confirm ? dlg->btnOK : dlg->btnCancel, Qt::LeftButton);
-    });
-    command->trigger();
-    QVERIFY(shown);
+    QVERIFY(WhenDialog<TfrmOpcje>([&] { command->trigger(); },
+                                  [&](TfrmOpcje* dlg) {
+                                      QVERIFY(w->findChildren<TfrmOpcje*>().contains(dlg)); // the window's own
+                                      dlg->meSTART_SzerKol->selectAll();
+                                      QTest::keyClicks(dlg->meSTART_SzerKol, QStringLiteral("350"));
+                                      QTest::mouseClick(confirm ? dlg->btnOK : dlg->btnCancel, Qt::LeftButton);
+                                  }));
     if (confirm) {
         QVERIFY(readFile(ini).contains("\r\nSTART_SzerKol=350\r\n"));
         QCOMPARE(Options().SzerKol(), 350);
@@ -1260,17 +1257,16 @@ void TestMainWindow::realOpenDialogTakesNewName() {
     r.defaultSuffix = QStringLiteral("txt");
     r.mayCreate = true;
     bool typed = false;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!edit) return;
-        edit->selectAll();
-        QTest::keyClicks(edit, QStringLiteral("7b"));
-        QTest::keyClick(edit, Qt::Key_Return);
-        typed = true;
-    });
-    const QString chosen = Platform::instance().openFileName(nullptr, r);
+    QString chosen;
+    QVERIFY(WhenDialog<QFileDialog>([&] { chosen = Platform::instance().openFileName(nullptr, r); },
+                                    [&](QFileDialog* dlg) {
+                                        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                                        QVERIFY(edit);
+                                        edit->selectAll();
+                                        QTest::keyClicks(edit, QStringLiteral("7b"));
+                                        QTest::keyClick(edit, Qt::Key_Return);
+                                        typed = true;
+                                    }));
     QVERIFY(typed);
     QCOMPARE(chosen, m_dir->filePath(QStringLiteral("7b.txt")));
 }
@@ -1570,7 +1566,7 @@ void TestMainWindow::shortcutsOnEveryTab() {
     QVERIFY(w && w->startedUp());
     QVERIFY(QTest::qWaitForWindowActive(w));
     QVERIFY(showTab(w, tab));
-    m_fake->answers.enqueue(QMessageBox::No);
+    if (effect == KeyEffect::ExitQuestion) m_fake->answers.enqueue(QMessageBox::No);
     // An edit the tab did not make: only a save writes it.
     w->sheet().setCell(4, 1, QStringLiteral(" 6"));
     QFile::remove(mrw());

@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "common/messages.h"
 #include "common/text.h"
+#include "dialogdriver.h"
 #include "fakeplatform.h"
 #include "userfolders.h"
 #include "options/completingcombobox.h"
@@ -28,7 +29,6 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -72,41 +72,26 @@ const char* const kAllButtons[] = {
     "sbSLO_UzasadnienieOcenyNegatywnejU",
 };
 
-// Answers the next real message box: once it is shown among the top-level
-// windows, what it shows is recorded and its button clicked.
-class RealBoxAnswer : public QObject {
+// Answers the next real message box once it is the active window: what it
+// shows is recorded and its button clicked.
+class RealBoxAnswer {
 public:
-    explicit RealBoxAnswer(QMessageBox::StandardButton button) : m_button(button) {
-        connect(&m_timer, &QTimer::timeout, this, &RealBoxAnswer::look);
-        m_timer.start(10);
-    }
+    explicit RealBoxAnswer(QMessageBox::StandardButton button)
+        : m_boxes([this, button](QMessageBox* box) {
+              m_boxes.stop();
+              seen = true;
+              shown = {box->icon(), box->windowTitle(), box->text(), box->standardButtons(), QMessageBox::NoButton};
+              format = box->textFormat();
+              hadFocus = box->isAncestorOf(QApplication::focusWidget());
+              if (QAbstractButton* b = box->button(button)) QTest::mouseClick(b, Qt::LeftButton);
+          }) {}
     bool seen = false;
     ShownMessage shown{};
     Qt::TextFormat format = Qt::AutoText;
     bool hadFocus = false; // the box held the keyboard focus while shown
 
 private:
-    void look() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible()) continue;
-            // Under load the box shows before it is activated: its focus is
-            // looked at once it is the active window (or after a second).
-            if (QApplication::activeWindow() != box && ++m_waits < 100) return;
-            m_timer.stop();
-            seen = true;
-            shown = {box->icon(), box->windowTitle(), box->text(), box->standardButtons(), QMessageBox::NoButton};
-            format = box->textFormat();
-            hadFocus = box->isAncestorOf(QApplication::focusWidget());
-            QAbstractButton* button = box->button(m_button);
-            if (button) QTest::mouseClick(button, Qt::LeftButton);
-            else box->reject();
-            return;
-        }
-    }
-    QMessageBox::StandardButton m_button;
-    QTimer m_timer;
-    int m_waits = 0;
+    DialogWatcher<QMessageBox> m_boxes;
 };
 
 } // namespace
@@ -782,25 +767,29 @@ void TestOptionsDialog::modalShowingReportsAccepted() {
     m_dlg = std::make_unique<TfrmOpcje>();
     TfrmOpcje* d = m_dlg.get();
     // OK in the modal loop.
-    QTimer::singleShot(0, d, [this, d] {
+    int result = -1;
+    QVERIFY(WhenShown(d, [&] { result = d->exec(); }, [this, d] {
         focus(d->cbSLO_Imie);
         typeText(d->cbSLO_Imie, QStringLiteral("Ewa"));
         QTest::keyClick(d->cbSLO_Imie, Qt::Key_Return);
         click(d->btnOK);
-    });
-    QCOMPARE(d->exec(), int(QDialog::Accepted));
+    }));
+    QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(d->Accepted);
     QVERIFY(readFile(iniPath()).contains("\r\nSLO_Imie=Ewa\r\n"));
     const QByteArray written = readFile(iniPath());
 
     // Escape in the modal loop: Accepted is cleared by the showing.
-    QTimer::singleShot(0, d, [this, d] {
+    bool escaped = false;
+    QVERIFY(WhenShown(d, [&] { result = d->exec(); }, [&] {
         focus(d->cbSLO_Imie);
         typeText(d->cbSLO_Imie, QStringLiteral("Ola"));
         QTest::keyClick(d->cbSLO_Imie, Qt::Key_Return);
         QTest::keyClick(d->cbSLO_Imie, Qt::Key_Escape);
-    });
-    QCOMPARE(d->exec(), int(QDialog::Rejected));
+        escaped = !d->isVisible(); // closed by the key, not by the driver
+    }));
+    QVERIFY(escaped);
+    QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(!d->Accepted);
     QCOMPARE(readFile(iniPath()), written);
     QCOMPARE(Options().SLO_Imie, QStringList{"Ewa"});

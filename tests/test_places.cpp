@@ -7,6 +7,7 @@
 #include "common/platform.h"
 #include "common/recentsheets.h"
 #include "conference/classdocument.h"
+#include "dialogdriver.h"
 #include "options/programoptions.h"
 #include "processsupport.h"
 #include "reports/reportcommands.h"
@@ -22,8 +23,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 #include <memory>
 
 class TestPlaces : public QObject {
@@ -291,21 +290,14 @@ private slots:
         request.history = QStringList{path("user")};
         QString shownIn;
         QStringList history;
-        bool seen = false;
-        std::function<void()> look = [&] {
-            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dlg) {
-                QTimer::singleShot(10, look);
-                return;
-            }
-            seen = true;
-            shownIn = dlg->directory().absolutePath();
-            history = dlg->history();
-            dlg->reject();
-        };
-        QTimer::singleShot(0, look);
-        QCOMPARE(platform.openFileName(nullptr, request), QString());
-        QVERIFY(seen);
+        QString chosen = QStringLiteral("?");
+        QVERIFY(WhenDialog<QFileDialog>([&] { chosen = platform.openFileName(nullptr, request); },
+                                        [&](QFileDialog* dlg) {
+                                            shownIn = dlg->directory().absolutePath();
+                                            history = dlg->history();
+                                            dlg->reject();
+                                        }));
+        QCOMPARE(chosen, QString());
         QCOMPARE(shownIn, expected);
         QVERIFY2(history.contains(path("user")), qPrintable(history.join(' ')));
     }

@@ -2,6 +2,7 @@
 // driven through their real controls: texts, items, ticking, the closing
 // buttons and Escape, the OK rules, "Wybierz uwagę" over the right dictionary
 // and what the remarks box refuses.
+#include "dialogdriver.h"
 #include "fakeplatform.h"
 #include "options/completingcombobox.h"
 #include "options/highlight.h"
@@ -20,7 +21,6 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -59,25 +59,6 @@ QStringList ticked(TfrmListaWyboru* picker) {
     for (int i = 0; i < picker->CheckListBox1->count(); ++i)
         if (picker->CheckListBox1->item(i)->checkState() == Qt::Checked) out << picker->CheckListBox1->item(i)->text();
     return out;
-}
-
-// Runs `trigger`; when it opens `dialog` modally, `drive` acts on the shown
-// dialog, which is then rejected if `drive` left it open. Returns whether
-// the dialog came up.
-bool whileShown(QDialog* dialog, const std::function<void()>& trigger, const std::function<void()>& drive) {
-    bool shown = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, dialog, [&] {
-        if (!dialog->isVisible() || QApplication::activeModalWidget() != dialog) return;
-        shown = true;
-        drive();
-        if (dialog->isVisible()) dialog->reject();
-    });
-    timer.start(0);
-    trigger();
-    timer.stop();
-    return shown;
 }
 
 enum class Closing { Accept, Cancel, Escape };
@@ -319,7 +300,7 @@ void TestRemarkDialogs::pickerClosing() {
     for (const char* s : {"b", "a", "c"}) p->AddUniqueItem(QString::fromUtf8(s));
     p->Accepted = true;
     bool closed = false;
-    const bool shown = whileShown(p, [p] { p->exec(); }, [&] {
+    const bool shown = WhenShown(p, [p] { p->exec(); }, [&] {
         QVERIFY(!p->Accepted);
         tick(p, "c");
         tick(p, "a");
@@ -336,7 +317,7 @@ void TestRemarkDialogs::enterWithoutTickAcceptsNothing() {
     // An empty dictionary: nothing to tick, only cancelling closes.
     TfrmListaWyboru* p = m_picker.get();
     bool openAfterEnter = false;
-    const bool shown = whileShown(p, [p] { p->exec(); }, [&] {
+    const bool shown = WhenShown(p, [p] { p->exec(); }, [&] {
         QVERIFY(!p->BitBtnAkceptuj->isEnabled());
         QTest::keyClick(p->CheckListBox1, Qt::Key_Return);
         QTest::mouseClick(p->BitBtnAkceptuj, Qt::LeftButton);
@@ -455,7 +436,7 @@ void TestRemarkDialogs::dialogClosing() {
     d->setRemarks({QStringLiteral("brak zadań")});
     d->Accepted = true;
     bool closed = false;
-    const bool shown = whileShown(d, [d] { d->exec(); }, [&] {
+    const bool shown = WhenShown(d, [d] { d->exec(); }, [&] {
         QVERIFY(!d->Accepted);
         d->mUwagi->setFocus();
         d->mUwagi->moveCursor(QTextCursor::End);
@@ -563,7 +544,7 @@ void TestRemarkDialogs::emptyDictionaryTold() {
     d->setRemarks({QStringLiteral("spóźnienia")});
     d->show();
     QVERIFY(QTest::qWaitForWindowActive(d));
-    bool shown = whileShown(p, [d] { QTest::mouseClick(d->ButtonUwagi, Qt::LeftButton); }, [&] {
+    bool shown = WhenShown(p, [d] { QTest::mouseClick(d->ButtonUwagi, Qt::LeftButton); }, [&] {
         QVERIFY(p->LabelPustySlownik->isVisible());
         QCOMPARE(p->LabelPustySlownik->text(), QStringLiteral("Słowniki uzupełnisz w Opcje → Słowniki"));
         QVERIFY(!p->CheckListBox1->isVisible());
@@ -575,7 +556,7 @@ void TestRemarkDialogs::emptyDictionaryTold() {
     QCOMPARE(d->remarks(), QStringList{QStringLiteral("spóźnienia")});
 
     Options().SLO_UwagaOdUczacego = {QStringLiteral("brak zadań")};
-    shown = whileShown(p, [d] { QTest::mouseClick(d->ButtonUwagi, Qt::LeftButton); }, [&] {
+    shown = WhenShown(p, [d] { QTest::mouseClick(d->ButtonUwagi, Qt::LeftButton); }, [&] {
         QVERIFY(!p->LabelPustySlownik->isVisible());
         QVERIFY(p->CheckListBox1->isVisible());
         QVERIFY(p->BitBtnAkceptuj->isVisible());
@@ -602,7 +583,7 @@ void TestRemarkDialogs::teacherPick() {
     QVERIFY(QTest::qWaitForWindowActive(d));
     const QString before = d->mUwagi->toPlainText();
 
-    const bool shown = whileShown(p, [d] { QTest::mouseClick(d->ButtonUwagi, Qt::LeftButton); }, [&] {
+    const bool shown = WhenShown(p, [d] { QTest::mouseClick(d->ButtonUwagi, Qt::LeftButton); }, [&] {
         QCOMPARE(p->windowTitle(), QStringLiteral("Uwagi"));
         QCOMPARE(p->Label1->text(), QStringLiteral("Uzasadnienie oceny niedostatecznej"));
         QCOMPARE(p->Label2->text(), QStringLiteral("Wybierz uwagę lub uwagi i kliknij na przycisk AKCEPTUJ."));
@@ -652,7 +633,7 @@ void TestRemarkDialogs::behaviourPickByMode() {
     QVERIFY(QTest::qWaitForWindowActive(d));
     QVERIFY(!d->BitBtnOK->isEnabled());
 
-    const bool shown = whileShown(p, [d] { QTest::mouseClick(d->ButtonUwagi, Qt::LeftButton); }, [&] {
+    const bool shown = WhenShown(p, [d] { QTest::mouseClick(d->ButtonUwagi, Qt::LeftButton); }, [&] {
         QCOMPARE(p->windowTitle(), QStringLiteral("Uwagi"));
         QCOMPARE(p->Label1->text(), QStringLiteral("Uzasadnienie oceny z zachowania"));
         QCOMPARE(p->Label2->text(), QStringLiteral("Wybierz uwagę lub uwagi uzasadniające ocenę %1 z zachowania i "
@@ -684,7 +665,8 @@ void TestRemarkDialogs::behaviourPickWithoutMode() {
     d->setRemarks({QStringLiteral(" x ")});
     d->show();
     QVERIFY(QTest::qWaitForWindowActive(d));
-    const bool shown = whileShown(p, [d] { QTest::mouseClick(d->ButtonUwagi, Qt::LeftButton); }, [] {});
+    const bool shown = WhenShown(p, [d] { QTest::mouseClick(d->ButtonUwagi, Qt::LeftButton); }, {},
+                                 DialogDriver::Expect::Maybe);
     QVERIFY(!shown);
     QCOMPARE(p->windowTitle(), QStringLiteral("Komentarze"));
     QCOMPARE(p->Items(), QStringList());

@@ -191,7 +191,8 @@ private slots:
     void textReportOfferedBesideTheSheet() {
         TForm1* w = startOnConferenceTab();
         QVERIFY(w);
-        QTest::mouseClick(w->TabSheet3->BitBtnEksportujDoPlikuTekstowego, Qt::LeftButton); // cancelled
+        m_fake->fileNames.enqueue(QString()); // cancelled
+        QTest::mouseClick(w->TabSheet3->BitBtnEksportujDoPlikuTekstowego, Qt::LeftButton);
         QCOMPARE(m_fake->fileDialogs.size(), 1);
         const FileDialogRequest& asked = m_fake->fileDialogs[0];
         QCOMPARE(asked.title, QStringLiteral("Eksportuj dane do pliku tekstowego"));
@@ -202,8 +203,9 @@ private slots:
         QVERIFY(m_fake->messages.isEmpty());
     }
 
-    // Another class's sheet typed as the report's name, and Tak to replacing
-    // it: the sheet stays, the refusal names it, nothing is written.
+    // Another class's sheet typed as the report's name (the dialog's own
+    // question about replacing it answered Tak): no further question comes, the
+    // sheet stays, the refusal names it, nothing is written.
     void textReportNeverReplacesASheet_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("sheet");
@@ -220,7 +222,6 @@ private slots:
         setOld(path(sheet));
         const FileState sheetBefore = stateOf(path(sheet));
         m_fake->fileNames.enqueue(path(chosen));
-        m_fake->answers.enqueue(QMessageBox::Yes);
         QTest::mouseClick(w->TabSheet3->BitBtnEksportujDoPlikuTekstowego, Qt::LeftButton);
         QVERIFY(stateOf(path(sheet)) == sheetBefore);
         QCOMPARE(m_fake->messages.size(), 1);

@@ -11,6 +11,7 @@
 #include "reports/school.h"
 #include "reports/schoolcommand.h"
 
+#include "dialogdriver.h"
 #include "fakeplatform.h"
 #include "processsupport.h"
 #include "testsupport.h"
@@ -23,7 +24,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #ifndef MIRAWEN_TEST_DATA
 #error "MIRAWEN_TEST_DATA must name the tests/data folder"
@@ -89,7 +89,7 @@ public:
     QMessageBox::StandardButton messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                                            const QString& text, QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton) override {
-        FakePlatform::messageBox(parent, icon, caption, text, buttons, defaultButton);
+        record(icon, caption, text, buttons, defaultButton);
         return QtPlatform().messageBox(parent, icon, caption, text, buttons, defaultButton);
     }
 };
@@ -520,6 +520,7 @@ private slots:
     void windowCommandCancelled() {
         FakePlatform fake;
         const QStringList before = QDir(path("klasy")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        fake.folderNames.enqueue(QString());
         ShowSchoolSummary(nullptr, path("klasy"), ProgramOptions());
         QCOMPARE(fake.folderDialogs.size(), 1);
         QVERIFY(fake.messages.isEmpty());
@@ -586,14 +587,12 @@ private slots:
         platform.folderNames.enqueue(folder);
         QString shownText;
         Qt::TextFormat format = Qt::AutoText;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            shownText = box->text();
-            format = box->textFormat();
-            box->accept();
-        });
-        ShowSchoolSummary(nullptr, QString(), ProgramOptions());
+        QVERIFY(WhenDialog<QMessageBox>([&] { ShowSchoolSummary(nullptr, QString(), ProgramOptions()); },
+                                        [&](QMessageBox* box) {
+                                            shownText = box->text();
+                                            format = box->textFormat();
+                                            box->accept();
+                                        }));
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(shownText, "W folderze nie ma żadnego zestawienia ocen:\n" + folder);
         QVERIFY(platform.openedDocuments.isEmpty());

@@ -342,6 +342,8 @@ void TestSessionEnd::signalWhileStartUpAsks() {
     writeFile(sheetPath(), fixture("sheet_example.txt"));
     const QString copy = putNewerCopy(exampleWithGrade('6'));
     const FileState before = stateOf(sheetPath());
+    // Tak, the answer that would act, comes after the end and is not acted on.
+    m_fake->answers.enqueue(QMessageBox::Yes);
     static_cast<SignalWhileAsking*>(m_fake.get())->whileAsking = [this] {
         ::kill(::getpid(), SIGTERM);
         (void)QTest::qWaitFor([&] { return !m_ended->isEmpty(); }, 10000);

@@ -4,6 +4,7 @@
 #include "common/appdirs.h"
 #include "common/clock.h"
 #include "common/codec.h"
+#include "dialogdriver.h"
 #include "fakeplatform.h"
 #include "userfolders.h"
 #include "options/completingcombobox.h"
@@ -46,39 +47,6 @@
 namespace {
 QByteArray line(int col, int row, const QString& text) {
     return QByteArray::number(col) + ',' + QByteArray::number(row) + '#' + EncodeWin1250(text) + "\r\n";
-}
-
-// Runs `trigger`; while it runs, the first modal dialog of type D that comes
-// up is handed to `drive` and closed afterwards if `drive` left it open.
-// Returns whether such a dialog came up.
-template <typename D>
-bool withDialog(const std::function<void()>& trigger, const std::function<void(D*)>& drive) {
-    auto state = std::make_shared<int>(0); // 0 waiting, 1 seen, -1 over
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [state, poll, drive] {
-        if (*state != 0) return;
-        D* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible()) return;
-        *state = 1;
-        poll->stop();
-        // Under load the main window's own activation can come after the
-        // dialog's: the dialog is made active again until it stays so.
-        for (int i = 0; i < 20 && QApplication::activeWindow() != d; ++i) {
-            d->activateWindow();
-            QApplication::setActiveWindow(d);
-            QTest::qWait(10);
-        }
-        drive(d);
-        if (d->isVisible()) d->reject();
-    });
-    poll->start();
-    trigger();
-    const bool seen = *state == 1;
-    *state = -1;
-    poll->stop();
-    poll->deleteLater();
-    return seen;
 }
 
 // Types text key by key, Polish letters and characters of other scripts
@@ -417,10 +385,10 @@ void TestSheetCommands::typingOnSpareRowOrColumnOpensDialogs() {
     CellGrid* g = w->TabSheet1->StringGrid1;
     selectCell(3, 3);
     // x on the spare row changes nothing and opens nothing.
-    QVERIFY(!withDialog<QDialog>([&] { QTest::keyClick(g, Qt::Key_X); }, [](QDialog*) {}));
+    QVERIFY(!IfDialog<QDialog>([&] { QTest::keyClick(g, Qt::Key_X); }, [](QDialog*) {}));
     QString title, surname;
     QPoint at;
-    const bool student = withDialog<TfrmUczenDodajLubPopraw>([&] { QTest::keyClick(g, Qt::Key_K); },
+    const bool student = WhenDialog<TfrmUczenDodajLubPopraw>([&] { QTest::keyClick(g, Qt::Key_K); },
                                                              [&](TfrmUczenDodajLubPopraw* d) {
                                                                  title = d->Panel1->text();
                                                                  surname = d->Edit1->text();
@@ -435,7 +403,7 @@ void TestSheetCommands::typingOnSpareRowOrColumnOpensDialogs() {
     QCOMPARE(w->focusWidget(), g); // the sheet holds the window's focus again
 
     selectCell(5, 2);
-    const bool subject = withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { QTest::keyClick(g, Qt::Key_F); },
+    const bool subject = WhenDialog<TfrmPrzedmiotDodajLubPopraw>([&] { QTest::keyClick(g, Qt::Key_F); },
                                                                  [&](TfrmPrzedmiotDodajLubPopraw* d) {
                                                                      title = d->Panel1->text();
                                                                      at = d->pos();
@@ -446,7 +414,7 @@ void TestSheetCommands::typingOnSpareRowOrColumnOpensDialogs() {
     QCOMPARE(at, QPoint(main.x() + main.width() - TfrmPrzedmiotDodajLubPopraw::FormWidth - 12, main.y() + 255));
     // A digit in a student's name column opens nothing.
     selectCell(1, 2);
-    QVERIFY(!withDialog<QDialog>([&] { QTest::keyClick(g, Qt::Key_7); }, [](QDialog*) {}));
+    QVERIFY(!IfDialog<QDialog>([&] { QTest::keyClick(g, Qt::Key_7); }, [](QDialog*) {}));
     // The commands ended by writing the sheet, which they left as it was.
     QVERIFY(writtenSinceAged());
     QCOMPARE(onDisk(), fixture("sheet_example.txt"));
@@ -580,7 +548,7 @@ void TestSheetCommands::studentAddTwiceWarnsAndKeepsText() {
     QString afterFirst, secondSurname, secondFirst;
     int rowsWhileOpen = 0;
     bool stillOpen = false;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+    QVERIFY(WhenDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     QVERIFY(!d->BitBtnOK->isEnabled());
                                                     typeInto(d->Edit1, QStringLiteral("Kowalski"));
@@ -621,7 +589,7 @@ void TestSheetCommands::studentAddThreeAndCancel() {
     QVERIFY(w);
     const QStringList names = {"Zając Adam", "Bąk Ewa", "Żak Ola"};
     QList<int> rows;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+    QVERIFY(WhenDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     for (const QString& n : names) {
                                                         typeInto(d->Edit1, n.section(QLatin1Char(' '), 0, 0));
@@ -646,7 +614,7 @@ void TestSheetCommands::studentInsertOnRow2() {
     QVERIFY(w);
     selectCell(3, 2);
     QString title;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenWstaw->trigger(); },
+    QVERIFY(WhenDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenWstaw->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     title = d->Panel1->text();
                                                     QVERIFY(d->Edit1->text().isEmpty());
@@ -673,7 +641,7 @@ void TestSheetCommands::studentCorrectMultiPartName() {
     QString title, surname, first;
     bool dodajShown = true, openAfterUnchanged = false;
     int okLeft = 0, dodajLeft = 0;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenPopraw->trigger(); },
+    QVERIFY(WhenDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenPopraw->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     title = d->Panel1->text();
                                                     surname = d->Edit1->text();
@@ -701,7 +669,7 @@ void TestSheetCommands::studentCorrectMultiPartName() {
 
     // The next add shows "Dodaj" again, with OK in its place.
     selectCell(1, 1);
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+    QVERIFY(WhenDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     dodajShown = d->BitBtnDodaj->isVisible();
                                                     okLeft = d->BitBtnOK->x();
@@ -732,7 +700,7 @@ void TestSheetCommands::studentCapitals() {
     QVERIFY(w);
     QCOMPARE(Options().GRAM_NazwiskoImionaDL, capitals);
     QString shown;
-    QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+    QVERIFY(WhenDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
                                                 [&](TfrmUczenDodajLubPopraw* d) {
                                                     typeInto(d->Edit1, surname);
                                                     QTest::keyClick(d->Edit1, Qt::Key_Tab); // leaves the field
@@ -782,7 +750,7 @@ void TestSheetCommands::subjectRules() {
     QList<int> warnings, cols;
     QString abbreviation;
     bool abbreviationSilver = false, abbreviationTabbable = true;
-    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>(
+    QVERIFY(WhenDialog<TfrmPrzedmiotDodajLubPopraw>(
         [&] { w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyDodaj->trigger(); },
         [&](TfrmPrzedmiotDodajLubPopraw* d) {
             abbreviationSilver = d->Edit1->palette().color(QPalette::Base) == QColor(192, 192, 192);
@@ -823,7 +791,7 @@ void TestSheetCommands::subjectRules() {
     QFile::remove(sheetPath());
     empty = start(QByteArray());
     QVERIFY(empty);
-    QVERIFY(!withDialog<QDialog>([&] { empty->TabSheet1->mm1_ZestawienieOcenPrzedmiotyDodajClick(); }, [](QDialog*) {}));
+    QVERIFY(!IfDialog<QDialog>([&] { empty->TabSheet1->mm1_ZestawienieOcenPrzedmiotyDodajClick(); }, [](QDialog*) {}));
     QCOMPARE(readFile(sheetPath()), fixture("sheet_empty.txt"));
 }
 
@@ -832,7 +800,7 @@ void TestSheetCommands::subjectCorrectAndInsert() {
     QVERIFY(w);
     selectCell(4, 2);
     QString title, name, abbreviation;
-    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyPopraw->trigger(); },
+    QVERIFY(WhenDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyPopraw->trigger(); },
                                                     [&](TfrmPrzedmiotDodajLubPopraw* d) {
                                                         title = d->Panel1->text();
                                                         name = d->CompletingComboBox1->currentText();
@@ -848,7 +816,7 @@ void TestSheetCommands::subjectCorrectAndInsert() {
     QCOMPARE(w->TabSheet1->LabelInf1_2->text(), QStringLiteral("Matematyka rozszerzona"));
 
     selectCell(3, 1);
-    QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyWstaw->trigger(); },
+    QVERIFY(WhenDialog<TfrmPrzedmiotDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyWstaw->trigger(); },
                                                     [&](TfrmPrzedmiotDodajLubPopraw* d) {
                                                         title = d->Panel1->text();
                                                         typeInto(d->CompletingComboBox1, QStringLiteral("biologia"));
@@ -892,7 +860,7 @@ void TestSheetCommands::bulkEntryAtStartUpWithEnter() {
     bool confirmEnabledEarly = true, confirmEnabledLate = false;
     QString keptAfterDuplicate;
     QList<ShownMessage> shown;
-    bool seen = withDialog<TfrmWprPrzedmiotyUczniow>(
+    bool seen = WhenDialog<TfrmWprPrzedmiotyUczniow>(
         [&] { start(QByteArray(), "START_WyswietlOknoWprPrzedmUczniow=T\r\n"); },
         [&](TfrmWprPrzedmiotyUczniow* d) {
             QVERIFY(d->CompletingComboBoxP->hasFocus());
@@ -958,14 +926,14 @@ void TestSheetCommands::bulkEntryAtStartUpWithEnter() {
 }
 
 void TestSheetCommands::bulkEntryNotOfferedForClassWithStudents() {
-    bool seen = withDialog<TfrmWprPrzedmiotyUczniow>(
+    bool seen = IfDialog<TfrmWprPrzedmiotyUczniow>(
         [&] { start(fixture("sheet_example.txt"), "START_WyswietlOknoWprPrzedmUczniow=T\r\n"); },
         [](TfrmWprPrzedmiotyUczniow*) {});
     QVERIFY(!seen);
     QVERIFY(m_window && m_window->startedUp());
     QCOMPARE(onDisk(), fixture("sheet_example.txt"));
     // The menu command on such a sheet shows nothing either.
-    seen = withDialog<TfrmWprPrzedmiotyUczniow>([&] { m_window->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick(); },
+    seen = IfDialog<TfrmWprPrzedmiotyUczniow>([&] { m_window->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick(); },
                                                 [](TfrmWprPrzedmiotyUczniow*) {});
     QVERIFY(!seen);
 }
@@ -974,7 +942,7 @@ void TestSheetCommands::bulkEntryCancelledChangesNothing() {
     TForm1* w = start(QByteArray());
     QVERIFY(w);
     QVERIFY(w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
-    const bool seen = withDialog<TfrmWprPrzedmiotyUczniow>(
+    const bool seen = WhenDialog<TfrmWprPrzedmiotyUczniow>(
         [&] { w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); },
         [&](TfrmWprPrzedmiotyUczniow* d) {
             typeInto(d->CompletingComboBoxP, QStringLiteral("Polski"));
@@ -989,7 +957,7 @@ void TestSheetCommands::bulkEntryCancelledChangesNothing() {
     QVERIFY(w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->isVisible());
     // Shown again, the dialog starts with empty lists.
     int subjects = -1;
-    withDialog<TfrmWprPrzedmiotyUczniow>([&] { w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); },
+    WhenDialog<TfrmWprPrzedmiotyUczniow>([&] { w->TabSheet1->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); },
                                          [&](TfrmWprPrzedmiotyUczniow* d) { subjects = d->ListBoxP->count(); });
     QCOMPARE(subjects, 0);
 }
@@ -1152,7 +1120,7 @@ void TestSheetCommands::bigClassStaysUsable() {
     selectCell(1, 100);
     QCOMPARE(w->TabSheet1->LabelInf1_1->text(), QStringLiteral("100) ") + longName);
     QString surname;
-    withDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenPopraw->trigger(); },
+    WhenDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenPopraw->trigger(); },
                                         [&](TfrmUczenDodajLubPopraw* d) { surname = d->Edit1->text(); });
     QCOMPARE(surname, longName.left(longName.size() - 4));
     QByteArray expected = file;
@@ -1392,14 +1360,14 @@ void TestSheetCommands::gridShowsSheetAfterCommands() {
     const QByteArray before = SheetFileBytes(w->sheet());
 
     auto student = [&](QAction* a, const QString& surname, const QString& firstName) {
-        QVERIFY(withDialog<TfrmUczenDodajLubPopraw>([&] { a->trigger(); }, [&](TfrmUczenDodajLubPopraw* d) {
+        QVERIFY(WhenDialog<TfrmUczenDodajLubPopraw>([&] { a->trigger(); }, [&](TfrmUczenDodajLubPopraw* d) {
             typeInto(d->Edit1, surname);
             if (!firstName.isEmpty()) typeInto(d->CompletingComboBox1, firstName);
             click(d->BitBtnOK);
         }));
     };
     auto subject = [&](QAction* a, const QString& name) {
-        QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>([&] { a->trigger(); }, [&](TfrmPrzedmiotDodajLubPopraw* d) {
+        QVERIFY(WhenDialog<TfrmPrzedmiotDodajLubPopraw>([&] { a->trigger(); }, [&](TfrmPrzedmiotDodajLubPopraw* d) {
             typeInto(d->CompletingComboBox1, name);
             click(d->BitBtnOK);
         }));
@@ -1428,7 +1396,7 @@ void TestSheetCommands::gridShowsSheetAfterCommands() {
     } else if (command == QLatin1String("name deleted")) {
         QTest::keyClick(g, Qt::Key_Delete);
     } else if (command == QLatin1String("bulk entry")) {
-        QVERIFY(withDialog<TfrmWprPrzedmiotyUczniow>(
+        QVERIFY(WhenDialog<TfrmWprPrzedmiotyUczniow>(
             [&] { tab->mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow->trigger(); }, [&](TfrmWprPrzedmiotyUczniow* d) {
                 for (const char* s : {"Polski", "Fizyka"}) {
                     typeInto(d->CompletingComboBoxP, QString::fromUtf8(s));

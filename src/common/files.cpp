@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +57,35 @@ QString kindText(mode_t mode) {
 
 QString notRegularText(mode_t mode) { return kindText(mode) + QStringLiteral(" nie jest zwykłym plikiem"); }
 
+QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// Writes the data to a new file beside `path`, gives it `mode` and renames it
+// over the old file, which keeps its own permissions until it is replaced.
+// Returns the system's reason of a failure, or an empty text.
+QString replaceBeside(const QString& path, const QByteArray& data, mode_t mode) {
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temp = target + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return systemReason(errno);
+    auto discard = [&](int code, bool open) {
+        if (open) ::close(fd);
+        ::unlink(temp.constData());
+        return systemReason(code);
+    };
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return discard(errno, true);
+        if (n == 0) return discard(ENOSPC, true);
+        done += n;
+    }
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) return discard(errno, true);
+    if (::close(fd) != 0) return discard(errno, false);
+    if (::rename(temp.constData(), target.constData()) != 0) return discard(errno, false);
+    return QString();
+}
+
 QString tooLargeText(qint64 limit) {
     return QStringLiteral("Plik jest większy niż %1 MB, najwięcej, ile program odczytuje")
         .arg(limit / (1024 * 1024));
@@ -80,16 +110,23 @@ FileResult WriteFileAtomically(const QString& path, const QByteArray& data, File
         r.error = notRegularText(st.st_mode);
         return r;
     }
-    // QSaveFile refuses a file without write permission: lift the mark for the
-    // write and put it back if the write fails.
-    const bool wasReadOnly = IsReadOnly(path);
-    if (wasReadOnly) SetReadOnly(path, false);
     auto fail = [&](const QString& why) {
         r.ok = false;
         r.error = why;
-        if (wasReadOnly) SetReadOnly(path, true);
         return r;
     };
+    // QSaveFile refuses a file the user may not write to (a marked file, for
+    // all but root). Lifting the mark for the write would leave the old file
+    // unmarked when the program is killed meanwhile: the new file is put in
+    // its place here instead.
+    const QFileInfo old(path);
+    if (IsReadOnly(path) && !old.isWritable()) {
+        mode_t mode = (st.st_mode & 07777) | S_IWUSR;
+        if (mark == FileMark::ReadOnly) mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+        // Through a link, as QSaveFile writes: the link stays.
+        const QString why = replaceBeside(old.isSymLink() ? old.canonicalFilePath() : path, data, mode);
+        return why.isEmpty() ? r : fail(why);
+    }
     QSaveFile f(path);
     // Unbuffered, so that a short write (a full disk) is seen here: a buffered
     // QSaveFile can commit a truncated file without reporting it.
@@ -104,8 +141,13 @@ FileResult WriteFileAtomically(const QString& path, const QByteArray& data, File
         }
         done += n;
     }
+    // The new file carries its mark before it takes the old one's place (the
+    // permissions of an open QSaveFile are those of the file being written).
+    QFileDevice::Permissions p = f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mark == FileMark::ReadOnly)
+        p &= ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+    f.setPermissions(p);
     if (!f.commit()) return fail(f.errorString());
-    // QSaveFile keeps the old file's permissions; set the mark this file should carry.
     SetReadOnly(path, mark == FileMark::ReadOnly);
     return r;
 }
