@@ -1383,6 +1383,30 @@ private slots:
         QCOMPARE(printers.jobs, 2);
     }
 
+    // The PDF's cards are composed once the file is named: a cancelled dialog
+    // tells of no lost rows; a named file tells of them before it is written.
+    void savePdfComposesAfterTheName() {
+        const QList<StudentRow> rows{{"Nowak Ewa", "Dobre", QStringList(QList<QString>(44, "4"))},
+                                     {"Kot Ala", "Dobre", {"5"}}};
+        const GradeSheet sheet = BuildSheet(subjectNames(44), rows);
+        m_fake->fileNames.enqueue(QString());
+        SaveGradeCardsPdf(nullptr, sheet, formOf("3b", ""), ProgramOptions());
+        QCOMPARE(m_fake->fileDialogs.size(), 1);
+        QCOMPARE(m_fake->messages.size(), 0);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
+
+        m_fake->fileNames.enqueue(path("3b"));
+        SaveGradeCardsPdf(nullptr, sheet, formOf("3b", ""), ProgramOptions());
+        QCOMPARE(m_fake->fileDialogs.size(), 2);
+        QCOMPARE(m_fake->messages.size(), 2);
+        QCOMPARE(m_fake->messages[0].icon, QMessageBox::Warning);
+        QCOMPARE(m_fake->messages[0].text,
+                 QStringLiteral("Karteczka mieści 43 wiersze. Na karteczkach tych uczniów nie zmieściły się ostatnie "
+                                "wiersze:\nNowak Ewa (1, 3b): pominięto 2 wiersze"));
+        QCOMPARE(m_fake->messages[1].text, QStringLiteral("Zapisano karteczki w pliku:\n") + path("3b.pdf"));
+        QCOMPARE(pdfInfo(path("3b.pdf"), "Pages"), QStringLiteral("1"));
+    }
+
     void savePdfCommand() {
         const GradeSheet sheet = LoadFixtureSheet("cards_class.txt");
         m_fake->fileNames.enqueue(path("klasa 3b"));
