@@ -49,6 +49,10 @@ char* EncodeWin1250To(char* dst, QStringView text) {
     const QChar* src = text.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = src[i].unicode();
+        if (u < 0x80) { // the same in Windows-1250
+            dst[i] = char(u);
+            continue;
+        }
         unsigned char b = from[u];
         if (b == 0 && u != 0) b = '?';
         dst[i] = char(b);
