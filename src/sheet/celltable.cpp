@@ -86,9 +86,14 @@ QString& CellTable::slot(int col, int row) {
     if (row >= int(m_rows.size())) m_rows.resize(size_t(row) + 1);
     RowCells& r = m_rows[size_t(row)];
     if (col >= int(r.size())) {
-        // A new row is usually filled across: room for the whole width at once.
-        if (r.capacity() == 0) r.reserve(size_t(std::max(col + 1, m_colCount)));
-        r.resize(size_t(col) + 1);
+        // A new row is usually filled across, as wide as the row before it:
+        // room for the whole width at once.
+        if (r.capacity() == 0) {
+            const size_t above = row > 0 ? m_rows[size_t(row) - 1].size() : 0;
+            r.reserve(std::max({size_t(col) + 1, size_t(m_colCount), above}));
+        }
+        if (col == int(r.size())) r.emplace_back(); // the next cell across
+        else r.resize(size_t(col) + 1);
     }
     return r[size_t(col)];
 }
