@@ -206,7 +206,13 @@ int CellTable::RenumberRows() {
     for (int r = 1; r <= m_rowCount; ++r) {
         if (!isCellBlank(1, r)) {
             ++counter;
-            setCell(0, r, QLatin1Char(' ') + QString::number(counter));
+            // " 12", built only when the cell holds another text.
+            char16_t digits[12];
+            int at = int(std::size(digits));
+            for (int n = counter; n > 0; n /= 10) digits[--at] = char16_t(u'0' + n % 10);
+            digits[--at] = u' ';
+            const QStringView number(digits + at, qsizetype(std::size(digits)) - at);
+            if (cellView(0, r) != number) setCell(0, r, number.toString());
         }
     }
     return counter;
