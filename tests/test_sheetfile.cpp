@@ -521,6 +521,13 @@ void TestSheetFile::bytesLoadAsTheirDecodedText_data() {
     QRandomGenerator rng(20261226);
     for (int i = 0; i < 40; ++i)
         QTest::addRow("random %d", i) << randomSheetBytes(rng, int(rng.bounded(1, 400)), 40);
+    // About as many other lines as lines of the sheet's form: a sheet or not.
+    for (int i = 0; i < 6; ++i) {
+        const int lines = int(rng.bounded(1, 40));
+        QByteArray file = randomSheetBytes(rng, lines, 10);
+        for (int k = lines - 3 + int(rng.bounded(6)); k > 0; --k) file += rng.bounded(2) ? "uwagi 1,2\r\n" : " 3 , 4 x#\n";
+        QTest::addRow("other lines %d", i) << file;
+    }
     // Longer than one piece of the file's reading: lines split between pieces.
     for (int i = 0; i < 3; ++i) QTest::addRow("long %d", i) << randomSheetBytes(rng, 1200, 600);
     // Every byte as a one- and a two-character cell text, and after a blank.
@@ -559,6 +566,7 @@ void TestSheetFile::bytesLoadAsTheirDecodedText() {
         QCOMPARE(r.lastCol, expected.lastCol);
         QCOMPARE(r.lastRow, expected.lastRow);
     }
+    QCOMPARE(IsSheetBytes(file), IsSheetText(DecodeWin1250(file)));
     QByteArray why;
     QVERIFY2(sameTables(fromBytes, fromText, why), why);
     QVERIFY2(sameTables(fromFile, fromText, why), why);

@@ -372,7 +372,7 @@ QList<FolderEntry> folderEntries(const QString& folder) {
             out[i] = {path, FolderEntry::NotRead, file.error};
         else if (!file.ok) out[i] = {path, FolderEntry::Unreadable, file.error};
         else if (file.data.isEmpty()) out[i] = {path, FolderEntry::Empty, QString()};
-        else out[i] = {path, IsSheetText(DecodeWin1250(file.data)) ? FolderEntry::Sheet : FolderEntry::NotSheet, {}};
+        else out[i] = {path, IsSheetBytes(file.data) ? FolderEntry::Sheet : FolderEntry::NotSheet, {}};
     });
     return out;
 }

@@ -598,3 +598,37 @@ void NormaliseSheet(CellTable& sheet, const QString& nameWidthOption) {
     sheet.setColumnWidth(sheet.ColCount() - 1, SpareWidth);
     sheet.EnsureSpareRow();
 }
+
+namespace {
+// IsSheetFormLine on a trimmed line of Windows-1250 bytes (digits, blanks,
+// "," and "#" are the ASCII bytes, and no other byte decodes to them).
+bool isSheetFormBytes(const char* p, qsizetype n) {
+    qsizetype i = 0;
+    auto digits = [&] {
+        const qsizetype s = i;
+        while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
+        return i > s;
+    };
+    auto blanks = [&] {
+        while (i < n && p[i] == ' ') ++i;
+    };
+    if (!digits()) return false;
+    blanks();
+    if (i >= n || p[i] != ',') return false;
+    ++i;
+    blanks();
+    if (!digits()) return false;
+    blanks();
+    return i < n && p[i] == '#';
+}
+} // namespace
+
+bool IsSheetBytes(const QByteArray& bytes) {
+    FormTally tally;
+    ByteLines{bytes}([&](const char* p, qsizetype n) {
+        while (n > 0 && blankByte(*p)) ++p, --n;
+        while (n > 0 && blankByte(p[n - 1])) --n;
+        if (n > 0) tally.add(isSheetFormBytes(p, n));
+    });
+    return tally.isSheet();
+}
