@@ -406,11 +406,12 @@ SchoolReading ReadSchool(const QStringList& sources, const ProgramOptions& optio
         steps.append(Step{{SchoolNote::Skipped, path + QStringLiteral(" (") + why + QLatin1Char(')')}});
     };
     auto readSheet = [&](const QString& path) {
-        if (seen.contains(FileKey(path))) {
+        const QString key = FileKey(path);
+        if (seen.contains(key)) {
             skip(path, QStringLiteral("podany już wcześniej"));
             return;
         }
-        seen.insert(FileKey(path));
+        seen.insert(key);
         steps.append(Step{{}, qsizetype(sheets.size())});
         sheets.push_back({path});
     };
