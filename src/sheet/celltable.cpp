@@ -75,13 +75,6 @@ bool CellTable::changesSince(quint64 history, quint64 revision, std::vector<Chan
     return true;
 }
 
-const QString* CellTable::find(int col, int row) const {
-    if (row < 0 || col < 0 || row >= int(m_rows.size())) return nullptr;
-    const RowCells& r = m_rows[size_t(row)];
-    if (col >= int(r.size())) return nullptr;
-    return &r[size_t(col)];
-}
-
 QString& CellTable::slot(int col, int row) {
     if (row >= int(m_rows.size())) m_rows.resize(size_t(row) + 1);
     RowCells& r = m_rows[size_t(row)];
@@ -110,11 +103,6 @@ bool CellTable::setCell(int col, int row, const QString& text) {
     slot(col, row) = text;
     noteCells(col, row, col, row);
     return true;
-}
-
-QStringView CellTable::cellView(int col, int row) const {
-    const QString* p = find(col, row);
-    return p ? QStringView(*p) : QStringView();
 }
 
 QString CellTable::trimmedCell(int col, int row) const {

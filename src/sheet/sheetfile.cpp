@@ -401,13 +401,14 @@ QByteArray SheetFileBytes(const CellTable& table) {
     char* p = out.data();
     const char* end = p + out.size();
     for (int r = 0; r < rows; ++r) {
-        Head rowHead;
+        Head rowHead{};
         char* e = putNumber(rowHead.text, r);
         *e++ = '#';
         rowHead.size = int(e - rowHead.text);
         for (int c = 0; c < cols; ++c) {
             const QStringView text = TrimView(table.cellView(c, r));
-            const qsizetype need = 16 + rowHead.size + text.size();
+            // Both heads are copied whole (12 bytes each), the end moved by their sizes.
+            const qsizetype need = 2 * sizeof(Head::text) + 2 + text.size();
             if (end - p < need) {
                 const qsizetype at = p - out.constData();
                 out.resize(std::max(out.size() * 2, at + need));
@@ -415,11 +416,11 @@ QByteArray SheetFileBytes(const CellTable& table) {
                 end = out.constData() + out.size();
             }
             const Head& h = colHeads[size_t(c)];
-            std::memcpy(p, h.text, size_t(h.size));
+            std::memcpy(p, h.text, sizeof h.text);
             p += h.size;
-            std::memcpy(p, rowHead.text, size_t(rowHead.size));
+            std::memcpy(p, rowHead.text, sizeof rowHead.text);
             p += rowHead.size;
-            p = EncodeWin1250To(p, text);
+            if (!text.isEmpty()) p = EncodeWin1250To(p, text);
             *p++ = '\r';
             *p++ = '\n';
         }
