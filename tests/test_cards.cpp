@@ -37,6 +37,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 
 #ifndef MIRAWEN_TEST_DATA
 #error "MIRAWEN_TEST_DATA must name the tests/data folder"
@@ -118,6 +119,51 @@ QRect px(const QRect& units) {
                  QPoint(int((units.left() + units.width()) * kScale) - 1, int((units.top() + units.height()) * kScale) - 1));
 }
 int mmToPx(double mm) { return qRound(mm / 25.4 * kDpi); }
+
+// One label drawn the plain way: its text laid out at the box's width,
+// wrapped at words, the first line always and further lines while they fit,
+// clipped at the box. What PaintCardPage must draw for it.
+QImage laidOutLabelImage(const CardLabel& label) {
+    QImage img(qRound(297 / 25.4 * kDpi), qRound(210 / 25.4 * kDpi), QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(kDpi / 0.0254));
+    img.setDotsPerMeterY(qRound(kDpi / 0.0254));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const QRectF box(label.rect.left() * kScale, label.rect.top() * kScale, label.rect.width() * kScale,
+                     label.rect.height() * kScale);
+    const QFont font(CardFont(label.fontSize, label.bold), &img);
+    QTextLayout layout(label.text, font, &img);
+    QTextOption option(label.alignment | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QList<QTextLine> lines;
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        if (!lines.isEmpty() && y + line.height() > box.height()) break;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        lines.append(line);
+    }
+    layout.endLayout();
+    p.setClipRect(box);
+    p.setPen(Qt::black);
+    for (const QTextLine& line : lines) line.draw(&p, box.topLeft());
+    p.end();
+    return img;
+}
+
+// The smallest rectangle holding the image's ink within `r`.
+QRect inkBounds(const QImage& img, const QRect& r) {
+    QRect b;
+    for (int y = qMax(0, r.top()); y <= qMin(img.height() - 1, r.bottom()); ++y)
+        for (int x = qMax(0, r.left()); x <= qMin(img.width() - 1, r.right()); ++x)
+            if (ink(img, x, y)) b |= QRect(x, y, 1, 1);
+    return b;
+}
 
 // ---- poppler ----
 
@@ -747,6 +793,50 @@ private slots:
         QCOMPARE(inkIn(img, px(QRect(981, 85 + 15 * 10, 99, 13))), 0); // a free row
     }
 
+    // A label's text, whether it fits its box on one line or not, lands where
+    // its laid-out lines land: the same ink in the same place.
+    void labelsDrawnAsTheirLayout_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("right");
+        const QRect row(40, 85, 396, 13), grade(446, 85, 99, 13), name(115, 60, 431, 16), footer(45, 739, 499, 13);
+        const QString fits = QStringLiteral("Zajęcia artystyczne – plastyka");
+        QTest::newRow("subject") << fits << row << 7 << false << false;
+        QTest::newRow("grade") << QStringLiteral("bardzo dobry") << grade << 7 << false << false;
+        QTest::newRow("bold name") << QStringLiteral("Żółkiewska Łucja (12, 3b)") << name << 7 << true << false;
+        QTest::newRow("right-aligned header") << QStringLiteral("Łódź, 17 czerwca 2011r.") << name << 7 << false << true;
+        QTest::newRow("6-point footer") << QStringLiteral("Mirawen - program dla wychowawcy klasy") << footer << 6 << false
+                                        << true;
+        QTest::newRow("a blank at the end, right") << QStringLiteral("Łódź ") << grade << 7 << false << true;
+        QTest::newRow("words wrapped") << QStringLiteral("Żółkiewska-Gęślak ").repeated(8) << name << 7 << true << false;
+        QTest::newRow("one long word clipped") << QString(60, QLatin1Char('W')) << grade << 7 << false << false;
+        QTest::newRow("a line break") << QStringLiteral("pierwsza\ndruga") << row << 7 << false << false;
+        QTest::newRow("a tab") << QStringLiteral("a\tb") << row << 7 << false << false;
+    }
+    void labelsDrawnAsTheirLayout() {
+        QFETCH(QString, text);
+        QFETCH(QRect, rect);
+        QFETCH(int, points);
+        QFETCH(bool, bold);
+        QFETCH(bool, right);
+        CardPage page;
+        page.cuttingBox = QRect(1100, 0, 0, 0); // off the paper
+        page.labels = {{QStringLiteral("L"), rect, points, bold, right ? Qt::AlignRight : Qt::AlignLeft, text}};
+        const QImage drawn = pageImage(page), expected = laidOutLabelImage(page.labels.first());
+        const QRect around = px(rect).adjusted(-20, -20, 20, 20);
+        const QRect want = inkBounds(expected, around), got = inkBounds(drawn, around);
+        QVERIFY(!want.isEmpty());
+        for (int d : {got.left() - want.left(), got.top() - want.top(), got.right() - want.right(),
+                      got.bottom() - want.bottom()})
+            QVERIFY2(qAbs(d) <= 1, qPrintable(QStringLiteral("ink at %1,%2 %3x%4, laid out at %5,%6 %7x%8")
+                                                  .arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())
+                                                  .arg(want.x()).arg(want.y()).arg(want.width()).arg(want.height())));
+        const int wantInk = inkIn(expected, around), gotInk = inkIn(drawn, around);
+        QVERIFY2(qAbs(gotInk - wantInk) <= wantInk / 20, qPrintable(QStringLiteral("%1 against %2").arg(gotInk).arg(wantInk)));
+    }
+
     // Texts too long for their labels wrap and are clipped inside them: no
     // ink outside a label with text, none in the gaps between rows.
     void longTextsStayInTheirLabels() {
@@ -1365,6 +1455,30 @@ private slots:
                  QStringLiteral("Karteczka mieści 43 wiersze. Na karteczkach tych uczniów nie zmieściły się ostatnie "
                                 "wiersze:\nNowak Ewa (1, 3b): pominięto 3 wiersze\nŻak Łucja (3, 3b): pominięto 3 wiersze"));
         QCOMPARE(printers.jobs, 2);
+    }
+
+    // The PDF's cards are composed once the file is named: a cancelled dialog
+    // tells of no lost rows; a named file tells of them before it is written.
+    void savePdfComposesAfterTheName() {
+        const QList<StudentRow> rows{{"Nowak Ewa", "Dobre", QStringList(QList<QString>(44, "4"))},
+                                     {"Kot Ala", "Dobre", {"5"}}};
+        const GradeSheet sheet = BuildSheet(subjectNames(44), rows);
+        m_fake->fileNames.enqueue(QString());
+        SaveGradeCardsPdf(nullptr, sheet, formOf("3b", ""), ProgramOptions());
+        QCOMPARE(m_fake->fileDialogs.size(), 1);
+        QCOMPARE(m_fake->messages.size(), 0);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
+
+        m_fake->fileNames.enqueue(path("3b"));
+        SaveGradeCardsPdf(nullptr, sheet, formOf("3b", ""), ProgramOptions());
+        QCOMPARE(m_fake->fileDialogs.size(), 2);
+        QCOMPARE(m_fake->messages.size(), 2);
+        QCOMPARE(m_fake->messages[0].icon, QMessageBox::Warning);
+        QCOMPARE(m_fake->messages[0].text,
+                 QStringLiteral("Karteczka mieści 43 wiersze. Na karteczkach tych uczniów nie zmieściły się ostatnie "
+                                "wiersze:\nNowak Ewa (1, 3b): pominięto 2 wiersze"));
+        QCOMPARE(m_fake->messages[1].text, QStringLiteral("Zapisano karteczki w pliku:\n") + path("3b.pdf"));
+        QCOMPARE(pdfInfo(path("3b.pdf"), "Pages"), QStringLiteral("1"));
     }
 
     void savePdfCommand() {

@@ -48,6 +48,44 @@ ConferenceForm readBytes(const QByteArray& bytes, const ComputedKeys& keys = fix
     return f;
 }
 
+// The form's file written the plain way, a string per line: what
+// ConferenceFileBytes must give.
+QByteArray plainFormBytes(const ConferenceForm& f) {
+    QByteArray out;
+    auto line = [&](const QString& text) { out += EncodeWin1250(text) + "\r\n"; };
+    auto single = [&](const char* key, const QString& value) { line(QString::fromUtf8(key) + OneLineText(value)); };
+    auto rows = [&](const char* key, const CellTable& t, int last) {
+        for (int r = 1; r < t.RowCount(); ++r) {
+            if (t.isCellBlank(1, r)) continue;
+            QStringList cells;
+            for (int c = 1; c <= last; ++c) cells << OneLineText(t.cell(c, r));
+            line(QString::fromUtf8(key) + cells.join(QLatin1Char('#')));
+        }
+    };
+    line(";--== Mirawen ==--");
+    line(AttributionLine());
+    line(";");
+    single("Klasa=", f.CompletingComboBoxKlasa);
+    single("Wychowawca=", f.CompletingComboBoxWychowawca);
+    single("Stan klasy na 01-01-RRRR=", f.MaskEditDataStanKlasy1);
+    single("Dziewcząt na 01-01-RRRR=", f.MaskEditDataStanKlasyDziewczat1);
+    single("Chłopców na 01-01-RRRR=", f.MaskEditDataStanKlasyChlopcow1);
+    single("Stan klasy na 01-01-RRRRin=", f.MaskEditDataStanKlasyIndyNaucz1);
+    single("Stan klasy na X=", f.MaskEditDataStanKlasy2);
+    single("Stan klasy na Xin=", f.MaskEditDataStanKlasyIndyNaucz2);
+    rows("KtoPrzerwałNaukę=", f.StringGridKtoPrzerwalNaukePowod, 2);
+    rows("UzasadnienieOcenyNiedostatecznej=", f.StringGridUzasadnienieOcenyNiedostatecznej, 3);
+    single("ŚredniaFrekwencjaKlasy=", f.meSredniaFrekwencja);
+    rows("ZachowanieWzoroweUczen=", f.sbUczenZachowanieWzorowe, 2);
+    rows("ZachowanieNieodpowiednieUczen=", f.sbUczenZachowanieNieodpowiednie, 2);
+    rows("ZachowanieNaganneUczen=", f.sbUczenZachowanieNaganne, 2);
+    if (HasCountCorrection(f)) {
+        single("Dziewcząt na X=", f.correctedGirls2);
+        single("Chłopców na X=", f.correctedBoys2);
+    }
+    return out;
+}
+
 // Named body rows of a list, columns from 1 joined by "|", rows by "\n".
 QString rowsOf(const CellTable& t) {
     QStringList rows;
@@ -223,6 +261,56 @@ private slots:
         QCOMPARE(lines.size(), 17);
         QCOMPARE(lines[3], QByteArray("Klasa=3a  Wychowawca=Obcy"));
         QCOMPARE(lines[14], QByteArray("ZachowanieWzoroweUczen=Nowak Anna#a ZachowanieNaganneUczen=Kowalski Jan#b"));
+    }
+
+    // Random texts (line ends, blanks, "#", characters Windows-1250 lacks) give
+    // the plain lines; the lines read back alike whatever the case of their
+    // keys and names.
+    void randomFormsWriteThePlainLinesAndReadBack() {
+        QRandomGenerator rng(1920);
+        const QString chars = QStringLiteral("aZ5 \t\r\n#ąĘłŚżЖ€,;=");
+        auto text = [&] {
+            QString t;
+            for (int n = int(rng.bounded(12)); n > 0; --n) t += chars[rng.bounded(int(chars.size()))];
+            return t;
+        };
+        const QStringList names = {"Żak Łucja", "Nowak Anna", "Nowak Anna", "Ćwik Óla", "Łuk Śnieżka"};
+        for (int i = 0; i < 30; ++i) {
+            ComputedKeys keys;
+            keys.failingSubjects = {"Język polski", "Matematyka"};
+            for (const QString& n : names) {
+                const int list = int(rng.bounded(3));
+                (list == 0 ? keys.exemplary : list == 1 ? keys.unsuitable : keys.reprehensible) << n;
+            }
+            ConferenceForm f = freshForm(keys);
+            f.CompletingComboBoxKlasa = text();
+            f.CompletingComboBoxWychowawca = text();
+            f.meSredniaFrekwencja = text();
+            if (rng.bounded(2)) {
+                f.correctedGirls2 = text();
+                f.correctedBoys2 = text();
+            }
+            for (int k = int(rng.bounded(4)); k > 0; --k) AddLeaver(f.StringGridKtoPrzerwalNaukePowod, text(), text(), false);
+            for (CellTable* t : {&f.StringGridUzasadnienieOcenyNiedostatecznej, &f.sbUczenZachowanieWzorowe,
+                                 &f.sbUczenZachowanieNieodpowiednie, &f.sbUczenZachowanieNaganne})
+                for (int r = 1; r < t->RowCount(); ++r)
+                    for (int c = 2; c < t->ColCount(); ++c) t->setCell(c, r, text());
+            const QByteArray bytes = ConferenceFileBytes(f);
+            QCOMPARE(bytes, plainFormBytes(f));
+
+            // The keys upper-cased, and the names the list lines are looked up by.
+            QByteArray shouted;
+            for (const QByteArray& l : fileLines(bytes)) {
+                QString line = DecodeWin1250(l);
+                qsizetype end = line.indexOf(QLatin1Char('='));
+                if (line.startsWith(QLatin1String("Zachowanie")) || line.startsWith(QLatin1String("Uzasadnienie")))
+                    end = line.indexOf(QLatin1Char('#'));
+                if (end > 0) line = UpperCase(line.left(end)) + line.mid(end);
+                shouted += EncodeWin1250(line) + "\r\n";
+            }
+            QVERIFY(shouted != bytes);
+            QVERIFY(readBytes(shouted, keys) == readBytes(bytes, keys));
+        }
     }
 
     // ---- Reading rules: a fixture loaded and saved again ---------------------

@@ -6,6 +6,7 @@
 #include "common/appdirs.h"
 #include "common/clock.h"
 #include "common/codec.h"
+#include "common/collation.h"
 #include "common/platform.h"
 #include "reports/reports.h"
 #include "reports/school.h"
@@ -483,6 +484,49 @@ private slots:
             if (n.kind == SchoolNote::Fault)
                 named = n.text.startsWith("nie można odczytać formularza konferencji: " + path("klasy/3b.mrw") + " (");
         QVERIFY(named);
+    }
+
+    // A folder of many classes, some with faults and other files among them,
+    // reads as its files read one by one, in the folder's order.
+    void manyClassesReadInTheFoldersOrder() {
+        const QString folder = path("szkola");
+        QDir().mkpath(folder);
+        const char* fixtures[][2] = {{"school_full.txt", "school_full.mrw"}, {"school_nomrw.txt", nullptr},
+                                     {"school_empty.txt", "school_empty.mrw"}};
+        QStringList names;
+        for (int i = 0; i < 60; ++i) {
+            const QString name = (i % 2 ? QStringLiteral("Łódź %1.txt") : QStringLiteral("klasa %1.txt")).arg(i);
+            const auto& f = fixtures[i % 3];
+            writeFile(QDir(folder).filePath(name), fixture(f[0]));
+            const QString form = ConferenceFilePath(QDir(folder).filePath(name));
+            if (i % 13 == 7) QDir().mkpath(form); // an unreadable form
+            else if (f[1]) writeFile(form, fixture(f[1]));
+        }
+        writeFile(QDir(folder).filePath("notatki.doc"), "Zebranie w piątek");
+        writeFile(QDir(folder).filePath("pusty.txt"), QByteArray());
+
+        const SchoolReading whole = ReadSchool({folder}, ProgramOptions());
+        QStringList got, want;
+        for (const SchoolNote& n : whole.notes) got << QString::number(n.kind) + " " + n.text;
+        QList<QStringList> wantRows, gotRows;
+        for (const SchoolClass& c : whole.classes) gotRows << c.cells;
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        SortPolish(files);
+        for (const QString& name : files) {
+            const QString file = QDir(folder).filePath(name);
+            if (name.endsWith(".mrw")) continue;
+            if (name == "notatki.doc" || name == "pusty.txt") {
+                want << "1 " + file + (name == "pusty.txt" ? QStringLiteral(" (pusty plik)") : QStringLiteral(" (nie jest zestawieniem ocen)"));
+                continue;
+            }
+            const SchoolReading one = ReadSchool({file}, ProgramOptions());
+            for (const SchoolNote& n : one.notes) want << QString::number(n.kind) + " " + n.text;
+            for (const SchoolClass& c : one.classes) wantRows << c.cells;
+        }
+        QCOMPARE(want.size(), 62);
+        QCOMPARE(got, want);
+        QCOMPARE(gotRows, wantRows);
+        QCOMPARE(whole.classes.size(), 55);
     }
 
     // --- The window's command ---

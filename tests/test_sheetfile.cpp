@@ -1,5 +1,6 @@
 // The sheet file: exact bytes, round trips and damaged input.
 #include "common/codec.h"
+#include "common/text.h"
 #include "sheet/gradeentry.h"
 #include "sheet/gradesheet.h"
 #include "sheet/sheetfile.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +54,63 @@ QStringList headersAndJP() {
     return {QStringLiteral("0,0#Nr"), QStringLiteral("1,0#Nazwisko i imię"), QStringLiteral("2,0#Zachowanie"),
             QStringLiteral("3,0#JP - Język polski")};
 }
+
+// The sheet file's bytes written the plain way, line by line: what
+// SheetFileBytes must give.
+QByteArray plainSheetBytes(const CellTable& table) {
+    QByteArray out;
+    for (int r = 0; r < table.RowCount(); ++r)
+        for (int c = 0; c < table.ColCount(); ++c)
+            out += QByteArray::number(c) + ',' + QByteArray::number(r) + '#' +
+                   EncodeWin1250(TrimView(table.cellView(c, r))) + "\r\n";
+    return out;
+}
+
+// A damaged or odd sheet file of random lines: the saved form with texts of
+// any bytes, blanks around it, other heads, numbers too long, lines without
+// "#", blank lines, and every kind of line end.
+QByteArray randomSheetBytes(QRandomGenerator& rng, int lines, int longText) {
+    static const QByteArray heads[] = {"", " ", "\t", "x", "12", ",5", "3,", " 4 , 7 ", "0,0", "99999999999,1",
+                                       "1,99999999999", "-1,2", "+2,3", "2,-3", "1,2,3", "300,5", "5,5000"};
+    static const QByteArray ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n", ""};
+    QByteArray out;
+    for (int i = 0; i < lines; ++i) {
+        QByteArray text;
+        const int size = rng.bounded(10) == 0 ? int(rng.bounded(longText + 1)) : int(rng.bounded(5));
+        for (int k = 0; k < size; ++k) {
+            const int kind = int(rng.bounded(4));
+            text += kind == 0 ? char(rng.bounded(256)) : kind == 1 ? char(' ') : char('0' + rng.bounded(7));
+        }
+        QByteArray line;
+        if (rng.bounded(5) == 0) {
+            line = heads[rng.bounded(int(std::size(heads)))];
+            if (rng.bounded(2)) line += '#';
+        } else {
+            line = QByteArray::number(rng.bounded(rng.bounded(8) == 0 ? 300 : 12)) + ',' +
+                   QByteArray::number(rng.bounded(rng.bounded(8) == 0 ? 5000 : 30)) + '#';
+        }
+        if (rng.bounded(6) == 0) line.prepend(rng.bounded(2) ? " " : "\t\x01");
+        out += line + text;
+        if (rng.bounded(6) == 0) out += rng.bounded(2) ? " " : "\x05 ";
+        out += ends[rng.bounded(rng.bounded(3) == 0 ? int(std::size(ends)) : 1)];
+    }
+    return out;
+}
+
+// The cells of both tables alike as far as either stores them, and their counts.
+bool sameTables(const CellTable& a, const CellTable& b, QByteArray& why) {
+    if (a.ColCount() != b.ColCount() || a.RowCount() != b.RowCount()) {
+        why = "counts differ";
+        return false;
+    }
+    for (int r = 0; r < CellTable::MaxRows; ++r)
+        for (int c = 0; c < CellTable::MaxCols; ++c) {
+            if (a.cellView(c, r) == b.cellView(c, r) && a.cell(c, r).isNull() == b.cell(c, r).isNull()) continue;
+            why = "cell " + QByteArray::number(c) + "," + QByteArray::number(r) + " differs";
+            return false;
+        }
+    return true;
+}
 } // namespace
 
 class TestSheetFile : public QObject {
@@ -79,6 +138,9 @@ private slots:
     void reportHowFarTheTextGoes_data();
     void reportHowFarTheTextGoes();
     void fileLevelLoadAndSave();
+    void bytesLoadAsTheirDecodedText_data();
+    void bytesLoadAsTheirDecodedText();
+    void savedBytesAreThePlainLines();
 };
 
 void TestSheetFile::emptySheetIsEightLines() {
@@ -451,6 +513,82 @@ void TestSheetFile::fileLevelLoadAndSave() {
     QVERIFY(r.exists);
     QVERIFY(!r.ok);
     QVERIFY(!r.error.isEmpty());
+}
+
+
+void TestSheetFile::bytesLoadAsTheirDecodedText_data() {
+    QTest::addColumn<QByteArray>("file");
+    QRandomGenerator rng(20261226);
+    for (int i = 0; i < 40; ++i)
+        QTest::addRow("random %d", i) << randomSheetBytes(rng, int(rng.bounded(1, 400)), 40);
+    // About as many other lines as lines of the sheet's form: a sheet or not.
+    for (int i = 0; i < 6; ++i) {
+        const int lines = int(rng.bounded(1, 40));
+        QByteArray file = randomSheetBytes(rng, lines, 10);
+        for (int k = lines - 3 + int(rng.bounded(6)); k > 0; --k) file += rng.bounded(2) ? "uwagi 1,2\r\n" : " 3 , 4 x#\n";
+        QTest::addRow("other lines %d", i) << file;
+    }
+    // Longer than one piece of the file's reading: lines split between pieces.
+    for (int i = 0; i < 3; ++i) QTest::addRow("long %d", i) << randomSheetBytes(rng, 1200, 600);
+    // Every byte as a one- and a two-character cell text, and after a blank.
+    QByteArray every;
+    for (int b = 0; b < 256; ++b) {
+        if (b == '\r' || b == '\n') continue;
+        every += "3," + QByteArray::number(b + 1) + '#' + char(b) + "\r\n";
+        every += "4," + QByteArray::number(b + 1) + '#' + char(b) + char(255 - b) + "\r\n";
+        every += "5," + QByteArray::number(b + 1) + "# " + char(b) + "\r\n";
+    }
+    QTest::newRow("every byte") << every;
+    // A CR LF split where the file's reading takes its next piece, and a lone CR there.
+    for (const char* end : {"\r\n", "\r"}) {
+        QByteArray split = "0,0#Nr\r\n";
+        const QByteArray filler(64 * 1024 - split.size() - 4 - 2 - 1, 'a');
+        split += "1,1#" + filler + "\xB9\xEA" + end + "1,2#b\r\n"; // the CR the piece's last byte
+        QTest::addRow("split at %s", end[1] ? "CR LF" : "CR") << split;
+    }
+}
+
+// The bytes and the file load the same table and report as the decoded text.
+void TestSheetFile::bytesLoadAsTheirDecodedText() {
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.txt"));
+    writeFile(path, file);
+    CellTable fromText = freshSheet();
+    const SheetTextReport expected = LoadCellsFromText(fromText, DecodeWin1250(file));
+    CellTable fromBytes = freshSheet();
+    const SheetTextReport bytes = LoadCellsFromBytes(fromBytes, file);
+    CellTable fromFile = freshSheet();
+    const LoadResult read = LoadCells(fromFile, path);
+    QVERIFY(read.ok && !read.utf8);
+    for (const SheetTextReport& r : {bytes, read.report}) {
+        QCOMPARE(r.isSheet, expected.isSheet);
+        QCOMPARE(r.lastCol, expected.lastCol);
+        QCOMPARE(r.lastRow, expected.lastRow);
+    }
+    QCOMPARE(IsSheetBytes(file), IsSheetText(DecodeWin1250(file)));
+    QByteArray why;
+    QVERIFY2(sameTables(fromBytes, fromText, why), why);
+    QVERIFY2(sameTables(fromFile, fromText, why), why);
+}
+
+// Random tables (texts with blanks around them, characters Windows-1250
+// lacks, empty and unwritten cells) give the plain lines' bytes.
+void TestSheetFile::savedBytesAreThePlainLines() {
+    QRandomGenerator rng(1250);
+    const QString chars = QStringLiteral("ab5+- \tąŁżŹ€жß\u00A0#,0");
+    for (int i = 0; i < 60; ++i) {
+        CellTable t = freshSheet();
+        t.setColCount(int(rng.bounded(1, 40)));
+        t.setRowCount(int(rng.bounded(1, i == 0 ? 3000 : 60)));
+        const int cells = int(rng.bounded(t.ColCount() * t.RowCount() + 1));
+        for (int k = 0; k < cells; ++k) {
+            QString text;
+            for (int n = int(rng.bounded(6)); n > 0; --n) text += chars[rng.bounded(int(chars.size()))];
+            t.setCell(int(rng.bounded(t.ColCount())), int(rng.bounded(t.RowCount())), text);
+        }
+        QCOMPARE(SheetFileBytes(t), plainSheetBytes(t));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSheetFile)

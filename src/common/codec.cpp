@@ -45,10 +45,15 @@ QString DecodeWin1250(const QByteArray& bytes) {
 }
 
 char* EncodeWin1250To(char* dst, QStringView text) {
-    const unsigned char* from = tables().fromUnicode.data();
+    const unsigned char* from = nullptr; // the table, once a character needs it
     const QChar* src = text.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = src[i].unicode();
+        if (u < 0x80) { // the same in Windows-1250
+            dst[i] = char(u);
+            continue;
+        }
+        if (!from) from = tables().fromUnicode.data();
         unsigned char b = from[u];
         if (b == 0 && u != 0) b = '?';
         dst[i] = char(b);

@@ -52,6 +52,16 @@ void fillKeys(CellTable& table, const QStringList& keys) {
     table.RenumberRows();
 }
 
+// The text lower-cased into `out` (LowerCase without a new string each time).
+void lowerInto(QStringView text, QString& out) {
+    out.resize(text.size());
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        d[i] = c >= 0x80 ? LowerChar(text[i]) : QChar(char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c));
+    }
+}
+
 // The rows of a list by their trimmed, lower-cased key in column 1. The n-th
 // line read for a key goes to the n-th row of that key, as the save wrote
 // them: two students of one name each get their own text back. Further
@@ -59,25 +69,35 @@ void fillKeys(CellTable& table, const QStringList& keys) {
 class KeyedRows {
 public:
     explicit KeyedRows(const CellTable& table) {
+        m_rows.reserve(table.RowCount());
+        QString lower;
         for (int r = 1; r < table.RowCount(); ++r) {
             const QStringView key = TrimView(table.cellView(1, r));
-            if (!key.isEmpty()) m_rows[LowerCase(key.toString())].rows.append(r);
+            if (key.isEmpty()) continue;
+            lowerInto(key, lower);
+            Rows& k = m_rows[lower];
+            if (k.first < 0) k.first = r;
+            else k.more.append(r);
         }
     }
     // The row for the next line of this key (trimmed), or -1 when it has none.
     int next(QStringView key) {
-        const auto it = m_rows.find(LowerCase(key.toString()));
+        lowerInto(key, m_lower);
+        const auto it = m_rows.find(m_lower);
         if (it == m_rows.end()) return -1;
         Rows& k = *it;
-        return k.rows[std::min(k.taken++, k.rows.size() - 1)];
+        const qsizetype n = std::min(k.taken++, k.more.size());
+        return n == 0 ? k.first : k.more[n - 1];
     }
 
 private:
     struct Rows {
-        QList<int> rows;
+        int first = -1;
+        QList<int> more; // the key's further rows
         qsizetype taken = 0;
     };
     QHash<QString, Rows> m_rows;
+    QString m_lower;
 };
 
 QString pairKey(QStringView name, QStringView reason) {
@@ -118,8 +138,12 @@ public:
     void line(QStringView raw) {
         const QStringView line = TrimView(raw);
         if (line.isEmpty() || line[0] == QLatin1Char(';')) return;
+        // Only a key whose first letter the line starts with can match.
+        const QChar first = LowerChar(line[0]);
+        auto mayStart = [first](const QString& key) { return LowerChar(key[0]) == first; };
         QStringView v;
         for (size_t i = 0; i < m_singles.size(); ++i) {
+            if (!mayStart(*m_singles[i].key)) continue;
             if (!(v = KeyLineValue(line, *m_singles[i].key)).isNull()) {
                 if (!m_found[i]) { // the first line counts
                     m_found[i] = true;
@@ -128,10 +152,10 @@ public:
                 return;
             }
         }
-        if (!(v = KeyLineValue(line, kLeaver)).isNull()) return leaver(v);
-        if (!(v = KeyLineValue(line, kJustification)).isNull()) return justification(v);
+        if (mayStart(kLeaver) && !(v = KeyLineValue(line, kLeaver)).isNull()) return leaver(v);
+        if (mayStart(kJustification) && !(v = KeyLineValue(line, kJustification)).isNull()) return justification(v);
         for (Behaviour& b : m_behaviour)
-            if (!(v = KeyLineValue(line, *b.key)).isNull()) return behaviour(b, v);
+            if (mayStart(*b.key) && !(v = KeyLineValue(line, *b.key)).isNull()) return behaviour(b, v);
     }
 
     void finish() {
@@ -221,26 +245,44 @@ private:
     QSet<QString> m_pairs;
 };
 
+// Writes the lines straight into Windows-1250 bytes, each ending in CR LF.
 class Writer {
 public:
-    void line(QStringView text) { m_out.AppendLine(text); }
-    void single(const QString& key, const QString& value) { line(QString(key + OneLineText(value))); }
+    void line(QStringView text) {
+        AppendWin1250(m_out, text);
+        m_out.append("\r\n", 2);
+    }
+    void single(const QString& key, const QString& value) {
+        AppendWin1250(m_out, key);
+        oneLine(value);
+        m_out.append("\r\n", 2);
+    }
     // key + trimmed columns 1 .. last joined by "#", for every row named in column 1.
     void rows(const QString& key, const CellTable& table, int lastColumn) {
+        const QByteArray head = EncodeWin1250(key);
         for (int r = 1; r < table.RowCount(); ++r) {
             if (table.isCellBlank(1, r)) continue;
-            QString text = key;
+            m_out.append(head);
             for (int c = 1; c <= lastColumn; ++c) {
-                if (c > 1) text += kHash;
-                text += OneLineText(table.cell(c, r));
+                if (c > 1) m_out.append('#');
+                oneLine(table.cellView(c, r));
             }
-            line(text);
+            m_out.append("\r\n", 2);
         }
     }
-    QByteArray take() { return std::move(m_out.bytes()); }
+    QByteArray take() { return std::move(m_out); }
 
 private:
-    LineFileWriter m_out{QString()};
+    // OneLineText of the text: trimmed, each CR and LF a blank (no other
+    // character is written as their bytes).
+    void oneLine(QStringView text) {
+        const qsizetype base = m_out.size();
+        AppendWin1250(m_out, TrimView(text));
+        char* p = m_out.data();
+        for (qsizetype i = base; i < m_out.size(); ++i)
+            if (p[i] == '\r' || p[i] == '\n') p[i] = ' ';
+    }
+    QByteArray m_out;
 };
 
 } // namespace

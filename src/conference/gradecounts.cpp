@@ -30,7 +30,15 @@ void tallyCell(Tally& tally, QStringView cell) {
 }
 
 QString blankFirst(const QString& text) { return QLatin1Char(' ') + text; }
-QString countText(int n) { return blankFirst(QString::number(n)); }
+QString countText(int n) {
+    // The small counts every table is full of, made once.
+    static const std::array<QString, 256> small = [] {
+        std::array<QString, 256> a;
+        for (int i = 0; i < int(a.size()); ++i) a[size_t(i)] = blankFirst(QString::number(i));
+        return a;
+    }();
+    return n >= 0 && n < int(small.size()) ? small[size_t(n)] : blankFirst(QString::number(n));
+}
 
 const std::array<QString, Counted>& SubjectRowLabels() {
     static const std::array<QString, Counted> labels = {

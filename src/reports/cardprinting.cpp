@@ -118,7 +118,8 @@ QString pdfTarget(const QString& chosen) {
     return SameTextCI(QStringView(name).right(pdf.size()), pdf) ? name : name + pdf;
 }
 
-void savePdf(QWidget* parent, const GradeCards& cards, const QString& sheetPath) {
+// The PDF's name as the user chooses it; empty when the dialog was cancelled.
+QString askPdfTarget(QWidget* parent, const QString& sheetPath) {
     FileDialogRequest request;
     request.title = QStringLiteral("Zapisz karteczki jako PDF");
     request.filter = QStringLiteral("Dokument PDF (*.pdf)");
@@ -131,14 +132,21 @@ void savePdf(QWidget* parent, const GradeCards& cards, const QString& sheetPath)
     } else {
         request.fileName = QStringLiteral("karteczki.pdf");
     }
-    const QString target = pdfTarget(Platform::instance().saveFileName(parent, request));
-    if (target.isEmpty()) return;
-    const FileResult r = WriteCardsPdf(target, cards.pages);
+    return pdfTarget(Platform::instance().saveFileName(parent, request));
+}
+
+void writePdf(const QString& target, const QList<CardPage>& pages) {
+    const FileResult r = WriteCardsPdf(target, pages);
     if (r.ok)
         ShowMessageBox(MessageInformation, QString(), QStringLiteral("Zapisano karteczki w pliku:\n%1").arg(r.path));
     else
         ShowMessageBox(MessageError, QString(),
                        QStringLiteral("Nie można zapisać karteczek do pliku:\n%1\n\n%2").arg(r.path, r.error));
+}
+
+void savePdf(QWidget* parent, const GradeCards& cards, const QString& sheetPath) {
+    const QString target = askPdfTarget(parent, sheetPath);
+    if (!target.isEmpty()) writePdf(target, cards.pages);
 }
 
 void warnOfCuts(const GradeCards& cards) {
@@ -285,12 +293,16 @@ void PrintGradeCards(QWidget* parent, const GradeSheet& sheet, const ConferenceF
 
 void SaveGradeCardsPdf(QWidget* parent, const GradeSheet& sheet, const ConferenceForm& form,
                        const ProgramOptions& options, const QString& sheetPath) {
-    const GradeCards cards = ComposeGradeCards(sheet, CardSettingsOf(form, options, Clock::today()));
-    if (cards.pages.isEmpty()) {
+    // The cards have pages when row 1 names a pupil (ComposeGradeCards); they
+    // are composed once the file is named, so that the dialog opens at once.
+    if (sheet.isCellBlank(SheetLayout::NameCol, 1)) {
         ShowMessageBox(MessageInformation, QString(),
                        QStringLiteral("W zestawieniu ocen nie ma uczniów: nie ma karteczek do zapisania."));
         return;
     }
+    const QString target = askPdfTarget(parent, sheetPath);
+    if (target.isEmpty()) return;
+    const GradeCards cards = ComposeGradeCards(sheet, CardSettingsOf(form, options, Clock::today()));
     warnOfCuts(cards);
-    savePdf(parent, cards, sheetPath);
+    writePdf(target, cards.pages);
 }

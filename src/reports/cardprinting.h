@@ -26,7 +26,9 @@ void PrintGradeCards(QWidget* parent, const GradeSheet& sheet, const ConferenceF
                      const ProgramOptions& options, const QString& sheetPath = QString());
 
 // "Zapisz karteczki jako PDF...": all pages of the class in one PDF file the
-// user names. A class without pupils is told there is nothing to save.
+// user names. A class without pupils is told there is nothing to save. The
+// cards are composed once the name is chosen; cards that lost rows are named
+// then, before the file is written.
 void SaveGradeCardsPdf(QWidget* parent, const GradeSheet& sheet, const ConferenceForm& form,
                        const ProgramOptions& options, const QString& sheetPath = QString());
 

@@ -4,6 +4,7 @@
 #include "reports/reportguard.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPainter>
@@ -13,17 +14,66 @@
 
 namespace {
 
+// The label fonts of one device: one font and its metrics per style.
+class LabelFonts {
+public:
+    explicit LabelFonts(QPaintDevice* device) : m_device(device) {}
+    struct Style {
+        int points;
+        bool bold;
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    const Style& of(int points, bool bold) {
+        for (const Style& s : m_styles)
+            if (s.points == points && s.bold == bold) return s;
+        const QFont font(CardFont(points, bold), m_device);
+        m_styles.append({points, bold, font, QFontMetricsF(font, m_device)});
+        return m_styles.last();
+    }
+
+private:
+    QPaintDevice* m_device;
+    QList<Style> m_styles;
+};
+
+// A text drawn as one line without wrapping or clipping looks as its
+// layout would: no line breaks, tabs or other controls, no blanks at its end.
+bool plainLine(const QString& text) {
+    if (text.isEmpty() || text.back().isSpace()) return false;
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+            return false;
+    return true;
+}
+
 // The label's text, laid out line by line at the box's width: the first line
-// always, further lines while they fit the box's height.
-void paintLabel(QPainter& painter, const CardLabel& label, qreal scale) {
+// always, further lines while they fit the box's height. A text that fits
+// the box on one line is drawn as that line, without a layout or a clip.
+QRectF labelBox(const CardLabel& label, qreal scale) {
+    return QRectF(label.rect.left() * scale, label.rect.top() * scale, label.rect.width() * scale,
+                  label.rect.height() * scale);
+}
+
+void paintLabel(QPainter& painter, const CardLabel& label, qreal scale, LabelFonts& fonts) {
     if (label.text.isEmpty()) return;
-    const QRectF box(label.rect.left() * scale, label.rect.top() * scale, label.rect.width() * scale,
-                     label.rect.height() * scale);
-    painter.fillRect(box, Qt::white);
+    const QRectF box = labelBox(label, scale);
+    const LabelFonts::Style& style = fonts.of(label.fontSize, label.bold);
+    painter.setFont(style.font);
+    painter.setPen(Qt::black);
+    if (plainLine(label.text) && style.metrics.height() <= box.height()) {
+        const qreal width = style.metrics.horizontalAdvance(label.text);
+        if (width <= box.width()) {
+            qreal x = box.left();
+            if (label.alignment & Qt::AlignRight) x = box.right() - width;
+            else if (label.alignment & Qt::AlignHCenter) x = box.left() + (box.width() - width) / 2;
+            painter.drawText(QPointF(x, box.top() + style.metrics.ascent()), label.text);
+            return;
+        }
+    }
 
     QPaintDevice* device = painter.device();
-    const QFont font(CardFont(label.fontSize, label.bold), device);
-    QTextLayout layout(label.text, font, device);
+    QTextLayout layout(label.text, style.font, device);
     QTextOption option(label.alignment | Qt::AlignTop);
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
@@ -41,7 +91,6 @@ void paintLabel(QPainter& painter, const CardLabel& label, qreal scale) {
 
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
-    painter.setPen(Qt::black);
     for (const QTextLine& line : lines) line.draw(&painter, box.topLeft());
     painter.restore();
 }
@@ -77,7 +126,16 @@ void PaintCardPage(QPainter& painter, const CardPage& page) {
     painter.drawLine(QPointF(x, page.cuttingBox.top() * scale),
                      QPointF(x, (page.cuttingBox.top() + page.cuttingBox.height()) * scale));
 
-    for (const CardLabel& label : page.labels) paintLabel(painter, label, scale);
+    // The labels' white boxes in one go (no two labels overlap), then their texts.
+    QVarLengthArray<QRectF, 192> boxes;
+    for (const CardLabel& label : page.labels)
+        if (!label.text.isEmpty()) boxes.append(labelBox(label, scale));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRects(boxes.constData(), int(boxes.size()));
+    painter.setBrush(Qt::NoBrush);
+    LabelFonts fonts(painter.device());
+    for (const CardLabel& label : page.labels) paintLabel(painter, label, scale, fonts);
     painter.restore();
 }
 

@@ -16,6 +16,9 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -328,28 +331,49 @@ struct FolderEntry {
     QString error; // the system's reason; for a leftover, the file whose save left it; why it was not read
 };
 
+// Calls f(i) for every i below n, on a few threads at once; f(i) must touch
+// nothing shared but its own i's results.
+template <typename F>
+void forEachIndex(qsizetype n, F&& f) {
+    const qsizetype threads = std::min<qsizetype>({qsizetype(std::max(1u, std::thread::hardware_concurrency())), 8, (n + 3) / 4});
+    if (threads <= 1) {
+        for (qsizetype i = 0; i < n; ++i) f(i);
+        return;
+    }
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        for (qsizetype i; (i = next.fetch_add(1)) < n;) f(i);
+    };
+    std::vector<std::thread> pool;
+    for (qsizetype t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+}
+
 QList<FolderEntry> folderEntries(const QString& folder) {
     // FIFOs, devices and links to them too, so that each gets its line.
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     SortPolish(names);
     const QSet<QString> present(names.begin(), names.end());
-    QList<FolderEntry> out;
-    for (const QString& name : names) {
+    QList<FolderEntry> out(names.size());
+    // Each file is judged on its own: several at once.
+    forEachIndex(names.size(), [&](qsizetype i) {
+        const QString& name = names[i];
         const QString path = QDir(folder).filePath(name);
         // "3b.txt.AbC123" beside "3b.txt": what an interrupted save of it left.
         const QString saved = name.left(name.lastIndexOf(QLatin1Char('.')));
         if (!saved.isEmpty() && present.contains(saved) && SaveLeftovers(QDir(folder).filePath(saved)).contains(path)) {
-            out.append({path, FolderEntry::Leftover, saved});
-            continue;
+            out[i] = {path, FolderEntry::Leftover, saved};
+            return;
         }
         const ReadResult file = ReadWholeFile(path, SheetFileByteLimit);
-        if (!file.exists) out.append({path, FolderEntry::NotRead, QStringLiteral("dowiązanie do pliku, którego nie ma")});
+        if (!file.exists) out[i] = {path, FolderEntry::NotRead, QStringLiteral("dowiązanie do pliku, którego nie ma")};
         else if (file.refusal == ReadRefusal::NotRegular || file.refusal == ReadRefusal::TooLarge)
-            out.append({path, FolderEntry::NotRead, file.error});
-        else if (!file.ok) out.append({path, FolderEntry::Unreadable, file.error});
-        else if (file.data.isEmpty()) out.append({path, FolderEntry::Empty, QString()});
-        else out.append({path, IsSheetText(DecodeWin1250(file.data)) ? FolderEntry::Sheet : FolderEntry::NotSheet, {}});
-    }
+            out[i] = {path, FolderEntry::NotRead, file.error};
+        else if (!file.ok) out[i] = {path, FolderEntry::Unreadable, file.error};
+        else if (file.data.isEmpty()) out[i] = {path, FolderEntry::Empty, QString()};
+        else out[i] = {path, IsSheetBytes(file.data) ? FolderEntry::Sheet : FolderEntry::NotSheet, {}};
+    });
     return out;
 }
 
@@ -363,26 +387,35 @@ QString readNote(const QString& path, const SchoolClass& c, bool withForm) {
 } // namespace
 
 SchoolReading ReadSchool(const QStringList& sources, const ProgramOptions& options) {
-    SchoolReading r;
+    // The notes in reading order; a sheet to read holds its place until the
+    // sheets, read several at once, are in.
+    struct Step {
+        SchoolNote note;
+        qsizetype sheet = -1; // index into `sheets`
+    };
+    struct SheetRead {
+        QString path;
+        bool ok = false;
+        SchoolNote note;
+        SchoolClass read;
+    };
+    QList<Step> steps;
+    std::vector<SheetRead> sheets;
     QSet<QString> seen;
     auto skip = [&](const QString& path, const QString& why) {
-        r.notes.append({SchoolNote::Skipped, path + QStringLiteral(" (") + why + QLatin1Char(')')});
+        steps.append(Step{{SchoolNote::Skipped, path + QStringLiteral(" (") + why + QLatin1Char(')')}});
     };
     auto readSheet = [&](const QString& path) {
-        if (seen.contains(FileKey(path))) {
+        const QString key = FileKey(path);
+        if (seen.contains(key)) {
             skip(path, QStringLiteral("podany już wcześniej"));
             return;
         }
-        seen.insert(FileKey(path));
-        ClassDocument doc;
-        const ClassDocumentLoad load = LoadClassDocument(path, options, doc);
-        if (!load.ok()) {
-            r.notes.append({SchoolNote::Fault, ClassDocumentFaultText(load)});
-            return;
-        }
-        r.classes.append(SchoolClassOf(doc));
-        r.notes.append({SchoolNote::Read, readNote(path, r.classes.last(), QFileInfo::exists(doc.conferencePath))});
+        seen.insert(key);
+        steps.append(Step{{}, qsizetype(sheets.size())});
+        sheets.push_back(SheetRead{path, false, {}, {}});
     };
+    auto fault = [&](const QString& text) { steps.append(Step{{SchoolNote::Fault, text}}); };
     for (const QString& source : sources) {
         const QString path = Trim(source);
         if (!QFileInfo(path).isDir()) {
@@ -397,7 +430,7 @@ SchoolReading ReadSchool(const QStringList& sources, const ProgramOptions& optio
             switch (e.kind) {
             case FolderEntry::Sheet: readSheet(e.path); break;
             case FolderEntry::Unreadable:
-                r.notes.append({SchoolNote::Fault, QStringLiteral("nie można odczytać pliku: ") + WithReason(e.path, e.error)});
+                fault(QStringLiteral("nie można odczytać pliku: ") + WithReason(e.path, e.error));
                 break;
             case FolderEntry::Empty:
                 if (!forms.contains(e.path)) skip(e.path, QStringLiteral("pusty plik"));
@@ -411,6 +444,32 @@ SchoolReading ReadSchool(const QStringList& sources, const ProgramOptions& optio
                 break;
             }
         }
+    }
+
+    // The collator is made before the threads share it.
+    ComparePolish(QStringLiteral("a"), QStringLiteral("b"));
+    forEachIndex(qsizetype(sheets.size()), [&](qsizetype i) {
+        SheetRead& s = sheets[size_t(i)];
+        ClassDocument doc;
+        const ClassDocumentLoad load = LoadClassDocument(s.path, options, doc);
+        if (!load.ok()) {
+            s.note = {SchoolNote::Fault, ClassDocumentFaultText(load)};
+            return;
+        }
+        s.ok = true;
+        s.read = SchoolClassOf(doc);
+        s.note = {SchoolNote::Read, readNote(s.path, s.read, QFileInfo::exists(doc.conferencePath))};
+    });
+
+    SchoolReading r;
+    for (const Step& step : steps) {
+        if (step.sheet < 0) {
+            r.notes.append(step.note);
+            continue;
+        }
+        SheetRead& s = sheets[size_t(step.sheet)];
+        if (s.ok) r.classes.append(std::move(s.read));
+        r.notes.append(std::move(s.note));
     }
     return r;
 }

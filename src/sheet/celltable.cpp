@@ -68,20 +68,18 @@ bool CellTable::changesSince(quint64 history, quint64 revision, std::vector<Chan
     return true;
 }
 
-const QString* CellTable::find(int col, int row) const {
-    if (row < 0 || col < 0 || row >= int(m_rows.size())) return nullptr;
-    const RowCells& r = m_rows[size_t(row)];
-    if (col >= int(r.size())) return nullptr;
-    return &r[size_t(col)];
-}
-
 QString& CellTable::slot(int col, int row) {
     if (row >= int(m_rows.size())) m_rows.resize(size_t(row) + 1);
     RowCells& r = m_rows[size_t(row)];
     if (col >= int(r.size())) {
-        // A new row is usually filled across: room for the whole width at once.
-        if (r.capacity() == 0) r.reserve(size_t(std::max(col + 1, m_colCount)));
-        r.resize(size_t(col) + 1);
+        // A new row is usually filled across, as wide as the row before it:
+        // room for the whole width at once.
+        if (r.capacity() == 0) {
+            const size_t above = row > 0 ? m_rows[size_t(row) - 1].size() : 0;
+            r.reserve(std::max({size_t(col) + 1, size_t(m_colCount), above}));
+        }
+        if (col == int(r.size())) r.emplace_back(); // the next cell across
+        else r.resize(size_t(col) + 1);
     }
     return r[size_t(col)];
 }
@@ -98,11 +96,6 @@ bool CellTable::setCell(int col, int row, const QString& text) {
     slot(col, row) = text;
     noteCells(col, row, col, row);
     return true;
-}
-
-QStringView CellTable::cellView(int col, int row) const {
-    const QString* p = find(col, row);
-    return p ? QStringView(*p) : QStringView();
 }
 
 QString CellTable::trimmedCell(int col, int row) const {
@@ -194,7 +187,13 @@ int CellTable::RenumberRows() {
     for (int r = 1; r <= m_rowCount; ++r) {
         if (!isCellBlank(1, r)) {
             ++counter;
-            setCell(0, r, QLatin1Char(' ') + QString::number(counter));
+            // " 12", built only when the cell holds another text.
+            char16_t digits[12];
+            int at = int(std::size(digits));
+            for (int n = counter; n > 0; n /= 10) digits[--at] = char16_t(u'0' + n % 10);
+            digits[--at] = u' ';
+            const QStringView number(digits + at, qsizetype(std::size(digits)) - at);
+            if (cellView(0, r) != number) setCell(0, r, number.toString());
         }
     }
     return counter;

@@ -130,3 +130,17 @@ private:
     quint64 m_revision = 0;
     ChangeLog m_log;
 };
+
+// Looked up inline: every reader of the table goes through them.
+inline const QString* CellTable::find(int col, int row) const {
+    if (row < 0 || col < 0 || row >= int(m_rows.size())) return nullptr;
+    const RowCells& r = m_rows[size_t(row)];
+    if (col >= int(r.size())) return nullptr;
+    return &r[size_t(col)];
+}
+
+inline QStringView CellTable::cellView(int col, int row) const {
+    const QString* p = find(col, row);
+    return p ? QStringView(*p) : QStringView();
+}
+

@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace {
 // Writes n (>= 0) in decimal at p; returns the end.
@@ -27,17 +30,63 @@ char* putNumber(char* p, int n) {
     return p + len;
 }
 
-// A cell's text as stored: one-character texts (the grade codes) share one
-// string each instead of allocating their own.
-QString cellText(QStringView text) {
+// A cell of a sheet line: its text decoded, or still as Windows-1250 bytes.
+struct LineCell {
+    int col = 0;
+    int row = 0;
+    QStringView text;            // the decoded text, when bytes is null
+    const char* bytes = nullptr; // else `size` bytes of Windows-1250
+    qsizetype size = 0;
+    bool filled() const { return bytes ? size > 0 : !text.isEmpty(); }
+};
+
+// The texts of one or two Windows-1250 characters (grades, marks), decoded
+// once for the program's life: a cell holding one refers to it instead of
+// allocating its own (QString::fromRawData), and copies of it cost nothing.
+class ShortTexts {
+public:
+    // The text of n (1 or 2) bytes.
+    static QString of(const char* bytes, qsizetype n) {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+        const QChar* chars = n == 1 ? block(0) + 2 * b[0] + 1 : block(b[0] + 1) + 2 * b[1];
+        return QString::fromRawData(chars, n);
+    }
+
+private:
+    // Block 0: every byte as the second character of a pair; block b + 1:
+    // the pairs that start with byte b.
+    static const QChar* block(int i) {
+        static std::array<std::atomic<QChar*>, 257> blocks{};
+        QChar* known = blocks[size_t(i)].load(std::memory_order_acquire);
+        if (known) return known;
+        char pairs[512];
+        for (int second = 0; second < 256; ++second) {
+            pairs[2 * second] = char(i == 0 ? 0 : i - 1);
+            pairs[2 * second + 1] = char(second);
+        }
+        auto* made = new QChar[512];
+        DecodeWin1250To(made, pairs, 512);
+        if (blocks[size_t(i)].compare_exchange_strong(known, made, std::memory_order_acq_rel)) return made;
+        delete[] made;
+        return known;
+    }
+};
+
+// A cell's text as stored.
+QString cellText(const LineCell& cell) {
+    if (cell.bytes) {
+        if (cell.size == 0) return QString();
+        if (cell.size <= 2) return ShortTexts::of(cell.bytes, cell.size);
+        QString s(cell.size, Qt::Uninitialized);
+        DecodeWin1250To(s.data(), cell.bytes, cell.size);
+        return s;
+    }
+    const QStringView text = cell.text;
     if (text.isEmpty()) return QString();
-    if (text.size() == 1 && text[0].unicode() < 128) {
-        static const std::array<QString, 128> ascii = [] {
-            std::array<QString, 128> a;
-            for (int c = 0; c < 128; ++c) a[size_t(c)] = QString(QChar(char16_t(c)));
-            return a;
-        }();
-        return ascii[text[0].unicode()];
+    if (text.size() <= 2 && IsWin1250Text(text)) {
+        char b[2];
+        EncodeWin1250To(b, text);
+        return ShortTexts::of(b, text.size());
     }
     return text.toString();
 }
@@ -70,18 +119,118 @@ bool readLine(QStringView line, SheetLine& cell) {
     return IsSheetFormLine(line);
 }
 
+// Reads the digits at p[i..n) as a number below 2^31, as takeNumber does.
+bool takeByteNumber(const char* p, qsizetype n, qsizetype& i, int& value) {
+    qint64 v = 0;
+    const qsizetype start = i;
+    while (i < n && p[i] >= '0' && p[i] <= '9') {
+        v = v * 10 + (p[i] - '0');
+        if (v > 2147483647LL) return false;
+        ++i;
+    }
+    value = int(v);
+    return i > start;
+}
+
+inline bool blankByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+// A line of Windows-1250 bytes read as readLine reads its decoded text: the
+// form every save writes straight from the bytes (no byte but an ASCII one
+// decodes to a digit, ",", "#" or a blank), any other line decoded first.
+template <typename F>
+void byteSheetLine(const char* p, qsizetype n, QString& scratch, F&& f) {
+    while (n > 0 && blankByte(*p)) ++p, --n;
+    while (n > 0 && blankByte(p[n - 1])) --n;
+    if (n == 0) return;
+    LineCell cell;
+    qsizetype i = 0;
+    if (takeByteNumber(p, n, i, cell.col) && i < n && p[i] == ',' && takeByteNumber(p, n, ++i, cell.row) && i < n &&
+        p[i] == '#') {
+        ++i;
+        while (i < n && blankByte(p[i])) ++i;
+        cell.bytes = p + i;
+        cell.size = n - i;
+        f(cell, true);
+        return;
+    }
+    scratch.resize(n);
+    DecodeWin1250To(scratch.data(), p, n);
+    SheetLine line;
+    const bool form = readLine(scratch, line);
+    cell.col = line.col;
+    cell.row = line.row;
+    cell.text = line.text;
+    f(cell, form);
+}
+
+// Calls g(const char* line, qsizetype n) for every line of Windows-1250 bytes
+// given piece by piece, split as SplitLines splits the decoded text (no byte
+// but CR and LF decodes to either).
+class ByteLineSplitter {
+public:
+    template <typename G>
+    void feed(const char* data, qsizetype n, G&& g) {
+        qsizetype start = 0;
+        if (m_afterCR && n > 0 && data[0] == '\n') start = 1;
+        m_afterCR = false;
+        for (qsizetype i = start; i < n; ++i) {
+            const char c = data[i];
+            if (c != '\r' && c != '\n') continue;
+            if (m_open) {
+                m_pending.append(data + start, i - start);
+                g(m_pending.constData(), m_pending.size());
+                m_pending.resize(0);
+                m_open = false;
+            } else {
+                g(data + start, i - start);
+            }
+            if (c == '\r') {
+                if (i + 1 == n) m_afterCR = true;
+                else if (data[i + 1] == '\n') ++i;
+            }
+            start = i + 1;
+        }
+        if (start < n) {
+            m_pending.append(data + start, n - start);
+            m_open = true;
+        }
+    }
+    template <typename G>
+    void finish(G&& g) {
+        if (m_open) g(m_pending.constData(), m_pending.size());
+        m_pending.clear();
+        m_open = false;
+        m_afterCR = false;
+    }
+
+private:
+    QByteArray m_pending; // the open line's bytes so far
+    bool m_open = false;
+    bool m_afterCR = false;
+};
+
 // Calls f(cell, form) for every non-blank line of the source: source(g)
-// calls g(QStringView line) for every line of a sheet file, in order, and may
-// be called more than once.
+// calls g(QStringView line) for every line of a sheet file, or, for a source
+// of bytes (Source::bytes), g(const char* line, qsizetype n); in order, and
+// may be called more than once.
 template <typename Source, typename F>
 void forEachSheetLine(Source&& source, F&& f) {
-    source([&](QStringView raw) {
-        const QStringView line = TrimView(raw);
-        if (line.isEmpty()) return;
-        SheetLine cell;
-        const bool form = readLine(line, cell);
-        f(cell, form);
-    });
+    if constexpr (std::remove_reference_t<Source>::bytes) {
+        QString scratch;
+        source([&](const char* p, qsizetype n) { byteSheetLine(p, n, scratch, f); });
+    } else {
+        source([&](QStringView raw) {
+            const QStringView line = TrimView(raw);
+            if (line.isEmpty()) return;
+            SheetLine sl;
+            const bool form = readLine(line, sl);
+            LineCell cell;
+            cell.col = sl.col;
+            cell.row = sl.row;
+            cell.text = sl.text;
+            f(cell, form);
+        });
+    }
 }
 
 // Lines of the sheet form among the non-blank lines.
@@ -113,8 +262,8 @@ bool rowBlank(const CellTable& table, int row, qint64 lastCol) {
 template <typename Source>
 int furthestRowBeyondColumns(Source&& source, qint64 lastCol) {
     int row = -1;
-    forEachSheetLine(source, [&](const SheetLine& cell, bool) {
-        if (cell.col >= kMaxCols && cell.col <= lastCol && cell.row > 0 && !cell.text.isEmpty())
+    forEachSheetLine(source, [&](const LineCell& cell, bool) {
+        if (cell.col >= kMaxCols && cell.col <= lastCol && cell.row > 0 && cell.filled())
             row = std::max(row, cell.row);
     });
     return row;
@@ -129,14 +278,14 @@ SheetTextReport loadCells(CellTable& table, Source&& source) {
     int farHeader = -1;           // the furthest filled header beyond the table's columns
     bool farCells = false;        // filled cells below row 0 beyond the table's columns
     FormTally tally;
-    forEachSheetLine(source, [&](const SheetLine& cell, bool form) {
+    forEachSheetLine(source, [&](const LineCell& cell, bool form) {
         tally.add(form);
         if (cell.col < 0 || cell.row < 0) return;
-        const bool filled = !cell.text.isEmpty();
+        const bool filled = cell.filled();
         if (cell.col < kMaxCols) {
             if (cell.row == 0) listed.set(size_t(cell.col));
             if (filled) furthest[size_t(cell.col)] = std::max(furthest[size_t(cell.col)], cell.row);
-            if (cell.row < kMaxRows) table.setCell(cell.col, cell.row, cellText(cell.text));
+            if (cell.row < kMaxRows) table.setCell(cell.col, cell.row, cellText(cell));
         } else if (filled) {
             if (cell.row == 0)
                 farHeader = std::max(farHeader, cell.col);
@@ -178,6 +327,7 @@ SheetTextReport loadCells(CellTable& table, Source&& source) {
 // The lines of a file read piece by piece; `failed` and `error` tell of a read error.
 class FileLines {
 public:
+    static constexpr bool bytes = true;
     explicit FileLines(QFile& file) : m_file(file) {}
     template <typename G>
     void operator()(G&& g) {
@@ -185,9 +335,9 @@ public:
             fail();
             return;
         }
-        constexpr qsizetype kPiece = 256 * 1024;
+        constexpr qsizetype kPiece = 64 * 1024;
         m_buffer.resize(kPiece);
-        Win1250LineReader lines;
+        ByteLineSplitter lines;
         qint64 n;
         while ((n = m_file.read(m_buffer.data(), kPiece)) > 0) lines.feed(m_buffer.constData(), n, g);
         if (n < 0) fail();
@@ -204,36 +354,78 @@ private:
     QFile& m_file;
     QByteArray m_buffer;
 };
+
+struct TextLines {
+    static constexpr bool bytes = false;
+    QStringView text;
+    template <typename G>
+    void operator()(G&& g) const { ForEachLine(text, g); }
+};
+
+struct ByteLines {
+    static constexpr bool bytes = true;
+    const QByteArray& data;
+    template <typename G>
+    void operator()(G&& g) const {
+        ByteLineSplitter lines;
+        lines.feed(data.constData(), data.size(), g);
+        lines.finish(g);
+    }
+};
 } // namespace
 
 SheetTextReport LoadCellsFromText(CellTable& table, QStringView text) {
-    return loadCells(table, [text](auto&& g) { ForEachLine(text, g); });
+    return loadCells(table, TextLines{text});
 }
 
 SheetTextReport LoadCellsFromBytes(CellTable& table, const QByteArray& bytes) {
-    return loadCells(table, [&bytes](auto&& g) { ForEachWin1250Line(bytes, g); });
+    return loadCells(table, ByteLines{bytes});
 }
 
 QByteArray SheetFileBytes(const CellTable& table) {
-    // Bounds first (two numbers of up to ten digits, ",", "#", CR LF), then one pass of writing.
-    qsizetype bound = 0;
-    for (int r = 0; r < table.RowCount(); ++r)
-        for (int c = 0; c < table.ColCount(); ++c) bound += 24 + table.cellView(c, r).size();
-    QByteArray out(bound, Qt::Uninitialized);
+    const int cols = table.ColCount(), rows = table.RowCount();
+    // Every column's "c," once; a row's "r#" once per row.
+    struct Head {
+        char text[12];
+        int size;
+    };
+    std::vector<Head> colHeads(size_t(std::max(cols, 0)));
+    for (int c = 0; c < cols; ++c) {
+        Head& h = colHeads[size_t(c)];
+        char* e = putNumber(h.text, c);
+        *e++ = ',';
+        h.size = int(e - h.text);
+    }
+    QByteArray out;
+    out.resize(qsizetype(std::max(rows, 0)) * std::max(cols, 0) * 16 + 64);
     char* p = out.data();
-    for (int r = 0; r < table.RowCount(); ++r) {
-        for (int c = 0; c < table.ColCount(); ++c) {
-            p = putNumber(p, c);
-            *p++ = ',';
-            p = putNumber(p, r);
-            *p++ = '#';
-            const QStringView text = table.cellView(c, r);
-            if (!text.isEmpty()) p = EncodeWin1250To(p, TrimView(text));
+    const char* end = p + out.size();
+    for (int r = 0; r < rows; ++r) {
+        Head rowHead{};
+        char* e = putNumber(rowHead.text, r);
+        *e++ = '#';
+        rowHead.size = int(e - rowHead.text);
+        for (int c = 0; c < cols; ++c) {
+            const QStringView text = TrimView(table.cellView(c, r));
+            // Both heads are copied whole (12 bytes each), the end moved by their sizes.
+            const qsizetype need = 2 * sizeof(Head::text) + 2 + text.size();
+            if (end - p < need) {
+                const qsizetype at = p - out.constData();
+                out.resize(std::max(out.size() * 2, at + need));
+                p = out.data() + at;
+                end = out.constData() + out.size();
+            }
+            const Head& h = colHeads[size_t(c)];
+            std::memcpy(p, h.text, sizeof h.text);
+            p += h.size;
+            std::memcpy(p, rowHead.text, sizeof rowHead.text);
+            p += rowHead.size;
+            if (!text.isEmpty()) p = EncodeWin1250To(p, text);
             *p++ = '\r';
             *p++ = '\n';
         }
     }
-    out.truncate(p - out.data());
+    out.truncate(p - out.constData());
     return out;
 }
 
@@ -406,4 +598,38 @@ void NormaliseSheet(CellTable& sheet, const QString& nameWidthOption) {
     sheet.setColumnWidth(BehaviourCol, BehaviourWidth);
     sheet.setColumnWidth(sheet.ColCount() - 1, SpareWidth);
     sheet.EnsureSpareRow();
+}
+
+namespace {
+// IsSheetFormLine on a trimmed line of Windows-1250 bytes (digits, blanks,
+// "," and "#" are the ASCII bytes, and no other byte decodes to them).
+bool isSheetFormBytes(const char* p, qsizetype n) {
+    qsizetype i = 0;
+    auto digits = [&] {
+        const qsizetype s = i;
+        while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
+        return i > s;
+    };
+    auto blanks = [&] {
+        while (i < n && p[i] == ' ') ++i;
+    };
+    if (!digits()) return false;
+    blanks();
+    if (i >= n || p[i] != ',') return false;
+    ++i;
+    blanks();
+    if (!digits()) return false;
+    blanks();
+    return i < n && p[i] == '#';
+}
+} // namespace
+
+bool IsSheetBytes(const QByteArray& bytes) {
+    FormTally tally;
+    ByteLines{bytes}([&](const char* p, qsizetype n) {
+        while (n > 0 && blankByte(*p)) ++p, --n;
+        while (n > 0 && blankByte(p[n - 1])) --n;
+        if (n > 0) tally.add(isSheetFormBytes(p, n));
+    });
+    return tally.isSheet();
 }

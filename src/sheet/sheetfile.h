@@ -83,6 +83,8 @@ bool IsSheetFormLine(QStringView line);
 // A sheet: at least one line of that form, and that form in at least half of
 // the non-blank lines (a text of blanks, NUL and control characters is none).
 bool IsSheetText(QStringView text);
+// IsSheetText(DecodeWin1250(bytes)), read from the bytes.
+bool IsSheetBytes(const QByteArray& bytes);
 
 // Fixed headers and widths written before every save of the grade sheet;
 // nameWidthOption is the text of START_SzerKol.
