@@ -114,7 +114,7 @@ double median(std::vector<double> v) {
 }
 
 void printRows() {
-    std::printf("%-46s %9s %9s  %-20s %7s\n", "row", "ours ms", "peer ms", "ratio min/med/max", "target");
+    std::printf("%-46s %9s %9s  %-20s %7s\n", "row (ms unless told)", "ours", "peer", "ratio min/med/max", "target");
     for (const Row& r : g_rows) {
         if (!wanted(r.key) || r.ours.empty()) continue;
         std::vector<double> ratios;
@@ -546,6 +546,7 @@ double timeToMapped(const QString& program, const QStringList& args, const QByte
     env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(MIRAWEN_BENCH_PLUGINS));
     env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("mirawenstamp"));
     proc.setProcessEnvironment(env);
+    proc.setReadChannel(QProcess::StandardError);
     const double start = monotonicMs();
     proc.start(program, args);
     double mapped = -1;
@@ -710,7 +711,7 @@ void cardsRow(const QString& dir) {
     }
     const double oursSize = double(QFileInfo(ours).size()), peerSize = double(QFileInfo(peer).size());
     g_rows.push_back({"cards PDF size", "cards PDF of 40 pupils: file size", 1.3, {oursSize / 1024}, {peerSize / 1024}, {}});
-    g_rows.back().note = QStringLiteral("(sizes in KiB, not ms)");
+    g_rows.back().note = QStringLiteral("(KiB)");
 }
 
 void summaryRow(const QString& dir) {
@@ -761,15 +762,16 @@ qint64 peakResident() {
     return 0;
 }
 
-// The largest sheet: 256 × 4,096 cells of two characters.
+// The largest sheet the window opens (255 columns, 4,095 rows with the
+// header's), every cell two characters.
 qint64 writeLargestSheet(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return -1;
     const QByteArray text = EncodeWin1250(u"Żą");
     QByteArray chunk;
-    for (int r = 0; r < CellTable::MaxRows; ++r) {
+    for (int r = 0; r < CellTable::MaxRows - 1; ++r) {
         chunk.clear();
-        for (int c = 0; c < CellTable::MaxCols; ++c)
+        for (int c = 0; c < CellTable::MaxCols - 1; ++c)
             chunk += QByteArray::number(c) + ',' + QByteArray::number(r) + '#' + text + "\r\n";
         f.write(chunk);
     }
@@ -796,7 +798,14 @@ int measureMemory(const char* where, const QString& path, const QString& dir) {
     // Whatever the window asks while it opens the sheet is answered at once.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            std::fprintf(stderr, "bench: the window asked: %s\n", qPrintable(box->text()));
+            if (QAbstractButton* b = box->defaultButton() ? box->defaultButton() : box->buttons().value(0)) b->click();
+        } else if (auto* d = qobject_cast<QDialog*>(modal)) {
+            std::fprintf(stderr, "bench: the window showed %s\n", d->metaObject()->className());
+            d->reject();
+        }
     });
     answer.start(200);
     const qint64 before = peakResident();
@@ -834,7 +843,7 @@ void memoryRow(const QString& dir) {
         Row& r = row(key.constData());
         r.ours.push_back(double(peak) / mb);
         r.peer.push_back((2.0 * double(size) + 40 * mb) / mb);
-        r.note = QStringLiteral("(MB, not ms: the rise of VmHWM against 2 × the %1 MB file + 40 MB; %2× the file)")
+        r.note = QStringLiteral("(MB: VmHWM's rise / 2 × the %1 MB file + 40 MB; %2× the file)")
                      .arg(double(size) / mb, 0, 'f', 1)
                      .arg(double(peak) / double(size), 0, 'f', 2);
     }
