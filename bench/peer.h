@@ -86,8 +86,16 @@ public:
         int row = 0, col = 0;
     } current;
 
-    // The operation through its dialog, as a menu command runs it.
+    // The operation through its dialog, as a menu command runs it, and the
+    // window repainted after the change.
     void operation(Operation op, QSize size) {
+        struct Repaint {
+            QWidget* w;
+            bool changed = false;
+            ~Repaint() {
+                if (changed) w->repaint();
+            }
+        } repaint{this};
         QStandardItemModel* m = models[0];
         if (op == AddRow || op == AddColumn) {
             PlainDialog d(this, size);
@@ -99,6 +107,7 @@ public:
                 m->insertRow(current.row, items);
             else
                 m->insertColumn(current.col, items);
+            repaint.changed = true;
             return;
         }
         QMessageBox box(QMessageBox::Question, QString(),
@@ -110,6 +119,7 @@ public:
             m->removeRow(current.row);
         else
             m->removeColumn(current.col);
+        repaint.changed = true;
     }
 
     void plainDialog(QSize size, QSize nested = {}) {
