@@ -6,9 +6,11 @@
 // in the same run. Each row prints the paired ratios (ours / peer):
 // min / median / max, the target and whether the median meets it.
 //   build/mirawen_bench_window [-n RUNS] [-only WORDS] [-list]
-// -only keeps the rows whose name holds one of the comma-separated words.
-// Offscreen unless QT_QPA_PLATFORM says otherwise (scripts/bench runs it
-// under xvfb-run with xcb as well).
+// -only keeps the rows whose key (-list) holds one of the comma-separated
+// words; BENCHLOG=1 prints every pair as it is measured. Offscreen unless
+// QT_QPA_PLATFORM says otherwise (scripts/bench runs it under xvfb-run with
+// xcb as well). Start-up is timed to the first expose of a window, which the
+// stamp plugin (bench/stampplugin.cpp) loaded into both programs prints.
 #include "benchclass.h"
 #include "driver.h"
 #include "peer.h"
