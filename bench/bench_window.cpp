@@ -641,7 +641,8 @@ void fileRows(const QString& dir) {
     const QByteArray formBytes = ConferenceFileBytes(doc.form);
     ConferenceForm prepared;
     AttachComputedKeys(prepared, ComputedKeysOf(doc.summary));
-    for (int i = -1; i < g_runs; ++i) {
+    // fdatasync's time swings with the disk's moment: four times the pairs.
+    for (int i = -1; i < 4 * g_runs; ++i) {
         double o = timed([&] {
             GradeSheet s = doc.sheet;
             NormaliseSheet(s, QStringLiteral("299"));
