@@ -1745,7 +1745,7 @@ void TestMainWindow::oneFontInEveryWindow() {
     QCOMPARE(content.pointSize(), 13);
     QMessageBox box(QMessageBox::Question, QStringLiteral("Pytanie"), QStringLiteral("Czy chcesz wyjść z programu?"),
                     QMessageBox::Yes | QMessageBox::No, w);
-    auto* combo = w->frmOpcje->findChild<QComboBox*>();
+    auto* combo = w->frmOpcje()->findChild<QComboBox*>();
     QVERIFY(combo);
     const std::pair<const char*, QWidget*> windows[] = {
         {"menu bar", w->MainMenu1},
@@ -1753,7 +1753,7 @@ void TestMainWindow::oneFontInEveryWindow() {
         {"submenu", w->TabSheet1->mm1_ZestawienieOcenUczen},
         {"help menu", w->mm3_Pomoc},
         {"message box", &box},
-        {"options dialog", w->frmOpcje},
+        {"options dialog", w->frmOpcje()},
         {"drop-down list", combo->view()},
     };
     for (const auto& [name, widget] : windows) {

@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
@@ -64,14 +65,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // Dialogs, message boxes and menus are windows of their own: the font is
     // the application's, not only this window's.
     QApplication::setFont(ProgramFont());
-
-    // The dialogs exist before the window is first shown; creating the options
-    // dialog reads mrw.ini. The sheet tab creates its own dialogs after it.
-    frmOpcje = new TfrmOpcje(this);
-    frmListaWyboru = new TfrmListaWyboru(this);
-    frmUwagiUczacego = new TfrmUwagiUczacego(frmListaWyboru, this);
-    frmStatystykaKlas = new TfrmStatystykaKlas(this);
-    frmUwagiZachowanie = new TfrmUwagiZachowanie(frmListaWyboru, this);
+    // A window looks the same active or not: its activation (a dialog opened
+    // or closed over it) then repaints nothing.
+    QPalette palette = QApplication::palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        palette.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
+    }
+    QApplication::setPalette(palette);
+    // mrw.ini read before anything that shows the options is made.
+    if (const FileResult r = LoadOptions(); !r.ok) ShowMessageBox(MessageError, QString(), TfrmOpcje::ReadFailureText(r));
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -88,7 +91,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     countsLayout->addWidget(countsTab, 1);
     countsLayout->addWidget(chartPanel, 0);
     countsHighlight = new ActiveFieldHighlight(this, {countsTab->StringGridLiczbaOcen1, countsTab->StringGridLiczbaOcen2});
-    TabSheet3 = new ConferenceTab(Options(), frmUwagiUczacego, frmUwagiZachowanie);
+    TabSheet3 = new ConferenceTab(Options());
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     PageControl1->addTab(TabSheet1, QStringLiteral("Zestawienie ocen"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Liczba ocen"));
@@ -134,6 +137,21 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [this, step = step] { switchTab(step); });
     }
+}
+
+TfrmOpcje* TForm1::frmOpcje() {
+    // mrw.ini was read with the window; the dialog reads it on every showing.
+    if (!m_frmOpcje) m_frmOpcje = new TfrmOpcje(this, false);
+    return m_frmOpcje;
+}
+
+TfrmUwagiUczacego* TForm1::frmUwagiUczacego() { return TabSheet3->frmUwagiUczacego(); }
+TfrmListaWyboru* TForm1::frmListaWyboru() { return TabSheet3->frmListaWyboru(); }
+TfrmUwagiZachowanie* TForm1::frmUwagiZachowanie() { return TabSheet3->frmUwagiZachowanie(); }
+
+TfrmStatystykaKlas* TForm1::frmStatystykaKlas() {
+    if (!m_frmStatystykaKlas) m_frmStatystykaKlas = new TfrmStatystykaKlas(this);
+    return m_frmStatystykaKlas;
 }
 
 void TForm1::switchTab(int step) {
@@ -551,7 +569,7 @@ void TForm1::PageControl1Change() {
     } else if (page == TabSheet3) {
         menuStack->setCurrentWidget(MainMenu3);
         TabSheet3->RefreshConferenceForm(m_sheet, m_conferencePath);
-        frmStatystykaKlas->setStatistics(TabSheet3->summary().ClassStatisticsTable);
+        if (m_frmStatystykaKlas) m_frmStatystykaKlas->setStatistics(TabSheet3->summary().ClassStatisticsTable);
     }
 }
 
@@ -607,8 +625,9 @@ void TForm1::fillRecentSheets() {
 }
 
 void TForm1::mm1_ZestawienieOcenOpcjeClick() {
-    frmOpcje->exec();
-    if (!frmOpcje->Accepted) return;
+    TfrmOpcje* d = frmOpcje();
+    d->exec();
+    if (!d->Accepted) return;
     if (PageControl1->currentWidget() == TabSheet1) {
         SaveSheet();
         TabSheet1->RefreshSheetState();

@@ -72,13 +72,12 @@ public:
     QTimer* autosaveTimer = nullptr;
     static constexpr int kAutosaveDelayMs = 2000;
 
-    // Created once with the window and reused.
-    TfrmOpcje* frmOpcje = nullptr;
-    TfrmUwagiUczacego* frmUwagiUczacego = nullptr;
-    TfrmListaWyboru* frmListaWyboru = nullptr;
-    TfrmStatystykaKlas* frmStatystykaKlas = nullptr;
-    TfrmUwagiZachowanie* frmUwagiZachowanie = nullptr;
-    // Made when first asked for.
+    // The dialogs, each made when first asked for and reused.
+    TfrmOpcje* frmOpcje();
+    TfrmUwagiUczacego* frmUwagiUczacego();
+    TfrmListaWyboru* frmListaWyboru();
+    TfrmStatystykaKlas* frmStatystykaKlas();
+    TfrmUwagiZachowanie* frmUwagiZachowanie();
     TfrmPodrecznik* frmPodrecznik = nullptr;
 
     // MainMenu1 shows the sheet tab's commands between these.
@@ -203,6 +202,9 @@ private:
     void endProgram();
     // Start-up's reading of the chosen file; false when start-up must end.
     bool openSheetFile(const QString& path);
+
+    TfrmOpcje* m_frmOpcje = nullptr;
+    TfrmStatystykaKlas* m_frmStatystykaKlas = nullptr;
 
     GradeSheet m_sheet;
     QString m_sheetPath;

@@ -99,21 +99,29 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
 
 } // namespace
 
-ConferenceTab::ConferenceTab(const ProgramOptions& options, TfrmUwagiUczacego* teacherRemarks,
-                             TfrmUwagiZachowanie* behaviourRemarks, QWidget* parent)
-    : QWidget(parent), m_options(options) {
-    frmUwagiUczacego = teacherRemarks;
-    frmUwagiZachowanie = behaviourRemarks;
+ConferenceTab::ConferenceTab(const ProgramOptions& options, QWidget* parent) : QWidget(parent), m_options(options) {
     setObjectName(QStringLiteral("TabSheet3"));
     // The summary's lists start as their empty tables, as a refresh leaves them.
     for (const QString& name : ClassificationSummary::ListTableNames()) *m_summary.table(name) = EmptyListTable(name);
-    if (!frmUwagiUczacego || !frmUwagiZachowanie) m_picker = new TfrmListaWyboru(this);
-    if (!frmUwagiUczacego) frmUwagiUczacego = new TfrmUwagiUczacego(m_picker, this);
-    if (!frmUwagiZachowanie) frmUwagiZachowanie = new TfrmUwagiZachowanie(m_picker, this);
     buildForm();
     wireEvents();
     showForm();
     syncGrids();
+}
+
+TfrmListaWyboru* ConferenceTab::frmListaWyboru() {
+    if (!m_picker) m_picker = new TfrmListaWyboru(window());
+    return m_picker;
+}
+
+TfrmUwagiUczacego* ConferenceTab::frmUwagiUczacego() {
+    if (!m_teacherRemarks) m_teacherRemarks = new TfrmUwagiUczacego(frmListaWyboru(), window());
+    return m_teacherRemarks;
+}
+
+TfrmUwagiZachowanie* ConferenceTab::frmUwagiZachowanie() {
+    if (!m_behaviourRemarks) m_behaviourRemarks = new TfrmUwagiZachowanie(frmListaWyboru(), window());
+    return m_behaviourRemarks;
 }
 
 ConferenceTab::~ConferenceTab() {
@@ -630,11 +638,25 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     m_exitPending = false;
     // The refused-candidate check sees the tutor of the previous refresh or typing.
     CheckRefusedCandidate(m_form.CompletingComboBoxWychowawca);
+    for (QPushButton* b : {ButtonKtoPrzerwalNaukePowodD, ButtonKtoPrzerwalNaukePowodU, ButtonKtoPrzerwalNaukePowodP})
+        b->setEnabled(false);
+    // The same sheet, options, form and day over the file as the last clean
+    // refresh left it: that refresh would be repeated to the byte.
+    RefreshInputs inputs{sheet.history(), sheet.revision(), m_path, m_options, ConferenceFileBytes(m_form),
+                         TodayDateText()};
+    if (!keepHeld && m_lastRefresh && *m_lastRefresh == inputs && m_onDisk.wouldWriteSame(inputs.form)) {
+        ButtonUzasadnienieOcenyNiedostatecznejU->setEnabled(false);
+        setListsToTop();
+        syncGrids();
+        highlight->HighlightActiveField();
+        m_acceptedDates = DatesOf(m_form);
+        finishRefresh();
+        return;
+    }
+    m_lastRefresh.reset();
     LoadDictionary(CompletingComboBoxKlasa, m_options.SLO_Klasa, true);
     LoadDictionary(CompletingComboBoxWychowawca, m_options.SLO_Nauczyciel, true);
     LoadDictionary(CComboBoxPrzerwalNaukeUczenPowod, m_options.SLO_PowodPrzerwaniaNauki, true);
-    for (QPushButton* b : {ButtonKtoPrzerwalNaukePowodD, ButtonKtoPrzerwalNaukePowodU, ButtonKtoPrzerwalNaukePowodP})
-        b->setEnabled(false);
 
     m_summary = ComputeClassificationSummary(sheet, m_options);
     ButtonZachowanieUzasadnienieNieodpowiednie->setText(Trim(ButtonZachowanieUzasadnienieWzorowe->text()));
@@ -649,16 +671,18 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     if (!keepHeld) rememberFile(r.load);
     const FormWrite written = writeForm(quietFiles ? AskOverwrite::Never : AskOverwrite::UnlessKept);
     r.save = written.result;
-    for (CellTable* t : {&m_form.StringGridKtoPrzerwalNaukePowod, &m_form.StringGridUzasadnienieOcenyNiedostatecznej,
-                         &m_form.sbUczenZachowanieWzorowe, &m_form.sbUczenZachowanieNieodpowiednie,
-                         &m_form.sbUczenZachowanieNaganne})
-        t->setCurrent(1, 1);
-    for (const QString& name : ClassificationSummary::ListTableNames()) m_summary.table(name)->setCurrent(1, 1);
+    setListsToTop();
 
     ShowHintMarker(Label51, r.notices.defaultDateHint);
-    showForm();
-    showSummary();
-    syncGrids();
+    {
+        // Filled with the tab's repaints held back: it is painted once, filled.
+        const bool shown = isVisible() && updatesEnabled();
+        if (shown) setUpdatesEnabled(false);
+        showForm();
+        showSummary();
+        syncGrids();
+        if (shown) setUpdatesEnabled(true);
+    }
 
     // What leaving a field does, on the values just read.
     highlight->HighlightActiveField();
@@ -679,6 +703,24 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
                                       "formularz.")
                            .arg(r.load.path));
 
+    // Nothing to tell and everything written: the next refresh may find all as it is now.
+    readControls();
+    inputs.form = ConferenceFileBytes(m_form);
+    if (!keepHeld && r.load.ok && !r.load.readUtf8 && r.warnings.isEmpty() && r.save.ok && !written.declined &&
+        m_onDisk.wouldWriteSame(inputs.form))
+        m_lastRefresh = inputs;
+    finishRefresh();
+}
+
+void ConferenceTab::setListsToTop() {
+    for (CellTable* t : {&m_form.StringGridKtoPrzerwalNaukePowod, &m_form.StringGridUzasadnienieOcenyNiedostatecznej,
+                         &m_form.sbUczenZachowanieWzorowe, &m_form.sbUczenZachowanieNieodpowiednie,
+                         &m_form.sbUczenZachowanieNaganne})
+        t->setCurrent(1, 1);
+    for (const QString& name : ClassificationSummary::ListTableNames()) m_summary.table(name)->setCurrent(1, 1);
+}
+
+void ConferenceTab::finishRefresh() {
     UpdateListButtons();
     ConferenceFieldChange();
     QWidget* focus = QApplication::focusWidget();
@@ -1040,7 +1082,7 @@ void ConferenceTab::ButtonKtoPrzerwalNaukePowodUClick() {
 void ConferenceTab::ButtonUzasadnienieOcenyNiedostatecznejClick() {
     CellTable& t = m_form.StringGridUzasadnienieOcenyNiedostatecznej;
     const int row = t.Row();
-    TfrmUwagiUczacego* d = frmUwagiUczacego;
+    TfrmUwagiUczacego* d = frmUwagiUczacego();
     d->ccbNauczyciel->setEditText(QString());
     d->setRemarks({});
     const TeacherRemarks start = TeacherRemarksOf(t, row);
@@ -1082,7 +1124,7 @@ void ConferenceTab::EditBehaviourJustification(CellGrid* grid, int mode) {
     CellTable& t = *grid->table();
     const int row = t.Row();
     if (HasStudentName(t, row)) {
-        TfrmUwagiZachowanie* d = frmUwagiZachowanie;
+        TfrmUwagiZachowanie* d = frmUwagiZachowanie();
         d->setRemarks(BehaviourJustificationOf(t, row));
         d->Mode = mode;
         d->exec();

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -35,10 +36,7 @@ class TfrmUwagiZachowanie;
 class ConferenceTab : public QWidget {
     Q_OBJECT
 public:
-    // The remark dialogs are the main window's, created once and reused; when
-    // none are given the tab makes its own (with one picker for both).
-    explicit ConferenceTab(const ProgramOptions& options, TfrmUwagiUczacego* teacherRemarks = nullptr,
-                           TfrmUwagiZachowanie* behaviourRemarks = nullptr, QWidget* parent = nullptr);
+    explicit ConferenceTab(const ProgramOptions& options, QWidget* parent = nullptr);
     ~ConferenceTab() override;
 
     // Entering the tab: the summary computed from the sheet, the typed fields
@@ -142,8 +140,11 @@ public:
     QPushButton* BitBtnEksportujDoMSExcel = nullptr;
     QPushButton* BitBtnDrukowanieKarteczek = nullptr;
 
-    TfrmUwagiUczacego* frmUwagiUczacego = nullptr;
-    TfrmUwagiZachowanie* frmUwagiZachowanie = nullptr;
+    // The remark dialogs and their one picker, made when first asked for and
+    // reused; they are windows of the tab's window.
+    TfrmUwagiUczacego* frmUwagiUczacego();
+    TfrmUwagiZachowanie* frmUwagiZachowanie();
+    TfrmListaWyboru* frmListaWyboru();
     ActiveFieldHighlight* highlight = nullptr;
 
     // True between "Popraw" and "Zmień" of the who-left list.
@@ -218,6 +219,10 @@ private:
     QString failureKey(const FileResult& result) const;
     void warnOfUnreadFile(const FileResult& load);
     void endLeaverCorrection();
+    // The lists' and the summary tables' current cells at their first row.
+    void setListsToTop();
+    // The buttons, the field checks' colours and the focus after a refresh.
+    void finishRefresh();
     void paintLeaverTable();
     void EditBehaviourJustification(CellGrid* grid, int mode);
     void listTableKeyDown(CellGrid* grid, int key);
@@ -231,6 +236,20 @@ private:
     ClassificationSummary m_summary;
     QString m_path;
     TfrmListaWyboru* m_picker = nullptr;
+    TfrmUwagiUczacego* m_teacherRemarks = nullptr;
+    TfrmUwagiZachowanie* m_behaviourRemarks = nullptr;
+    // What the last refresh was made of; an equal one finds the same form and
+    // summary and leaves the controls as they are.
+    struct RefreshInputs {
+        quint64 sheetHistory = 0;
+        quint64 sheetRevision = 0;
+        QString path;
+        ProgramOptions options;
+        QByteArray form;
+        QString today;
+        bool operator==(const RefreshInputs&) const = default;
+    };
+    std::optional<RefreshInputs> m_lastRefresh;
 
     QList<QWidget*> m_exitControls; // the controls whose leaving runs ConferenceFieldExit
     QList<CellGrid*> m_grids;

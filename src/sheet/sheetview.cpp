@@ -338,11 +338,11 @@ CellGrid::CellGrid(CellTable* table, QWidget* parent) : QTableView(parent), m_mo
     // but the grid and both header views would lay themselves out again and
     // repaint everything: only the changed sections are repainted instead.
     const char* textChanged = SIGNAL(headerDataChanged(Qt::Orientation, int, int));
-    disconnect(m_model, textChanged, header, SLOT(headerDataChanged(Qt::Orientation, int, int)));
+    m_headerHooked = disconnect(m_model, textChanged, header, SLOT(headerDataChanged(Qt::Orientation, int, int)));
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(this), static_cast<QAbstractItemView*>(header),
                                     static_cast<QAbstractItemView*>(verticalHeader())})
-        if (view->metaObject()->indexOfSlot("_q_headerDataChanged()") >= 0)
-            disconnect(m_model, textChanged, view, SLOT(_q_headerDataChanged()));
+        m_headerHooked = view->metaObject()->indexOfSlot("_q_headerDataChanged()") >= 0 &&
+                         disconnect(m_model, textChanged, view, SLOT(_q_headerDataChanged())) && m_headerHooked;
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, &CellGrid::headerTextChanged);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -359,6 +359,18 @@ CellGrid::CellGrid(CellTable* table, QWidget* parent) : QTableView(parent), m_mo
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
     setItemDelegate(new CellTableDelegate(table, nullptr, this));
+}
+
+bool CellGrid::privateHooksFound() {
+    CellTable table;
+    const CellGrid grid(&table);
+    bool contained = true;
+    for (QScrollBar* bar : {grid.horizontalScrollBar(), grid.verticalScrollBar()}) {
+        const QWidget* c = bar->parentWidget();
+        contained = contained && c && c != &grid && c->parentWidget() == &grid;
+    }
+    return grid.m_headerHooked && contained &&
+           QAbstractScrollArea::staticMetaObject.indexOfSlot("_q_showOrHideScrollBars()") >= 0;
 }
 
 void CellGrid::setCellLook(CellLookFn look, int rowLookColumn) {

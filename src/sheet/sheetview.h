@@ -110,6 +110,12 @@ public:
     QColor focusColour() const { return m_focusColour; }
     // Whether the text of a cell is wider than its column shows.
     bool isCellTextCut(const QModelIndex& index) const;
+    // The grid repaints only what changed through parts of Qt it reaches by
+    // name or by place: the views' slot that answers a header text, the
+    // scroll area's queued showing of its scroll bars and the containers
+    // that hold them. False when this Qt lacks one (the grid then repaints
+    // more, as a plain view does).
+    static bool privateHooksFound();
 
 signals:
     // The current cell changed (by mouse or keyboard).
@@ -129,6 +135,7 @@ protected:
     void keyboardSearch(const QString&) override {}
 
 private:
+    bool m_headerHooked = false; // the views' own answer to a header text was cut off
     // The header's height is fixed and its sections sized by the table: a
     // changed header text needs only a repaint of its sections.
     void headerTextChanged(Qt::Orientation orientation, int first, int last);
