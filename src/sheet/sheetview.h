@@ -130,6 +130,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
     bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyboardSearch(const QString&) override {}
@@ -149,6 +152,12 @@ private:
     // Runs a layout of the scroll bars without the repaint that raising their
     // containers asks for; a container that moved, resized, showed or hid is
     // repainted.
+    // The view repaints all of itself when its window is activated or it
+    // gains or loses the focus. With the same colours active and inactive
+    // only the frame, the current cell and the selection change.
+    bool looksTheSameInactive() const;
+    template <typename F>
+    void repaintMarkedOnly(F&& change);
     template <typename F>
     void layOutScrollBars(F&& layout);
 
