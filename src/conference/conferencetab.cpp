@@ -15,6 +15,7 @@
 #include "sheet/sheetview.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -642,8 +643,7 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
         b->setEnabled(false);
     // The same sheet, options, form and day over the file as the last clean
     // refresh left it: that refresh would be repeated to the byte.
-    RefreshInputs inputs{sheet.history(), sheet.revision(), m_path, m_options, ConferenceFileBytes(m_form),
-                         TodayDateText()};
+    RefreshInputs inputs{sheetDigest(sheet), m_path, m_options, ConferenceFileBytes(m_form), m_form, TodayDateText()};
     if (!keepHeld && m_lastRefresh && *m_lastRefresh == inputs && m_onDisk.wouldWriteSame(inputs.form)) {
         ButtonUzasadnienieOcenyNiedostatecznejU->setEnabled(false);
         setListsToTop();
@@ -706,10 +706,30 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     // Nothing to tell and everything written: the next refresh may find all as it is now.
     readControls();
     inputs.form = ConferenceFileBytes(m_form);
+    inputs.typed = m_form;
     if (!keepHeld && r.load.ok && !r.load.readUtf8 && r.warnings.isEmpty() && r.save.ok && !written.declined &&
         m_onDisk.wouldWriteSame(inputs.form))
         m_lastRefresh = inputs;
     finishRefresh();
+}
+
+QByteArray ConferenceTab::sheetDigest(const GradeSheet& sheet) {
+    if (!m_digest.isEmpty() && sheet.history() == m_digestHistory && sheet.revision() == m_digestRevision) return m_digest;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const int counts[] = {sheet.ColCount(), sheet.RowCount(), sheet.fixedRows(), sheet.fixedCols()};
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(counts), sizeof counts));
+    for (int r = 0; r < sheet.RowCount(); ++r) {
+        for (int c = 0; c < sheet.ColCount(); ++c) {
+            const QStringView text = sheet.cellView(c, r);
+            const qsizetype size = text.size();
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.data()), size * qsizetype(sizeof(QChar))));
+        }
+    }
+    m_digestHistory = sheet.history();
+    m_digestRevision = sheet.revision();
+    m_digest = hash.result();
+    return m_digest;
 }
 
 void ConferenceTab::setListsToTop() {

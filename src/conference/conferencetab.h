@@ -241,15 +241,21 @@ private:
     // What the last refresh was made of; an equal one finds the same form and
     // summary and leaves the controls as they are.
     struct RefreshInputs {
-        quint64 sheetHistory = 0;
-        quint64 sheetRevision = 0;
+        QByteArray sheet; // sheetDigest
         QString path;
         ProgramOptions options;
-        QByteArray form;
+        QByteArray form;           // as written
+        ConferenceForm typed;      // with the entry fields, which are not written
         QString today;
         bool operator==(const RefreshInputs&) const = default;
     };
     std::optional<RefreshInputs> m_lastRefresh;
+    // A digest of the sheet's cells, computed again only when the sheet changed
+    // (a save writes cells again with the texts they hold).
+    QByteArray sheetDigest(const GradeSheet& sheet);
+    quint64 m_digestHistory = 0;
+    quint64 m_digestRevision = 0;
+    QByteArray m_digest;
 
     QList<QWidget*> m_exitControls; // the controls whose leaving runs ConferenceFieldExit
     QList<CellGrid*> m_grids;
