@@ -153,6 +153,7 @@ private slots:
     void conferenceTabShowsWhatChangedMeanwhile_data();
     void conferenceTabShowsWhatChangedMeanwhile();
     void dialogsMadeWhenFirstOpened();
+    void unreadableOptionsToldOnceAtStartUp();
     void windowLooksTheSameInactive();
     void conferenceTabHintFollowsTheRule_data();
     void conferenceTabHintFollowsTheRule();
@@ -500,6 +501,39 @@ void TestMainWindow::dialogsMadeWhenFirstOpened() {
     QCOMPARE(w->frmStatystykaKlas(), w->frmStatystykaKlas());
     TfrmOpcje* options = w->frmOpcje();
     QCOMPARE(w->findChild<TfrmOpcje*>(), options);
+}
+
+// mrw.ini that cannot be read is told of once as the window starts; the
+// options dialog tells it as it opens and as it closes, its first opening
+// no more often than the next.
+void TestMainWindow::unreadableOptionsToldOnceAtStartUp() {
+    const QString ini = OptionsFilePath();
+    QVERIFY(QFile::remove(ini));
+    QVERIFY(QDir().mkpath(ini)); // a folder where the file should be
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    const QString told = QStringLiteral("Nie można odczytać pliku opcji:\n") + ini + QStringLiteral("\n\n");
+    auto toldTimes = [&] {
+        int n = 0;
+        for (const ShownMessage& m : m_fake->messages) n += m.text.startsWith(told) ? 1 : 0;
+        return n;
+    };
+    QCOMPARE(toldTimes(), 1);
+    QCOMPARE(m_fake->messages.first().icon, QMessageBox::Critical);
+    for (int opening = 1; opening <= 2; ++opening) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = w->findChild<TfrmOpcje*>();
+            if (!dlg || !dlg->isVisible()) return;
+            shown = true;
+            QTest::mouseClick(dlg->btnCancel, Qt::LeftButton);
+        });
+        w->mm1_ZestawienieOcenOpcje->trigger();
+        QVERIFY(shown);
+        QCOMPARE(toldTimes(), 1 + 2 * opening);
+    }
 }
 
 // Active or not, the window's colours are the active ones.
