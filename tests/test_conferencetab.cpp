@@ -960,7 +960,7 @@ void TestConferenceTab::refreshEndsALeaverCorrection() {
 void TestConferenceTab::teacherRemarksThroughTheDialog() {
     refresh(formFixtureSheet());
     ConferenceTab* t = tab();
-    TfrmUwagiUczacego* d = t->frmUwagiUczacego;
+    TfrmUwagiUczacego* d = t->frmUwagiUczacego();
     CellGrid* grid = t->StringGridUzasadnienieOcenyNiedostatecznej;
     clickRow(grid, 2);
     QString startTeacher;
@@ -1062,7 +1062,7 @@ void TestConferenceTab::behaviourJustificationThroughTheDialog() {
                                                      {"Bąk Ewa", "Naganne", {"2"}}});
     refresh(sheet);
     ConferenceTab* t = tab();
-    TfrmUwagiZachowanie* d = t->frmUwagiZachowanie;
+    TfrmUwagiZachowanie* d = t->frmUwagiZachowanie();
     auto* grid = control<CellGrid>(table);
     auto* b = control<QPushButton>(button);
     QCOMPARE(b->text(), QString("Uzasadnienie"));

@@ -19,6 +19,9 @@
 #include "userfolders.h"
 #include "options/completingcombobox.h"
 #include "options/optionsdialog.h"
+#include "options/pickerdialog.h"
+#include "options/remarkdialogs.h"
+#include "conference/statisticsdialog.h"
 #include "options/programoptions.h"
 #include "reports/commandline.h"
 #include "reports/reportcommands.h"
@@ -44,6 +47,7 @@
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -148,6 +152,11 @@ private slots:
     void menusInOrder();
     void tabChangesWriteAndRevealConferenceTab();
     void emptySheetDoesNotRevealConferenceTab();
+    void conferenceTabShowsWhatChangedMeanwhile_data();
+    void conferenceTabShowsWhatChangedMeanwhile();
+    void dialogsMadeWhenFirstOpened();
+    void unreadableOptionsToldOnceAtStartUp();
+    void windowLooksTheSameInactive();
     void conferenceTabHintFollowsTheRule_data();
     void conferenceTabHintFollowsTheRule();
     void tabsShowTheSheetAsItIsNow();
@@ -414,6 +423,134 @@ void TestMainWindow::emptySheetDoesNotRevealConferenceTab() {
     w->PageControl1->setCurrentIndex(1);
     QVERIFY(!w->PageControl1->isTabVisible(2));
     QVERIFY(readFile(path).contains("3,1#\r\n"));
+}
+
+// Back on the third tab, what changed since it was last shown is there: the
+// sheet, the form's file, the file gone; with nothing changed all stays.
+void TestMainWindow::conferenceTabShowsWhatChangedMeanwhile_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("nothing") << "nothing";
+    QTest::newRow("a grade on the sheet") << "grade";
+    QTest::newRow("the options' dictionary") << "options";
+    QTest::newRow("the form's file written by another window") << "file";
+    QTest::newRow("the form's file removed") << "removed";
+}
+
+void TestMainWindow::conferenceTabShowsWhatChangedMeanwhile() {
+    QFETCH(QString, change);
+    TForm1* w = startOnConferenceTab(fixture("conference_full.mrw"));
+    QVERIFY(w);
+    ConferenceTab* t = w->TabSheet3;
+    const QString failingBefore = t->EditOS_z1i2ocen_ndst->text();
+    const QByteArray stored = readFile(mrw());
+    QCOMPARE(t->CompletingComboBoxKlasa->currentText(), QStringLiteral("3b"));
+    clickTab(w, 0);
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+    QCOMPARE(readFile(mrw()), stored);
+    if (change == QLatin1String("grade")) {
+        w->sheet().setCell(3, 1, QStringLiteral("1")); // Kowalski's Polish: a failing grade
+        w->TabSheet1->syncGrid();
+    } else if (change == QLatin1String("options")) {
+        Options().SLO_Klasa = QStringList{QStringLiteral("1a"), QStringLiteral("2a")};
+    } else if (change == QLatin1String("file")) {
+        QByteArray other = stored;
+        other.replace("\r\nKlasa=3b\r\n", "\r\nKlasa=4c\r\n");
+        QVERIFY(other != stored);
+        writeFile(mrw(), other);
+    } else if (change == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(mrw()));
+    }
+    clickTab(w, 1);
+    clickTab(w, 2);
+    QCOMPARE(w->PageControl1->currentIndex(), 2);
+    // Without its file the form starts empty, and is written again.
+    const QString klasa = change == QLatin1String("file")      ? QStringLiteral("4c")
+                          : change == QLatin1String("removed") ? QString()
+                                                               : QStringLiteral("3b");
+    QCOMPARE(t->CompletingComboBoxKlasa->currentText(), klasa);
+    if (change == QLatin1String("grade")) {
+        QCOMPARE(t->EditOS_z1i2ocen_ndst->text(), QStringLiteral("1"));
+        QVERIFY(t->EditOS_z1i2ocen_ndst->text() != failingBefore);
+    } else {
+        QCOMPARE(t->EditOS_z1i2ocen_ndst->text(), failingBefore);
+    }
+    QStringList classes;
+    for (int i = 0; i < t->CompletingComboBoxKlasa->count(); ++i) classes << t->CompletingComboBoxKlasa->itemText(i);
+    if (change == QLatin1String("options")) QCOMPARE(classes, (QStringList{QStringLiteral("1a"), QStringLiteral("2a")}));
+    if (change == QLatin1String("nothing")) QCOMPARE(readFile(mrw()), stored);
+    if (change == QLatin1String("removed")) QVERIFY(readFile(mrw()).contains("\r\nKlasa=\r\n"));
+    if (change == QLatin1String("file")) QVERIFY(readFile(mrw()).contains("\r\nKlasa=4c\r\n"));
+    QVERIFY(m_fake->messages.isEmpty());
+}
+
+// The dialogs of the window are made when first opened, and then kept.
+void TestMainWindow::dialogsMadeWhenFirstOpened() {
+    TForm1* w = startOnConferenceTab(fixture("conference_full.mrw"));
+    QVERIFY(w);
+    QVERIFY(!w->findChild<TfrmOpcje*>());
+    QVERIFY(!w->findChild<TfrmUwagiUczacego*>());
+    QVERIFY(!w->findChild<TfrmUwagiZachowanie*>());
+    QVERIFY(!w->findChild<TfrmListaWyboru*>());
+    QVERIFY(!w->findChild<TfrmStatystykaKlas*>());
+    TfrmUwagiUczacego* teacher = w->frmUwagiUczacego();
+    QVERIFY(teacher);
+    QCOMPARE(teacher->parentWidget(), w);
+    QCOMPARE(w->frmUwagiUczacego(), teacher);
+    QCOMPARE(w->findChildren<TfrmListaWyboru*>().size(), 1);
+    QVERIFY(w->frmUwagiZachowanie());
+    QCOMPARE(w->findChildren<TfrmListaWyboru*>().size(), 1); // one picker for both
+    QCOMPARE(w->frmListaWyboru()->parentWidget(), w);
+    QCOMPARE(w->frmStatystykaKlas(), w->frmStatystykaKlas());
+    TfrmOpcje* options = w->frmOpcje();
+    QCOMPARE(w->findChild<TfrmOpcje*>(), options);
+}
+
+// mrw.ini that cannot be read is told of once as the window starts; the
+// options dialog tells it as it opens and as it closes, its first opening
+// no more often than the next.
+void TestMainWindow::unreadableOptionsToldOnceAtStartUp() {
+    const QString ini = OptionsFilePath();
+    QVERIFY(QFile::remove(ini));
+    QVERIFY(QDir().mkpath(ini)); // a folder where the file should be
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    const QString told = QStringLiteral("Nie można odczytać pliku opcji:\n") + ini + QStringLiteral("\n\n");
+    auto toldTimes = [&] {
+        int n = 0;
+        for (const ShownMessage& m : m_fake->messages) n += m.text.startsWith(told) ? 1 : 0;
+        return n;
+    };
+    QCOMPARE(toldTimes(), 1);
+    QCOMPARE(m_fake->messages.first().icon, QMessageBox::Critical);
+    for (int opening = 1; opening <= 2; ++opening) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = w->findChild<TfrmOpcje*>();
+            if (!dlg || !dlg->isVisible()) return;
+            shown = true;
+            QTest::mouseClick(dlg->btnCancel, Qt::LeftButton);
+        });
+        w->mm1_ZestawienieOcenOpcje->trigger();
+        QVERIFY(shown);
+        QCOMPARE(toldTimes(), 1 + 2 * opening);
+    }
+}
+
+// Active or not, the window's colours are the active ones.
+void TestMainWindow::windowLooksTheSameInactive() {
+    const QPalette standard = QApplication::style()->standardPalette();
+    TForm1* w = start(m_dir->filePath(QStringLiteral("3b.txt")));
+    QVERIFY(w);
+    const QPalette p = w->palette();
+    QVERIFY(p.isEqual(QPalette::Active, QPalette::Inactive));
+    for (QWidget* widget : std::initializer_list<QWidget*>{w, w->TabSheet1->StringGrid1})
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Text, QPalette::Highlight,
+                                               QPalette::HighlightedText, QPalette::Button}) {
+            QCOMPARE(widget->palette().color(QPalette::Inactive, role), widget->palette().color(QPalette::Active, role));
+            QCOMPARE(widget->palette().color(QPalette::Active, role), standard.color(QPalette::Active, role));
+        }
 }
 
 // The counts tab says why the third tab is missing, exactly while it is.
@@ -1742,7 +1879,7 @@ void TestMainWindow::oneFontInEveryWindow() {
     QCOMPARE(content.pointSize(), 13);
     QMessageBox box(QMessageBox::Question, QStringLiteral("Pytanie"), QStringLiteral("Czy chcesz wyjść z programu?"),
                     QMessageBox::Yes | QMessageBox::No, w);
-    auto* combo = w->frmOpcje->findChild<QComboBox*>();
+    auto* combo = w->frmOpcje()->findChild<QComboBox*>();
     QVERIFY(combo);
     const std::pair<const char*, QWidget*> windows[] = {
         {"menu bar", w->MainMenu1},
@@ -1750,7 +1887,7 @@ void TestMainWindow::oneFontInEveryWindow() {
         {"submenu", w->TabSheet1->mm1_ZestawienieOcenUczen},
         {"help menu", w->mm3_Pomoc},
         {"message box", &box},
-        {"options dialog", w->frmOpcje},
+        {"options dialog", w->frmOpcje()},
         {"drop-down list", combo->view()},
     };
     for (const auto& [name, widget] : windows) {

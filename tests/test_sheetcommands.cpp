@@ -37,6 +37,8 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QDialog>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -182,6 +184,9 @@ private slots:
     void init();
     void cleanup();
 
+    void gridFindsTheQtPartsItReliesOn();
+    void gridRepaintsLittleOnActivation_data();
+    void gridRepaintsLittleOnActivation();
     void keysThroughTheGrid();
     void editingKeysInTheGrid_data();
     void editingKeysInTheGrid();
@@ -279,6 +284,79 @@ void TestSheetCommands::selectCell(int col, int row) {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
     QCOMPARE(m_window->sheet().Col(), col);
     QCOMPARE(m_window->sheet().Row(), row);
+}
+
+// The grid's partial repaints reach into Qt by name and by place: with a Qt
+// that renamed or moved them it would quietly repaint everything again.
+void TestSheetCommands::gridFindsTheQtPartsItReliesOn() { QVERIFY(CellGrid::privateHooksFound()); }
+
+// Another window activated over the grid's window and closed again: the
+// grid looks the same active or not, so it repaints only its frame and
+// current cell, never all of its cells, its header or its scroll bars; and
+// what it shows is right.
+void TestSheetCommands::gridRepaintsLittleOnActivation_data() {
+    QTest::addColumn<bool>("focused"); // the grid holds the focus of its window
+    QTest::newRow("grid focused") << true;
+    QTest::newRow("focus elsewhere") << false;
+}
+
+void TestSheetCommands::gridRepaintsLittleOnActivation() {
+    QFETCH(bool, focused);
+    CellTable t = smallTable();
+    t.setCurrent(2, 3);
+    QWidget window;
+    auto* l = new QVBoxLayout(&window);
+    auto* g = new CellGrid(&t);
+    auto* other = new QLineEdit;
+    l->addWidget(g);
+    l->addWidget(other);
+    g->setCellLook(&SheetTab::StringGrid1DrawCell, SheetLayout::NameCol);
+    window.resize(420, 300);
+    g->sync();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    (focused ? static_cast<QWidget*>(g) : other)->setFocus();
+    QTRY_VERIFY(focused ? g->hasFocus() : other->hasFocus());
+    QCOMPARE(gridMismatch(g), QString());
+
+    struct PaintLog : QObject {
+        QList<std::pair<QWidget*, QRegion>> paints;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) paints.append({static_cast<QWidget*>(o), static_cast<QPaintEvent*>(e)->region()});
+            return false;
+        }
+    } log;
+    QWidget* parts[] = {g->viewport(), g->horizontalHeader()->viewport(), g->horizontalScrollBar(), g->verticalScrollBar()};
+    for (QWidget* w : parts) w->installEventFilter(&log);
+
+    QDialog dialog(&window);
+    auto* field = new QLineEdit(&dialog);
+    dialog.resize(200, 100);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(!g->hasFocus());
+    dialog.close();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(focused ? g->hasFocus() : other->hasFocus());
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+
+    QVERIFY(g->verticalScrollBar()->isVisible());
+    for (const auto& [w, region] : log.paints) {
+        const bool cells = w == g->viewport();
+        QVERIFY2(cells, qPrintable(QStringLiteral("%1 repainted").arg(QLatin1String(w->metaObject()->className()))));
+        QVERIFY2(region.boundingRect().height() <= 2 * t.defaultRowHeight(),
+                 qPrintable(QStringLiteral("cells repainted: %1 x %2")
+                                .arg(region.boundingRect().width())
+                                .arg(region.boundingRect().height())));
+    }
+    if (!focused) QVERIFY(log.paints.isEmpty());
+    for (QWidget* w : parts) w->removeEventFilter(&log);
+    QCOMPARE(gridMismatch(g), QString());
 }
 
 void TestSheetCommands::keysThroughTheGrid() {

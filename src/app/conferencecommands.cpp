@@ -121,6 +121,7 @@ void TForm1::mm3_zwkZestawienieSzkolyClick() {
 }
 
 void TForm1::ButtonSredniaKlasySzczegolowaClick() {
-    frmStatystykaKlas->setStatistics(TabSheet3->summary().ClassStatisticsTable);
-    frmStatystykaKlas->exec();
+    TfrmStatystykaKlas* d = frmStatystykaKlas();
+    d->setStatistics(TabSheet3->summary().ClassStatisticsTable);
+    d->exec();
 }

@@ -16,6 +16,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProxyStyle>
+#include <QTimer>
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
@@ -172,9 +173,6 @@ int main(int argc, char* argv[]) {
     SetUpApplication();
     QApplication::setStyle(new ToolTipStyle);
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRAWEN_APP_ID));
-    QIcon icon;
-    for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) icon.addFile(png.filePath());
-    QApplication::setWindowIcon(icon);
 
     QTranslator qtPolish;
     if (qtPolish.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -188,5 +186,12 @@ int main(int argc, char* argv[]) {
     // SIGTERM, SIGHUP, SIGINT and the end of the desktop session save before the end.
     new SessionEndWatch(&form);
     form.show();
+    // The window system takes every size of the icon when it is set: the
+    // window is shown first, and its icon comes the moment after.
+    QTimer::singleShot(0, &form, [] {
+        QIcon icon;
+        for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) icon.addFile(png.filePath());
+        QApplication::setWindowIcon(icon);
+    });
     return app.exec();
 }

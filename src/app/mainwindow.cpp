@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -29,21 +30,23 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_doc(Options()) {
     // Dialogs, message boxes and menus are windows of their own: the font is
     // the application's, not only this window's.
     QApplication::setFont(ProgramFont());
-
-    // The dialogs exist before the window is first shown; creating the options
-    // dialog reads mrw.ini. The sheet tab creates its own dialogs after it.
-    frmOpcje = new TfrmOpcje(this);
-    frmListaWyboru = new TfrmListaWyboru(this);
-    frmUwagiUczacego = new TfrmUwagiUczacego(frmListaWyboru, this);
-    frmStatystykaKlas = new TfrmStatystykaKlas(this);
-    frmUwagiZachowanie = new TfrmUwagiZachowanie(frmListaWyboru, this);
+    // A window looks the same active or not: its activation (a dialog opened
+    // or closed over it) then repaints nothing.
+    QPalette palette = QApplication::palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        palette.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
+    }
+    QApplication::setPalette(palette);
+    // mrw.ini read before anything that shows the options is made.
+    if (const FileResult r = LoadOptions(); !r.ok) ShowMessageBox(MessageError, QString(), TfrmOpcje::ReadFailureText(r));
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     m_doc.setUser(this);
     TabSheet1 = new SheetTab(m_doc);
     TabSheet2 = new CountsTab;
-    TabSheet3 = new ConferenceTab(Options(), frmUwagiUczacego, frmUwagiZachowanie);
+    TabSheet3 = new ConferenceTab(Options());
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     TabSheet3->setSheetDocument(&m_doc);
     PageControl1->addTab(TabSheet1, QStringLiteral("Zestawienie ocen"));
@@ -79,6 +82,22 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_doc(Options()) {
             TabSheet3->ConferenceFieldExit();
     });
     buildTabKeys();
+}
+
+
+TfrmOpcje* TForm1::frmOpcje() {
+    // mrw.ini was read with the window; the dialog reads it on every showing.
+    if (!m_frmOpcje) m_frmOpcje = new TfrmOpcje(this, false);
+    return m_frmOpcje;
+}
+
+TfrmUwagiUczacego* TForm1::frmUwagiUczacego() { return TabSheet3->frmUwagiUczacego(); }
+TfrmListaWyboru* TForm1::frmListaWyboru() { return TabSheet3->frmListaWyboru(); }
+TfrmUwagiZachowanie* TForm1::frmUwagiZachowanie() { return TabSheet3->frmUwagiZachowanie(); }
+
+TfrmStatystykaKlas* TForm1::frmStatystykaKlas() {
+    if (!m_frmStatystykaKlas) m_frmStatystykaKlas = new TfrmStatystykaKlas(this);
+    return m_frmStatystykaKlas;
 }
 
 TForm1::~TForm1() {
@@ -191,7 +210,7 @@ void TForm1::PageControl1Change() {
     } else if (page == TabSheet3) {
         menuStack->setCurrentWidget(MainMenu3);
         TabSheet3->RefreshConferenceForm(m_doc.sheet(), m_conferencePath);
-        frmStatystykaKlas->setStatistics(TabSheet3->summary().ClassStatisticsTable);
+        if (m_frmStatystykaKlas) m_frmStatystykaKlas->setStatistics(TabSheet3->summary().ClassStatisticsTable);
     }
 }
 
@@ -233,8 +252,9 @@ void TForm1::openRecentSheet(const QString& path) {
 }
 
 void TForm1::mm1_ZestawienieOcenOpcjeClick() {
-    frmOpcje->exec();
-    if (!frmOpcje->Accepted) return;
+    TfrmOpcje* d = frmOpcje();
+    d->exec();
+    if (!d->Accepted) return;
     if (PageControl1->currentWidget() == TabSheet1) {
         SaveSheet();
         TabSheet1->RefreshSheetState();

@@ -71,13 +71,12 @@ public:
     static constexpr int kMinWidth = 623;
     static constexpr int kMinHeight = 322;
 
-    // Created once with the window and reused.
-    TfrmOpcje* frmOpcje = nullptr;
-    TfrmUwagiUczacego* frmUwagiUczacego = nullptr;
-    TfrmListaWyboru* frmListaWyboru = nullptr;
-    TfrmStatystykaKlas* frmStatystykaKlas = nullptr;
-    TfrmUwagiZachowanie* frmUwagiZachowanie = nullptr;
-    // Made when first asked for.
+    // The dialogs, each made when first asked for and reused.
+    TfrmOpcje* frmOpcje();
+    TfrmUwagiUczacego* frmUwagiUczacego();
+    TfrmListaWyboru* frmListaWyboru();
+    TfrmStatystykaKlas* frmStatystykaKlas();
+    TfrmUwagiZachowanie* frmUwagiZachowanie();
     TfrmPodrecznik* frmPodrecznik = nullptr;
 
     // MainMenu1 shows the sheet tab's commands between these.
@@ -205,6 +204,8 @@ private:
     bool openSheetFile(const QString& path);
 
     SheetDocument m_doc;
+    TfrmOpcje* m_frmOpcje = nullptr;
+    TfrmStatystykaKlas* m_frmStatystykaKlas = nullptr;
     QString m_conferencePath;
     QString m_startupSheet;
     QWidget* m_shownPage = nullptr; // the page of the last tab change

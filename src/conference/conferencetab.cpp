@@ -16,6 +16,7 @@
 #include "sheet/sheetview.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -100,21 +101,29 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
 
 } // namespace
 
-ConferenceTab::ConferenceTab(const ProgramOptions& options, TfrmUwagiUczacego* teacherRemarks,
-                             TfrmUwagiZachowanie* behaviourRemarks, QWidget* parent)
-    : QWidget(parent), m_options(options) {
-    frmUwagiUczacego = teacherRemarks;
-    frmUwagiZachowanie = behaviourRemarks;
+ConferenceTab::ConferenceTab(const ProgramOptions& options, QWidget* parent) : QWidget(parent), m_options(options) {
     setObjectName(QStringLiteral("TabSheet3"));
     // The summary's lists start as their empty tables, as a refresh leaves them.
     for (const QString& name : ClassificationSummary::ListTableNames()) *m_summary.table(name) = EmptyListTable(name);
-    if (!frmUwagiUczacego || !frmUwagiZachowanie) m_picker = new TfrmListaWyboru(this);
-    if (!frmUwagiUczacego) frmUwagiUczacego = new TfrmUwagiUczacego(m_picker, this);
-    if (!frmUwagiZachowanie) frmUwagiZachowanie = new TfrmUwagiZachowanie(m_picker, this);
     buildForm();
     wireEvents();
     showForm();
     syncGrids();
+}
+
+TfrmListaWyboru* ConferenceTab::frmListaWyboru() {
+    if (!m_picker) m_picker = new TfrmListaWyboru(window());
+    return m_picker;
+}
+
+TfrmUwagiUczacego* ConferenceTab::frmUwagiUczacego() {
+    if (!m_teacherRemarks) m_teacherRemarks = new TfrmUwagiUczacego(frmListaWyboru(), window());
+    return m_teacherRemarks;
+}
+
+TfrmUwagiZachowanie* ConferenceTab::frmUwagiZachowanie() {
+    if (!m_behaviourRemarks) m_behaviourRemarks = new TfrmUwagiZachowanie(frmListaWyboru(), window());
+    return m_behaviourRemarks;
 }
 
 ConferenceTab::~ConferenceTab() {
@@ -658,11 +667,24 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     m_exitPending = false;
     // The refused-candidate check sees the tutor of the previous refresh or typing.
     CheckRefusedCandidate(m_form.CompletingComboBoxWychowawca);
+    for (QPushButton* b : {ButtonKtoPrzerwalNaukePowodD, ButtonKtoPrzerwalNaukePowodU, ButtonKtoPrzerwalNaukePowodP})
+        b->setEnabled(false);
+    // The same sheet, options, form and day over the file as the last clean
+    // refresh left it: that refresh would be repeated to the byte.
+    RefreshInputs inputs{sheetDigest(sheet), m_file.path(), m_options, ConferenceFileBytes(m_form), m_form, TodayDateText()};
+    if (!keepHeld && m_lastRefresh && *m_lastRefresh == inputs && m_file.holds(inputs.form)) {
+        ButtonUzasadnienieOcenyNiedostatecznejU->setEnabled(false);
+        setListsToTop();
+        syncGrids();
+        highlight->HighlightActiveField();
+        m_acceptedDates = DatesOf(m_form);
+        finishRefresh();
+        return;
+    }
+    m_lastRefresh.reset();
     LoadDictionary(CompletingComboBoxKlasa, m_options.SLO_Klasa, true);
     LoadDictionary(CompletingComboBoxWychowawca, m_options.SLO_Nauczyciel, true);
     LoadDictionary(CComboBoxPrzerwalNaukeUczenPowod, m_options.SLO_PowodPrzerwaniaNauki, true);
-    for (QPushButton* b : {ButtonKtoPrzerwalNaukePowodD, ButtonKtoPrzerwalNaukePowodU, ButtonKtoPrzerwalNaukePowodP})
-        b->setEnabled(false);
 
     m_summary = ComputeClassificationSummary(sheet, m_options);
     ButtonZachowanieUzasadnienieNieodpowiednie->setText(Trim(ButtonZachowanieUzasadnienieWzorowe->text()));
@@ -678,16 +700,18 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     if (!keepHeld) m_file.remember(r.load);
     const FormWrite written = writeForm(quietFiles ? AskOverwrite::Never : AskOverwrite::UnlessKept);
     r.save = written.result;
-    for (CellTable* t : {&m_form.StringGridKtoPrzerwalNaukePowod, &m_form.StringGridUzasadnienieOcenyNiedostatecznej,
-                         &m_form.sbUczenZachowanieWzorowe, &m_form.sbUczenZachowanieNieodpowiednie,
-                         &m_form.sbUczenZachowanieNaganne})
-        t->setCurrent(1, 1);
-    for (const QString& name : ClassificationSummary::ListTableNames()) m_summary.table(name)->setCurrent(1, 1);
+    setListsToTop();
 
     ShowHintMarker(Label51, r.notices.defaultDateHint);
-    showForm();
-    showSummary();
-    syncGrids();
+    {
+        // Filled with the tab's repaints held back: it is painted once, filled.
+        const bool shown = isVisible() && updatesEnabled();
+        if (shown) setUpdatesEnabled(false);
+        showForm();
+        showSummary();
+        syncGrids();
+        if (shown) setUpdatesEnabled(true);
+    }
 
     // What leaving a field does, on the values just read.
     highlight->HighlightActiveField();
@@ -708,6 +732,44 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
                                       "formularz.")
                            .arg(r.load.path));
 
+    // Nothing to tell and everything written: the next refresh may find all as it is now.
+    readControls();
+    inputs.form = ConferenceFileBytes(m_form);
+    inputs.typed = m_form;
+    if (!keepHeld && r.load.ok && !r.load.readUtf8 && r.warnings.isEmpty() && r.save.ok && !written.declined &&
+        m_file.holds(inputs.form))
+        m_lastRefresh = inputs;
+    finishRefresh();
+}
+
+QByteArray ConferenceTab::sheetDigest(const GradeSheet& sheet) {
+    if (!m_digest.isEmpty() && sheet.history() == m_digestHistory && sheet.revision() == m_digestRevision) return m_digest;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const int counts[] = {sheet.ColCount(), sheet.RowCount(), sheet.fixedRows(), sheet.fixedCols()};
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(counts), sizeof counts));
+    for (int r = 0; r < sheet.RowCount(); ++r) {
+        for (int c = 0; c < sheet.ColCount(); ++c) {
+            const QStringView text = sheet.cellView(c, r);
+            const qsizetype size = text.size();
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.data()), size * qsizetype(sizeof(QChar))));
+        }
+    }
+    m_digestHistory = sheet.history();
+    m_digestRevision = sheet.revision();
+    m_digest = hash.result();
+    return m_digest;
+}
+
+void ConferenceTab::setListsToTop() {
+    for (CellTable* t : {&m_form.StringGridKtoPrzerwalNaukePowod, &m_form.StringGridUzasadnienieOcenyNiedostatecznej,
+                         &m_form.sbUczenZachowanieWzorowe, &m_form.sbUczenZachowanieNieodpowiednie,
+                         &m_form.sbUczenZachowanieNaganne})
+        t->setCurrent(1, 1);
+    for (const QString& name : ClassificationSummary::ListTableNames()) m_summary.table(name)->setCurrent(1, 1);
+}
+
+void ConferenceTab::finishRefresh() {
     UpdateListButtons();
     ConferenceFieldChange();
     QWidget* focus = QApplication::focusWidget();
@@ -1029,7 +1091,7 @@ void ConferenceTab::ButtonKtoPrzerwalNaukePowodUClick() {
 void ConferenceTab::ButtonUzasadnienieOcenyNiedostatecznejClick() {
     CellTable& t = m_form.StringGridUzasadnienieOcenyNiedostatecznej;
     const int row = t.Row();
-    TfrmUwagiUczacego* d = frmUwagiUczacego;
+    TfrmUwagiUczacego* d = frmUwagiUczacego();
     d->ccbNauczyciel->setEditText(QString());
     d->setRemarks({});
     const TeacherRemarks start = TeacherRemarksOf(t, row);
@@ -1071,7 +1133,7 @@ void ConferenceTab::EditBehaviourJustification(CellGrid* grid, int mode) {
     CellTable& t = *grid->table();
     const int row = t.Row();
     if (HasStudentName(t, row)) {
-        TfrmUwagiZachowanie* d = frmUwagiZachowanie;
+        TfrmUwagiZachowanie* d = frmUwagiZachowanie();
         d->setRemarks(BehaviourJustificationOf(t, row));
         d->Mode = mode;
         d->exec();

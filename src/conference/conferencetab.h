@@ -18,6 +18,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -37,10 +38,7 @@ class TfrmUwagiZachowanie;
 class ConferenceTab : public QWidget {
     Q_OBJECT
 public:
-    // The remark dialogs are the main window's, created once and reused; when
-    // none are given the tab makes its own (with one picker for both).
-    explicit ConferenceTab(const ProgramOptions& options, TfrmUwagiUczacego* teacherRemarks = nullptr,
-                           TfrmUwagiZachowanie* behaviourRemarks = nullptr, QWidget* parent = nullptr);
+    explicit ConferenceTab(const ProgramOptions& options, QWidget* parent = nullptr);
     ~ConferenceTab() override;
 
     // Entering the tab: the summary computed from the sheet, the typed fields
@@ -147,8 +145,11 @@ public:
     QPushButton* BitBtnEksportujDoMSExcel = nullptr;
     QPushButton* BitBtnDrukowanieKarteczek = nullptr;
 
-    TfrmUwagiUczacego* frmUwagiUczacego = nullptr;
-    TfrmUwagiZachowanie* frmUwagiZachowanie = nullptr;
+    // The remark dialogs and their one picker, made when first asked for and
+    // reused; they are windows of the tab's window.
+    TfrmUwagiUczacego* frmUwagiUczacego();
+    TfrmUwagiZachowanie* frmUwagiZachowanie();
+    TfrmListaWyboru* frmListaWyboru();
     ActiveFieldHighlight* highlight = nullptr;
 
     // True between "Popraw" and "Zmień" of the who-left list.
@@ -234,6 +235,10 @@ private:
     QString failureKey(const FileResult& result) const;
     void warnOfUnreadFile(const FileResult& load);
     void endLeaverCorrection();
+    // The lists' and the summary tables' current cells at their first row.
+    void setListsToTop();
+    // The buttons, the field checks' colours and the focus after a refresh.
+    void finishRefresh();
     void paintLeaverTable();
     void EditBehaviourJustification(CellGrid* grid, int mode);
     void listTableKeyDown(CellGrid* grid, int key);
@@ -248,6 +253,26 @@ private:
     FormDocument m_file;
     SheetDocument* m_sheetDocument = nullptr;
     TfrmListaWyboru* m_picker = nullptr;
+    TfrmUwagiUczacego* m_teacherRemarks = nullptr;
+    TfrmUwagiZachowanie* m_behaviourRemarks = nullptr;
+    // What the last refresh was made of; an equal one finds the same form and
+    // summary and leaves the controls as they are.
+    struct RefreshInputs {
+        QByteArray sheet; // sheetDigest
+        QString path;
+        ProgramOptions options;
+        QByteArray form;           // as written
+        ConferenceForm typed;      // with the entry fields, which are not written
+        QString today;
+        bool operator==(const RefreshInputs&) const = default;
+    };
+    std::optional<RefreshInputs> m_lastRefresh;
+    // A digest of the sheet's cells, computed again only when the sheet changed
+    // (a save writes cells again with the texts they hold).
+    QByteArray sheetDigest(const GradeSheet& sheet);
+    quint64 m_digestHistory = 0;
+    quint64 m_digestRevision = 0;
+    QByteArray m_digest;
 
     QList<QWidget*> m_exitControls; // the controls whose leaving runs ConferenceFieldExit
     QList<CellGrid*> m_grids;

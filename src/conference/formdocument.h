@@ -22,6 +22,8 @@ public:
     const QByteArray& unsaved() const { return m_unsaved; }
     // The file as a refresh read it (or found none).
     void remember(const FileResult& load);
+    // The file on disk holds these bytes, as last read or written.
+    bool holds(const QByteArray& bytes) const { return m_onDisk.wouldWriteSame(bytes); }
 
     // Always: a changed file asked about. UnlessKept: not again for the same
     // form over the same file the user kept before. Never: kept without a question.

@@ -171,7 +171,7 @@ void TColourPanel::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- TfrmOpcje ----------------------------------------------------------------
 
-TfrmOpcje::TfrmOpcje(QWidget* parent) : QDialog(parent) {
+TfrmOpcje::TfrmOpcje(QWidget* parent, bool readFile) : QDialog(parent) {
     setObjectName(QStringLiteral("frmOpcje"));
     setWindowTitle(QStringLiteral("Opcje"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
@@ -235,7 +235,14 @@ TfrmOpcje::TfrmOpcje(QWidget* parent) : QDialog(parent) {
 
     // FormCreate: the path is fixed for the run; the file fills the controls.
     m_optionsFilePath = ::OptionsFilePath();
-    LoadOptions();
+    if (readFile)
+        LoadOptions();
+    else
+        showOptions(Options());
+}
+
+QString TfrmOpcje::ReadFailureText(const FileResult& read) {
+    return QStringLiteral("Nie można odczytać pliku opcji:\n%1\n\n%2").arg(read.path, read.error);
 }
 
 void TfrmOpcje::buildTitleBand() {
@@ -450,9 +457,7 @@ ProgramOptions TfrmOpcje::ControlsOptions() const {
 
 bool TfrmOpcje::LoadOptions() {
     const FileResult r = ::LoadOptions(Options(), m_optionsFilePath);
-    if (!r.ok)
-        ShowMessageBox(MessageError, QString(),
-                       QStringLiteral("Nie można odczytać pliku opcji:\n%1\n\n%2").arg(r.path, r.error));
+    if (!r.ok) ShowMessageBox(MessageError, QString(), ReadFailureText(r));
     showOptions(Options());
     return r.ok;
 }

@@ -47,7 +47,11 @@ class TfrmOpcje : public QDialog {
 public:
     // Computes the path of mrw.ini once and loads it into Options() and the
     // controls (an unreadable file is reported in an error box).
-    explicit TfrmOpcje(QWidget* parent = nullptr);
+    // readFile: mrw.ini read into Options() now; else the controls show
+    // Options() as they are (the file is read again on every showing).
+    explicit TfrmOpcje(QWidget* parent = nullptr, bool readFile = true);
+    // The error shown when mrw.ini cannot be read.
+    static QString ReadFailureText(const FileResult& read);
 
     // False from every showing until OK has written the file.
     bool Accepted = false;

@@ -306,7 +306,8 @@ void SheetTab::finishListCommand() {
 }
 
 void SheetTab::takeFocusBack() {
-    window()->activateWindow();
+    // Activating an active window again repaints all of it.
+    if (!window()->isActiveWindow()) window()->activateWindow();
     StringGrid1->setFocus();
 }
 

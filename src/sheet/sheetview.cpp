@@ -338,12 +338,13 @@ CellGrid::CellGrid(CellTable* table, QWidget* parent) : QTableView(parent), m_mo
     // but the grid and both header views would lay themselves out again and
     // repaint everything: only the changed sections are repainted instead.
     const char* textChanged = SIGNAL(headerDataChanged(Qt::Orientation, int, int));
-    disconnect(m_model, textChanged, header, SLOT(headerDataChanged(Qt::Orientation, int, int)));
+    m_headerHooked = disconnect(m_model, textChanged, header, SLOT(headerDataChanged(Qt::Orientation, int, int)));
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(this), static_cast<QAbstractItemView*>(header),
                                     static_cast<QAbstractItemView*>(verticalHeader())})
-        if (view->metaObject()->indexOfSlot("_q_headerDataChanged()") >= 0)
-            disconnect(m_model, textChanged, view, SLOT(_q_headerDataChanged()));
+        m_headerHooked = view->metaObject()->indexOfSlot("_q_headerDataChanged()") >= 0 &&
+                         disconnect(m_model, textChanged, view, SLOT(_q_headerDataChanged())) && m_headerHooked;
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, &CellGrid::headerTextChanged);
+    header->viewport()->installEventFilter(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -359,6 +360,18 @@ CellGrid::CellGrid(CellTable* table, QWidget* parent) : QTableView(parent), m_mo
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
     setItemDelegate(new CellTableDelegate(table, nullptr, this));
+}
+
+bool CellGrid::privateHooksFound() {
+    CellTable table;
+    const CellGrid grid(&table);
+    bool contained = true;
+    for (QScrollBar* bar : {grid.horizontalScrollBar(), grid.verticalScrollBar()}) {
+        const QWidget* c = bar->parentWidget();
+        contained = contained && c && c != &grid && c->parentWidget() == &grid;
+    }
+    return grid.m_headerHooked && contained &&
+           QAbstractScrollArea::staticMetaObject.indexOfSlot("_q_showOrHideScrollBars()") >= 0;
 }
 
 void CellGrid::setCellLook(CellLookFn look, int rowLookColumn) {
@@ -598,8 +611,47 @@ bool CellGrid::isCellTextCut(const QModelIndex& index) const {
     return 2 + fontMetrics().horizontalAdvance(text.toString()) > columnWidth(index.column());
 }
 
+bool CellGrid::looksTheSameInactive() const { return palette().isEqual(QPalette::Active, QPalette::Inactive); }
+
+template <typename F>
+void CellGrid::repaintMarkedOnly(F&& change) {
+    QWidget* port = viewport();
+    if (!looksTheSameInactive() || testAttribute(Qt::WA_UpdatesDisabled) || port->testAttribute(Qt::WA_UpdatesDisabled)) {
+        change();
+        return;
+    }
+    const QRegion before = marked();
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    port->setAttribute(Qt::WA_UpdatesDisabled, true);
+    change();
+    port->setAttribute(Qt::WA_UpdatesDisabled, false);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    update(QRegion(rect()) - QRegion(contentsRect()));
+    port->update(before + marked());
+}
+
+void CellGrid::focusInEvent(QFocusEvent* event) {
+    repaintMarkedOnly([&] { QTableView::focusInEvent(event); });
+}
+
+void CellGrid::focusOutEvent(QFocusEvent* event) {
+    repaintMarkedOnly([&] { QTableView::focusOutEvent(event); });
+}
+
+bool CellGrid::eventFilter(QObject* watched, QEvent* event) {
+    // The header's answer to an activation is a repaint of every section.
+    const QEvent::Type type = event->type();
+    if (watched == horizontalHeader()->viewport() && (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) &&
+        looksTheSameInactive())
+        return true;
+    return QTableView::eventFilter(watched, event);
+}
+
 bool CellGrid::viewportEvent(QEvent* event) {
-    if (event->type() != QEvent::ToolTip || !m_fillsWidth) return QTableView::viewportEvent(event);
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) && looksTheSameInactive())
+        return QAbstractScrollArea::viewportEvent(event);
+    if (type != QEvent::ToolTip || !m_fillsWidth) return QTableView::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = indexAt(help->pos());
     if (isCellTextCut(index)) {

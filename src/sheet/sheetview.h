@@ -110,6 +110,12 @@ public:
     QColor focusColour() const { return m_focusColour; }
     // Whether the text of a cell is wider than its column shows.
     bool isCellTextCut(const QModelIndex& index) const;
+    // The grid repaints only what changed through parts of Qt it reaches by
+    // name or by place: the views' slot that answers a header text, the
+    // scroll area's queued showing of its scroll bars and the containers
+    // that hold them. False when this Qt lacks one (the grid then repaints
+    // more, as a plain view does).
+    static bool privateHooksFound();
 
 signals:
     // The current cell changed (by mouse or keyboard).
@@ -124,11 +130,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
     bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyboardSearch(const QString&) override {}
 
 private:
+    bool m_headerHooked = false; // the views' own answer to a header text was cut off
     // The header's height is fixed and its sections sized by the table: a
     // changed header text needs only a repaint of its sections.
     void headerTextChanged(Qt::Orientation orientation, int first, int last);
@@ -142,6 +152,12 @@ private:
     // Runs a layout of the scroll bars without the repaint that raising their
     // containers asks for; a container that moved, resized, showed or hid is
     // repainted.
+    // The view repaints all of itself when its window is activated or it
+    // gains or loses the focus. With the same colours active and inactive
+    // only the frame, the current cell and the selection change.
+    bool looksTheSameInactive() const;
+    template <typename F>
+    void repaintMarkedOnly(F&& change);
     template <typename F>
     void layOutScrollBars(F&& layout);
 
