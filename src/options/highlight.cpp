@@ -1,7 +1,6 @@
 #include "options/highlight.h"
 
 #include "options/programoptions.h"
-#include "sheet/sheetview.h"
 
 #include <QApplication>
 #include <QColor>
@@ -16,13 +15,14 @@ QColor ColourFromOption(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, 
 
 namespace {
 const char* kHighlighted = "mirawenHighlighted";
+const char* kFocusColour = "focusColour";
 
 void paintField(QWidget* w, const QColor* colour) {
     QPalette p = w->palette();
     const QPalette standard = QApplication::palette(w);
-    // A table marks its current cell, not its whole area.
-    auto* grid = qobject_cast<CellGrid*>(w);
-    if (grid) grid->setFocusColour(colour ? *colour : QColor());
+    // A table marks its current cell, not its whole area: it has a focus colour.
+    const bool grid = w->metaObject()->indexOfProperty(kFocusColour) >= 0;
+    if (grid) w->setProperty(kFocusColour, colour ? *colour : QColor());
     p.setColor(QPalette::Base, colour && !grid ? *colour : standard.color(QPalette::Base));
     w->setPalette(p);
     if (auto* combo = qobject_cast<QComboBox*>(w))

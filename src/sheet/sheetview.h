@@ -91,6 +91,9 @@ private:
 
 class CellGrid : public QTableView {
     Q_OBJECT
+    // The colour of the current cell while the grid has the focus (invalid:
+    // the style's); what the focus highlight sets on any field that has it.
+    Q_PROPERTY(QColor focusColour READ focusColour WRITE setFocusColour)
 public:
     explicit CellGrid(CellTable* table, QWidget* parent = nullptr);
     CellTable* table() const { return m_model->table(); }
