@@ -200,6 +200,20 @@ private slots:
         }
         QCOMPARE(SheetFileBytes(fromBytes.counts.StringGridLiczbaOcen1),
                  SheetFileBytes(fromFile.counts.StringGridLiczbaOcen1));
+        // The summary (of a sheet read), whole, and without its two lists of students.
+        if (fault != ClassDocumentFault::None && fault != ClassDocumentFault::ConferenceUnreadable) return;
+        for (const QString& name : ClassificationSummary::FieldNames()) {
+            QCOMPARE(fromBytes.summary.field(name), fromFile.summary.field(name));
+            QCOMPARE(withoutCounts.summary.field(name), fromFile.summary.field(name));
+        }
+        for (const QString& name : ClassificationSummary::ListTableNames() + QStringList{"ClassStatisticsTable"}) {
+            const QByteArray want = SheetFileBytes(*fromFile.summary.table(name));
+            QCOMPARE(SheetFileBytes(*fromBytes.summary.table(name)), want);
+            const bool left = name == QStringLiteral("StringGridIloscUczniowNieklasyfikowanych") ||
+                              name == QStringLiteral("StringGridUczniowieOcenaNiedostateczna");
+            QCOMPARE(SheetFileBytes(*withoutCounts.summary.table(name)),
+                     left ? SheetFileBytes(EmptyListTable(name)) : want);
+        }
     }
 
     void classRow_data() {

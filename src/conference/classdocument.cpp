@@ -29,7 +29,7 @@ namespace {
 // The rest of a load once the sheet is opened: its faults, then the counts,
 // the summary and the form.
 ClassDocumentLoad finishLoad(const SheetOpening& opened, GradeSheet&& sheet, const ProgramOptions& options,
-                             ClassDocument& doc, bool withCounts) {
+                             ClassDocument& doc, bool whole) {
     ClassDocumentLoad r;
     r.path = doc.sheetPath;
     r.error = opened.error;
@@ -50,8 +50,9 @@ ClassDocumentLoad finishLoad(const SheetOpening& opened, GradeSheet&& sheet, con
     doc.sheet = std::move(sheet);
     NormaliseSheet(doc.sheet, options.START_SzerKol);
     if (opened.utf8) doc.utf8Files.append(doc.sheetPath);
-    doc.counts = withCounts ? ComputeGradeCounts(doc.sheet) : GradeCounts();
-    doc.summary = ComputeClassificationSummary(doc.sheet, options);
+    doc.counts = whole ? ComputeGradeCounts(doc.sheet) : GradeCounts();
+    doc.summary = ComputeClassificationSummary(doc.sheet, options,
+                                               whole ? SummaryLists::All : SummaryLists::WithoutStudentLists);
     doc.form = ConferenceForm();
     const FileResult form = ReadConferenceFormAsShown(doc.form, doc.conferencePath, doc.summary, &doc.warnings);
     if (!form.ok) {
@@ -79,13 +80,13 @@ ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptio
 }
 
 ClassDocumentLoad LoadClassDocumentFromBytes(const QString& sheetPath, const QByteArray& bytes,
-                                             const ProgramOptions& options, ClassDocument& doc, bool withCounts) {
+                                             const ProgramOptions& options, ClassDocument& doc, bool whole) {
     startLoad(sheetPath, doc);
     GradeSheet sheet;
     SheetOpening opened = SheetDocument::LoadBytes(bytes, sheet);
     opened.path = doc.sheetPath;
     opened.exists = true;
-    return finishLoad(opened, std::move(sheet), options, doc, withCounts);
+    return finishLoad(opened, std::move(sheet), options, doc, whole);
 }
 
 SheetOpening OpenClassSheet(SheetDocument& document, const QString& sheetPath) {

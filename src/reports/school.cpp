@@ -339,7 +339,7 @@ ClassRead readClass(const QString& path, const QByteArray* bytes, const ProgramO
     ClassRead s;
     s.done = true;
     ClassDocument doc;
-    // The school's figures need no grade counts.
+    // The school's figures need no grade counts and no lists of students.
     const ClassDocumentLoad load = bytes ? LoadClassDocumentFromBytes(path, *bytes, options, doc, false)
                                          : LoadClassDocument(path, options, doc);
     if (!load.ok()) {
