@@ -97,5 +97,8 @@ int RunSummaryCommand(const QStringList& arguments) {
 int SummaryMain(int& argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     SetUpApplication();
+    // The run's day, asked of the system once: every class's form and the
+    // page are dated alike, and no class's reading waits on the time zone.
+    Clock::setFixedToday(QDate::currentDate());
     return RunSummaryCommand(QCoreApplication::arguments().mid(2));
 }
