@@ -795,6 +795,14 @@ private slots:
                                                << false;
         QTest::newRow("over a sheet read") << "sheet-csv" << QStringList{"out/zestawienie-szkoly.csv"} << 1
                                            << QStringList{"zestawienie szkoły zastąpiłoby zestawienie ocen: "} << false;
+        QTest::newRow("over a folder's .mrw, through its link")
+            << "mrw-link-htm" << QStringList{"klasy"} << 1
+            << QStringList{"zestawienie szkoły zastąpiłoby plik formularza konferencji (.mrw): "
+                           "out/zestawienie-szkoly.htm"}
+            << false;
+        QTest::newRow("over a folder's sheet, through its link")
+            << "sheet-link-csv" << QStringList{"klasy"} << 1
+            << QStringList{"zestawienie szkoły zastąpiłoby zestawienie ocen: out/zestawienie-szkoly.csv"} << false;
         QTest::newRow("over a sheet not read") << "sheet-htm" << QStringList{"klasy"} << 1
                                                << QStringList{"zestawienie szkoły zastąpiłoby zestawienie ocen: "
                                                               "out/zestawienie-szkoly.htm"}
@@ -816,6 +824,14 @@ private slots:
             writeFile(path("out/zestawienie-szkoly.csv"), fixture("school_nomrw.txt"));
         } else if (setup == "sheet-htm") {
             writeFile(path("out/zestawienie-szkoly.htm"), fixture("school_nomrw.txt"));
+        } else if (setup == "mrw-link-htm") {
+            writeFile(path("out/zestawienie-szkoly.htm"), fixture("school_full.mrw"));
+            QFile::remove(path("klasy/3b.mrw"));
+            QVERIFY(QFile::link(path("out/zestawienie-szkoly.htm"), path("klasy/3b.mrw")));
+        } else if (setup == "sheet-link-csv") {
+            writeFile(path("out/zestawienie-szkoly.csv"), fixture("school_nomrw.txt"));
+            QFile::remove(path("klasy/2c.txt"));
+            QVERIFY(QFile::link(path("out/zestawienie-szkoly.csv"), path("klasy/2c.txt")));
         }
         if (args.contains("out/zestawienie-szkoly.csv") && setup.isEmpty())
             writeFile(path("out/zestawienie-szkoly.csv"), QByteArray());

@@ -327,6 +327,7 @@ namespace {
 // A class read from its sheet: its row, or the fault's note.
 struct ClassRead {
     bool done = false; // read (else still to read)
+    QString key;       // FileKey of the sheet
     bool ok = false;
     SchoolNote note;
     SchoolClass read;
@@ -338,6 +339,8 @@ QString readNote(const QString& path, const SchoolClass& c, bool withForm);
 ClassRead readClass(const QString& path, const QByteArray* bytes, const ProgramOptions& options) {
     ClassRead s;
     s.done = true;
+    // The files' keys here too, so that they are found several at once.
+    s.key = FileKey(path);
     ClassDocument doc;
     // The school's figures need no grade counts and no lists of students.
     const ClassDocumentLoad load = bytes ? LoadClassDocumentFromBytes(path, *bytes, options, doc, false)
@@ -348,6 +351,8 @@ ClassRead readClass(const QString& path, const QByteArray* bytes, const ProgramO
     }
     s.ok = true;
     s.read = SchoolClassOf(doc);
+    s.read.sheetKey = doc.sheetPath == path ? s.key : FileKey(doc.sheetPath);
+    s.read.formKey = FileKey(doc.conferencePath);
     s.note = {SchoolNote::Read, readNote(path, s.read, QFileInfo::exists(doc.conferencePath))};
     return s;
 }
@@ -434,7 +439,7 @@ SchoolReading ReadSchool(const QStringList& sources, const ProgramOptions& optio
         steps.append(Step{{SchoolNote::Skipped, path + QStringLiteral(" (") + why + QLatin1Char(')')}});
     };
     auto readSheet = [&](const QString& path, ClassRead&& read) {
-        const QString key = FileKey(path);
+        const QString key = read.done ? read.key : FileKey(path);
         if (seen.contains(key)) {
             skip(path, QStringLiteral("podany już wcześniej"));
             return;
