@@ -147,6 +147,75 @@ private slots:
 
     // --- The model ---
 
+    // A class loaded from the bytes already read is the class loaded from its file.
+    void classFromBytesAsFromFile_data() {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<ClassDocumentFault>("fault");
+        using F = ClassDocumentFault;
+        QTest::newRow("every kind of mark, with its .mrw")
+            << fixture("school_full.txt") << fixture("school_full.mrw") << F::None;
+        QTest::newRow("no pupils") << fixture("school_empty.txt") << fixture("school_empty.mrw") << F::None;
+        QTest::newRow("no .mrw") << fixture("school_nomrw.txt") << QByteArray() << F::None;
+        QTest::newRow("a sheet saved as UTF-8") << fixture("sheet_polish_utf8.txt") << QByteArray() << F::None;
+        QTest::newRow("not a sheet") << QByteArray("notatki\r\nzebranie\r\n") << QByteArray() << F::NotASheet;
+        QTest::newRow("a character Windows-1250 lacks")
+            << QByteArray("0,0#Nr\r\n1,1#\xD0\xB6uk \xC5\x82\r\n") << QByteArray() << F::SheetUnreadable;
+        QTest::newRow("beyond the table's columns")
+            << QByteArray("300,0#Fizyka\r\n1,1#Nowak\r\n") << QByteArray() << F::SheetTooLarge;
+        QTest::newRow("a .mrw with a character Windows-1250 lacks")
+            << fixture("school_full.txt") << QByteArray(";--== Mirawen ==--\r\nKlasa=\xD0\xB6\r\n")
+            << F::ConferenceUnreadable;
+    }
+    void classFromBytesAsFromFile() {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QByteArray, form);
+        QFETCH(ClassDocumentFault, fault);
+        const QString sheetPath = path("klasa.txt");
+        writeFile(sheetPath, sheet);
+        if (!form.isEmpty()) writeFile(path("klasa.mrw"), form);
+        const ProgramOptions options;
+        ClassDocument fromFile, fromBytes, withoutCounts;
+        const ClassDocumentLoad a = LoadClassDocument(sheetPath, options, fromFile);
+        const ClassDocumentLoad b = LoadClassDocumentFromBytes(sheetPath, sheet, options, fromBytes);
+        const ClassDocumentLoad c = LoadClassDocumentFromBytes(sheetPath, sheet, options, withoutCounts, false);
+        QCOMPARE(int(a.fault), int(fault));
+        for (const ClassDocumentLoad* load : {&b, &c}) {
+            QCOMPARE(int(load->fault), int(a.fault));
+            QCOMPARE(load->path, a.path);
+            QCOMPARE(load->error, a.error);
+        }
+        for (const ClassDocument* doc : {&fromBytes, &withoutCounts}) {
+            QCOMPARE(doc->sheetPath, fromFile.sheetPath);
+            QCOMPARE(doc->utf8Files, fromFile.utf8Files);
+            QCOMPARE(SheetFileBytes(doc->sheet), SheetFileBytes(fromFile.sheet));
+            QCOMPARE(ConferenceFileBytes(doc->form), ConferenceFileBytes(fromFile.form));
+            QCOMPARE(doc->warnings.size(), fromFile.warnings.size());
+            if (!a.ok()) continue;
+            const SchoolClass want = SchoolClassOf(fromFile), got = SchoolClassOf(*doc);
+            QCOMPARE(got.cells, want.cells);
+            QCOMPARE(got.best, want.best);
+            QCOMPARE(got.meanPupils, want.meanPupils);
+            QCOMPARE(got.meanWithoutNklPupils, want.meanWithoutNklPupils);
+        }
+        QCOMPARE(SheetFileBytes(fromBytes.counts.StringGridLiczbaOcen1),
+                 SheetFileBytes(fromFile.counts.StringGridLiczbaOcen1));
+        // The summary (of a sheet read), whole, and without its two lists of students.
+        if (fault != ClassDocumentFault::None && fault != ClassDocumentFault::ConferenceUnreadable) return;
+        for (const QString& name : ClassificationSummary::FieldNames()) {
+            QCOMPARE(fromBytes.summary.field(name), fromFile.summary.field(name));
+            QCOMPARE(withoutCounts.summary.field(name), fromFile.summary.field(name));
+        }
+        for (const QString& name : ClassificationSummary::ListTableNames() + QStringList{"ClassStatisticsTable"}) {
+            const QByteArray want = SheetFileBytes(*fromFile.summary.table(name));
+            QCOMPARE(SheetFileBytes(*fromBytes.summary.table(name)), want);
+            const bool left = name == QStringLiteral("StringGridIloscUczniowNieklasyfikowanych") ||
+                              name == QStringLiteral("StringGridUczniowieOcenaNiedostateczna");
+            QCOMPARE(SheetFileBytes(*withoutCounts.summary.table(name)),
+                     left ? SheetFileBytes(EmptyListTable(name)) : want);
+        }
+    }
+
     void classRow_data() {
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QStringList>("cells");
@@ -726,6 +795,14 @@ private slots:
                                                << false;
         QTest::newRow("over a sheet read") << "sheet-csv" << QStringList{"out/zestawienie-szkoly.csv"} << 1
                                            << QStringList{"zestawienie szkoły zastąpiłoby zestawienie ocen: "} << false;
+        QTest::newRow("over a folder's .mrw, through its link")
+            << "mrw-link-htm" << QStringList{"klasy"} << 1
+            << QStringList{"zestawienie szkoły zastąpiłoby plik formularza konferencji (.mrw): "
+                           "out/zestawienie-szkoly.htm"}
+            << false;
+        QTest::newRow("over a folder's sheet, through its link")
+            << "sheet-link-csv" << QStringList{"klasy"} << 1
+            << QStringList{"zestawienie szkoły zastąpiłoby zestawienie ocen: out/zestawienie-szkoly.csv"} << false;
         QTest::newRow("over a sheet not read") << "sheet-htm" << QStringList{"klasy"} << 1
                                                << QStringList{"zestawienie szkoły zastąpiłoby zestawienie ocen: "
                                                               "out/zestawienie-szkoly.htm"}
@@ -747,6 +824,14 @@ private slots:
             writeFile(path("out/zestawienie-szkoly.csv"), fixture("school_nomrw.txt"));
         } else if (setup == "sheet-htm") {
             writeFile(path("out/zestawienie-szkoly.htm"), fixture("school_nomrw.txt"));
+        } else if (setup == "mrw-link-htm") {
+            writeFile(path("out/zestawienie-szkoly.htm"), fixture("school_full.mrw"));
+            QFile::remove(path("klasy/3b.mrw"));
+            QVERIFY(QFile::link(path("out/zestawienie-szkoly.htm"), path("klasy/3b.mrw")));
+        } else if (setup == "sheet-link-csv") {
+            writeFile(path("out/zestawienie-szkoly.csv"), fixture("school_nomrw.txt"));
+            QFile::remove(path("klasy/2c.txt"));
+            QVERIFY(QFile::link(path("out/zestawienie-szkoly.csv"), path("klasy/2c.txt")));
         }
         if (args.contains("out/zestawienie-szkoly.csv") && setup.isEmpty())
             writeFile(path("out/zestawienie-szkoly.csv"), QByteArray());

@@ -140,6 +140,7 @@ private slots:
     void fileLevelLoadAndSave();
     void bytesLoadAsTheirDecodedText_data();
     void bytesLoadAsTheirDecodedText();
+    void loadIsOneStepOfHistory();
     void savedBytesAreThePlainLines();
 };
 
@@ -545,6 +546,51 @@ void TestSheetFile::bytesLoadAsTheirDecodedText_data() {
         const QByteArray filler(64 * 1024 - split.size() - 4 - 2 - 1, 'a');
         split += "1,1#" + filler + "\xB9\xEA" + end + "1,2#b\r\n"; // the CR the piece's last byte
         QTest::addRow("split at %s", end[1] ? "CR LF" : "CR") << split;
+    }
+    // A line of the save's form cut by the next piece at each of its bytes.
+    const QByteArray cut = "12,345#  \xB9" "b c \t\r\n";
+    for (int at = 0; at <= cut.size(); ++at) {
+        QByteArray file = "0,0#Nr\r\n";
+        file += "1,1#" + QByteArray(64 * 1024 - file.size() - 4 - 2 - at, 'a') + "\r\n";
+        file += cut + "3,4#d\r\n";
+        QTest::addRow("piece cut at byte %d", at) << file;
+    }
+}
+
+// The cells a load changes are one step of the table's history, as the same
+// cells set one by one make it.
+void TestSheetFile::loadIsOneStepOfHistory() {
+    QRandomGenerator rng(26122026);
+    for (int round = 0; round < 20; ++round) {
+        const QByteArray file = randomSheetBytes(rng, int(rng.bounded(1, 200)), 20);
+        CellTable loadedTable = freshSheet();
+        loadedTable.setCell(1, 1, QStringLiteral("Kowalski Jan"));
+        loadedTable.setCell(3, 2, QStringLiteral("5"));
+        CellTable byHand = loadedTable;
+        std::vector<CellTable::Change> none;
+        QVERIFY(loadedTable.changesSince(loadedTable.history(), loadedTable.revision(), none));
+        QVERIFY(byHand.changesSince(byHand.history(), byHand.revision(), none));
+        const quint64 before = loadedTable.revision();
+        LoadCellsFromBytes(loadedTable, file);
+        // The reference: every cell of the decoded text set in turn.
+        ForEachLine(DecodeWin1250(file), [&](QStringView raw) {
+            const QStringView line = TrimView(raw);
+            if (line.isEmpty()) return;
+            const SheetLine cell = SplitSheetLine(line, [](QStringView part) { return ToIntDef(TrimView(part), 0); });
+            if (cell.col < CellTable::MaxCols && cell.row < CellTable::MaxRows)
+                byHand.setCell(cell.col, cell.row, cell.text.toString());
+        });
+        std::vector<CellTable::Change> got, want;
+        QVERIFY(loadedTable.changesSince(loadedTable.history(), before, got));
+        QVERIFY(byHand.changesSince(byHand.history(), before, want));
+        QCOMPARE(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            const CellTable::Change& a = got[i];
+            const CellTable::Change& b = want[i];
+            if (a.kind != b.kind || a.col != b.col || a.row != b.row || a.lastRow != b.lastRow ||
+                a.lastCol != b.lastCol || a.revision != b.revision)
+                QFAIL(qPrintable(QStringLiteral("round %1: step %2 differs").arg(round).arg(i)));
+        }
     }
 }
 

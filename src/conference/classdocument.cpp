@@ -25,13 +25,12 @@ FileResult ReadConferenceFormAsShown(ConferenceForm& form, const QString& path,
     return r.load;
 }
 
-ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptions& options, ClassDocument& doc) {
+namespace {
+// The rest of a load once the sheet is opened: its faults, then the counts,
+// the summary and the form.
+ClassDocumentLoad finishLoad(const SheetOpening& opened, GradeSheet&& sheet, const ProgramOptions& options,
+                             ClassDocument& doc, bool whole) {
     ClassDocumentLoad r;
-    doc.sheetPath = Trim(sheetPath);
-    doc.conferencePath = ConferenceFilePath(doc.sheetPath);
-    doc.utf8Files.clear();
-    SheetDocument sheet(options);
-    const SheetOpening opened = sheet.open(doc.sheetPath, SheetDocument::Mode::ReadOnly);
     r.path = doc.sheetPath;
     r.error = opened.error;
     switch (opened.fault) {
@@ -48,11 +47,12 @@ ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptio
         return r;
     }
     r.path.clear();
-    doc.sheet = std::move(sheet.sheet());
+    doc.sheet = std::move(sheet);
     NormaliseSheet(doc.sheet, options.START_SzerKol);
     if (opened.utf8) doc.utf8Files.append(doc.sheetPath);
-    doc.counts = ComputeGradeCounts(doc.sheet);
-    doc.summary = ComputeClassificationSummary(doc.sheet, options);
+    doc.counts = whole ? ComputeGradeCounts(doc.sheet) : GradeCounts();
+    doc.summary = ComputeClassificationSummary(doc.sheet, options,
+                                               whole ? SummaryLists::All : SummaryLists::WithoutStudentLists);
     doc.form = ConferenceForm();
     const FileResult form = ReadConferenceFormAsShown(doc.form, doc.conferencePath, doc.summary, &doc.warnings);
     if (!form.ok) {
@@ -63,6 +63,30 @@ ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptio
         doc.utf8Files.append(form.path);
     }
     return r;
+}
+
+void startLoad(const QString& sheetPath, ClassDocument& doc) {
+    doc.sheetPath = Trim(sheetPath);
+    doc.conferencePath = ConferenceFilePath(doc.sheetPath);
+    doc.utf8Files.clear();
+}
+} // namespace
+
+ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptions& options, ClassDocument& doc) {
+    startLoad(sheetPath, doc);
+    SheetDocument sheet(options);
+    const SheetOpening opened = sheet.open(doc.sheetPath, SheetDocument::Mode::ReadOnly);
+    return finishLoad(opened, std::move(sheet.sheet()), options, doc, true);
+}
+
+ClassDocumentLoad LoadClassDocumentFromBytes(const QString& sheetPath, const QByteArray& bytes,
+                                             const ProgramOptions& options, ClassDocument& doc, bool whole) {
+    startLoad(sheetPath, doc);
+    GradeSheet sheet;
+    SheetOpening opened = SheetDocument::LoadBytes(bytes, sheet);
+    opened.path = doc.sheetPath;
+    opened.exists = true;
+    return finishLoad(opened, std::move(sheet), options, doc, whole);
 }
 
 SheetOpening OpenClassSheet(SheetDocument& document, const QString& sheetPath) {

@@ -55,6 +55,12 @@ FileResult ReadConferenceFormAsShown(ConferenceForm& form, const QString& path,
 // Reads the sheet at `sheetPath` (opened by SheetDocument, read only) and its
 // .mrw, and computes the rest. On a fault `doc` holds what was read before it.
 ClassDocumentLoad LoadClassDocument(const QString& sheetPath, const ProgramOptions& options, ClassDocument& doc);
+// The same from the sheet's bytes, already read from the file at `sheetPath`
+// (so it exists). Not whole: only what the school's figures read, without the
+// grade counts (left empty) and the summary's lists of students with "n" and
+// with failing grades (SummaryLists::WithoutStudentLists).
+ClassDocumentLoad LoadClassDocumentFromBytes(const QString& sheetPath, const QByteArray& bytes,
+                                             const ProgramOptions& options, ClassDocument& doc, bool whole = true);
 
 // The window's opening of a class: the sheet opened for editing, then the
 // copies an interrupted save left of the class's form (not while the sheet is

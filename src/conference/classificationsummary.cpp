@@ -321,7 +321,8 @@ QString FindStudentAverage(const CellTable& classStatistics, const QString& name
     return QString();
 }
 
-ClassificationSummary ComputeClassificationSummary(const GradeSheet& sheet, const ProgramOptions& options) {
+ClassificationSummary ComputeClassificationSummary(const GradeSheet& sheet, const ProgramOptions& options,
+                                                   SummaryLists lists) {
     ClassificationSummary s;
 
     int students = 0, girls = 0;
@@ -361,8 +362,10 @@ ClassificationSummary ComputeClassificationSummary(const GradeSheet& sheet, cons
     s.MaskEditIloscUczniowNiesklasyfikowanych = s.EditOS_Nieklasyfikowanych;
     s.MaskEditIloscUczniowKlasyfikowanych = countText(students - notClassified);
 
-    ListStudentsWithMark(sheet, QStringLiteral("N"), s.StringGridIloscUczniowNieklasyfikowanych);
-    ListStudentsWithMark(sheet, QStringLiteral("1"), s.StringGridUczniowieOcenaNiedostateczna);
+    if (lists == SummaryLists::All) {
+        ListStudentsWithMark(sheet, QStringLiteral("N"), s.StringGridIloscUczniowNieklasyfikowanych);
+        ListStudentsWithMark(sheet, QStringLiteral("1"), s.StringGridUczniowieOcenaNiedostateczna);
+    }
     ListSubjectsWithFailingGrade(sheet, s.StringGridUzasadnienieOcenyNiedostatecznej);
 
     BuildClassStatistics(sheet, options, s);

@@ -105,7 +105,12 @@ struct ClassificationSummary {
 // Everything above from the sheet and the options START_UczniowNajLG (how
 // many best and weakest students) and START_SzerKol (width of the name
 // column of ClassStatisticsTable).
-ClassificationSummary ComputeClassificationSummary(const GradeSheet& sheet, const ProgramOptions& options);
+// SummaryLists::WithoutStudentLists leaves StringGridIloscUczniowNieklasyfikowanych
+// and StringGridUczniowieOcenaNiedostateczna prepared but empty, for a reader
+// that needs only the figures, the ranking and the form's keys.
+enum class SummaryLists { All, WithoutStudentLists };
+ClassificationSummary ComputeClassificationSummary(const GradeSheet& sheet, const ProgramOptions& options,
+                                                   SummaryLists lists = SummaryLists::All);
 
 // --- The steps, for the form's own lists, the reports and the tests. ---
 

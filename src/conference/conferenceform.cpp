@@ -52,13 +52,30 @@ void fillKeys(CellTable& table, const QStringList& keys) {
     table.RenumberRows();
 }
 
+// LowerChar of every character below U+0250 (the Latin letters, Polish ones
+// among them), looked up once.
+constexpr char16_t kLatinEnd = 0x250;
+const std::array<char16_t, kLatinEnd>& latinLower() {
+    static const std::array<char16_t, kLatinEnd> table = [] {
+        std::array<char16_t, kLatinEnd> t{};
+        for (char16_t u = 0; u < kLatinEnd; ++u) t[u] = LowerChar(QChar(u)).unicode();
+        return t;
+    }();
+    return table;
+}
+
+inline QChar lowerChar(QChar c) {
+    return c.unicode() < kLatinEnd ? QChar(latinLower()[c.unicode()]) : LowerChar(c);
+}
+
 // The text lower-cased into `out` (LowerCase without a new string each time).
 void lowerInto(QStringView text, QString& out) {
     out.resize(text.size());
     QChar* d = out.data();
+    const std::array<char16_t, kLatinEnd>& latin = latinLower();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        d[i] = c >= 0x80 ? LowerChar(text[i]) : QChar(char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c));
+        d[i] = c < kLatinEnd ? QChar(latin[c]) : LowerChar(text[i]);
     }
 }
 
@@ -139,8 +156,8 @@ public:
         const QStringView line = TrimView(raw);
         if (line.isEmpty() || line[0] == QLatin1Char(';')) return;
         // Only a key whose first letter the line starts with can match.
-        const QChar first = LowerChar(line[0]);
-        auto mayStart = [first](const QString& key) { return LowerChar(key[0]) == first; };
+        const QChar first = lowerChar(line[0]);
+        auto mayStart = [first](const QString& key) { return lowerChar(key[0]) == first; };
         QStringView v;
         for (size_t i = 0; i < m_singles.size(); ++i) {
             if (!mayStart(*m_singles[i].key)) continue;

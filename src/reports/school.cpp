@@ -324,11 +324,45 @@ bool SchoolReading::hasFaults() const {
 
 namespace {
 
-// A file of a folder, judged by its text.
+// A class read from its sheet: its row, or the fault's note.
+struct ClassRead {
+    bool done = false; // read (else still to read)
+    QString key;       // FileKey of the sheet
+    bool ok = false;
+    SchoolNote note;
+    SchoolClass read;
+};
+
+QString readNote(const QString& path, const SchoolClass& c, bool withForm);
+
+// The class of the sheet at `path`, from its bytes when they are already read.
+ClassRead readClass(const QString& path, const QByteArray* bytes, const ProgramOptions& options) {
+    ClassRead s;
+    s.done = true;
+    // The files' keys here too, so that they are found several at once.
+    s.key = FileKey(path);
+    ClassDocument doc;
+    // The school's figures need no grade counts and no lists of students.
+    const ClassDocumentLoad load = bytes ? LoadClassDocumentFromBytes(path, *bytes, options, doc, false)
+                                         : LoadClassDocument(path, options, doc);
+    if (!load.ok()) {
+        s.note = {SchoolNote::Fault, ClassDocumentFaultText(load)};
+        return s;
+    }
+    s.ok = true;
+    s.read = SchoolClassOf(doc);
+    s.read.sheetKey = doc.sheetPath == path ? s.key : FileKey(doc.sheetPath);
+    s.read.formKey = FileKey(doc.conferencePath);
+    s.note = {SchoolNote::Read, readNote(path, s.read, QFileInfo::exists(doc.conferencePath))};
+    return s;
+}
+
+// A file of a folder, judged by its text; a sheet read at once from the bytes judged.
 struct FolderEntry {
     QString path;
     enum { Sheet, Empty, NotSheet, Unreadable, Leftover, NotRead } kind;
     QString error; // the system's reason; for a leftover, the file whose save left it; why it was not read
+    ClassRead sheet;
 };
 
 // Calls f(i) for every i below n, on a few threads at once; f(i) must touch
@@ -350,7 +384,7 @@ void forEachIndex(qsizetype n, F&& f) {
     for (std::thread& t : pool) t.join();
 }
 
-QList<FolderEntry> folderEntries(const QString& folder) {
+QList<FolderEntry> folderEntries(const QString& folder, const ProgramOptions& options) {
     // FIFOs, devices and links to them too, so that each gets its line.
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     SortPolish(names);
@@ -363,16 +397,17 @@ QList<FolderEntry> folderEntries(const QString& folder) {
         // "3b.txt.AbC123" beside "3b.txt": what an interrupted save of it left.
         const QString saved = name.left(name.lastIndexOf(QLatin1Char('.')));
         if (!saved.isEmpty() && present.contains(saved) && SaveLeftovers(QDir(folder).filePath(saved)).contains(path)) {
-            out[i] = {path, FolderEntry::Leftover, saved};
+            out[i] = {path, FolderEntry::Leftover, saved, {}};
             return;
         }
         const ReadResult file = ReadWholeFile(path, SheetFileByteLimit);
-        if (!file.exists) out[i] = {path, FolderEntry::NotRead, QStringLiteral("dowiązanie do pliku, którego nie ma")};
+        if (!file.exists) out[i] = {path, FolderEntry::NotRead, QStringLiteral("dowiązanie do pliku, którego nie ma"), {}};
         else if (file.refusal == ReadRefusal::NotRegular || file.refusal == ReadRefusal::TooLarge)
-            out[i] = {path, FolderEntry::NotRead, file.error};
-        else if (!file.ok) out[i] = {path, FolderEntry::Unreadable, file.error};
-        else if (file.data.isEmpty()) out[i] = {path, FolderEntry::Empty, QString()};
-        else out[i] = {path, IsSheetBytes(file.data) ? FolderEntry::Sheet : FolderEntry::NotSheet, {}};
+            out[i] = {path, FolderEntry::NotRead, file.error, {}};
+        else if (!file.ok) out[i] = {path, FolderEntry::Unreadable, file.error, {}};
+        else if (file.data.isEmpty()) out[i] = {path, FolderEntry::Empty, QString(), {}};
+        else if (!IsSheetBytes(file.data)) out[i] = {path, FolderEntry::NotSheet, {}, {}};
+        else out[i] = {path, FolderEntry::Sheet, {}, readClass(path, &file.data, options)};
     });
     return out;
 }
@@ -395,9 +430,7 @@ SchoolReading ReadSchool(const QStringList& sources, const ProgramOptions& optio
     };
     struct SheetRead {
         QString path;
-        bool ok = false;
-        SchoolNote note;
-        SchoolClass read;
+        ClassRead r;
     };
     QList<Step> steps;
     std::vector<SheetRead> sheets;
@@ -405,30 +438,32 @@ SchoolReading ReadSchool(const QStringList& sources, const ProgramOptions& optio
     auto skip = [&](const QString& path, const QString& why) {
         steps.append(Step{{SchoolNote::Skipped, path + QStringLiteral(" (") + why + QLatin1Char(')')}});
     };
-    auto readSheet = [&](const QString& path) {
-        const QString key = FileKey(path);
+    auto readSheet = [&](const QString& path, ClassRead&& read) {
+        const QString key = read.done ? read.key : FileKey(path);
         if (seen.contains(key)) {
             skip(path, QStringLiteral("podany już wcześniej"));
             return;
         }
         seen.insert(key);
         steps.append(Step{{}, qsizetype(sheets.size())});
-        sheets.push_back(SheetRead{path, false, {}, {}});
+        sheets.push_back(SheetRead{path, std::move(read)});
     };
     auto fault = [&](const QString& text) { steps.append(Step{{SchoolNote::Fault, text}}); };
+    // The collator is made before the threads share it.
+    ComparePolish(QStringLiteral("a"), QStringLiteral("b"));
     for (const QString& source : sources) {
         const QString path = Trim(source);
         if (!QFileInfo(path).isDir()) {
-            readSheet(path);
+            readSheet(path, ClassRead());
             continue;
         }
-        const QList<FolderEntry> entries = folderEntries(path);
+        QList<FolderEntry> entries = folderEntries(path, options);
         QSet<QString> forms; // the .mrw files of the folder's sheets
         for (const FolderEntry& e : entries)
             if (e.kind == FolderEntry::Sheet) forms.insert(ConferenceFilePath(e.path));
-        for (const FolderEntry& e : entries) {
+        for (FolderEntry& e : entries) {
             switch (e.kind) {
-            case FolderEntry::Sheet: readSheet(e.path); break;
+            case FolderEntry::Sheet: readSheet(e.path, std::move(e.sheet)); break;
             case FolderEntry::Unreadable:
                 fault(QStringLiteral("nie można odczytać pliku: ") + WithReason(e.path, e.error));
                 break;
@@ -446,19 +481,10 @@ SchoolReading ReadSchool(const QStringList& sources, const ProgramOptions& optio
         }
     }
 
-    // The collator is made before the threads share it.
-    ComparePolish(QStringLiteral("a"), QStringLiteral("b"));
+    // The sheets given one by one, several at once.
     forEachIndex(qsizetype(sheets.size()), [&](qsizetype i) {
         SheetRead& s = sheets[size_t(i)];
-        ClassDocument doc;
-        const ClassDocumentLoad load = LoadClassDocument(s.path, options, doc);
-        if (!load.ok()) {
-            s.note = {SchoolNote::Fault, ClassDocumentFaultText(load)};
-            return;
-        }
-        s.ok = true;
-        s.read = SchoolClassOf(doc);
-        s.note = {SchoolNote::Read, readNote(s.path, s.read, QFileInfo::exists(doc.conferencePath))};
+        if (!s.r.done) s.r = readClass(s.path, nullptr, options);
     });
 
     SchoolReading r;
@@ -467,7 +493,7 @@ SchoolReading ReadSchool(const QStringList& sources, const ProgramOptions& optio
             r.notes.append(step.note);
             continue;
         }
-        SheetRead& s = sheets[size_t(step.sheet)];
+        ClassRead& s = sheets[size_t(step.sheet)].r;
         if (s.ok) r.classes.append(std::move(s.read));
         r.notes.append(std::move(s.note));
     }

@@ -52,6 +52,9 @@ struct SchoolPupil {
 
 struct SchoolClass {
     QString sheetPath;
+    // FileKey of the sheet and of its .mrw, as read (empty for a row built otherwise).
+    QString sheetKey;
+    QString formKey;
     QStringList cells;         // one per SchoolColumns(), trimmed
     QList<SchoolPupil> best;   // the class's own best list, in its order
     // The pupils each mean is over, its weight in the total row: those with an

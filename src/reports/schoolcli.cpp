@@ -65,8 +65,9 @@ int RunSummaryCommand(const QStringList& arguments) {
     QHash<QString, QString> kept; // file key -> what the file is
     kept.insert(FileKey(optionsPath), QStringLiteral("plik opcji"));
     for (const SchoolClass& c : reading.classes) {
-        kept.insert(FileKey(c.sheetPath), QStringLiteral("zestawienie ocen"));
-        kept.insert(FileKey(ConferenceFilePath(c.sheetPath)), QStringLiteral("plik formularza konferencji (.mrw)"));
+        kept.insert(c.sheetKey.isEmpty() ? FileKey(c.sheetPath) : c.sheetKey, QStringLiteral("zestawienie ocen"));
+        kept.insert(c.formKey.isEmpty() ? FileKey(ConferenceFilePath(c.sheetPath)) : c.formKey,
+                    QStringLiteral("plik formularza konferencji (.mrw)"));
     }
     bool planOk = true;
     for (const QString& name : {SchoolHtmlName(), SchoolCsvName()}) {
@@ -97,5 +98,8 @@ int RunSummaryCommand(const QStringList& arguments) {
 int SummaryMain(int& argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     SetUpApplication();
+    // The run's day, asked of the system once: every class's form and the
+    // page are dated alike, and no class's reading waits on the time zone.
+    Clock::setFixedToday(QDate::currentDate());
     return RunSummaryCommand(QCoreApplication::arguments().mid(2));
 }

@@ -98,6 +98,16 @@ bool CellTable::setCell(int col, int row, const QString& text) {
     return true;
 }
 
+void CellTable::Fill::finish() {
+    if (m_changed == 0) return;
+    // As many revisions as setCell would have counted, one step over them all.
+    m_table.m_revision += m_changed - 1;
+    m_table.noteCells(m_col, m_row, m_lastCol, m_lastRow);
+    m_changed = 0;
+    m_col = m_row = INT_MAX;
+    m_lastCol = m_lastRow = -1;
+}
+
 QString CellTable::trimmedCell(int col, int row) const {
     const QString* p = find(col, row);
     return p ? Trim(*p) : QString();

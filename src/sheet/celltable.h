@@ -63,6 +63,24 @@ public:
     // Exchanges rows a and b whole.
     void swapRows(int a, int b);
 
+    // Cells written in bulk: each set() as setCell, the history noted once,
+    // as one step over the cells changed, when the fill ends (finish() or
+    // the end of the fill's life). The table is read only after that.
+    class Fill {
+    public:
+        explicit Fill(CellTable& table) : m_table(table) {}
+        Fill(const Fill&) = delete;
+        Fill& operator=(const Fill&) = delete;
+        ~Fill() { finish(); }
+        bool set(int col, int row, QString&& text);
+        void finish();
+
+    private:
+        CellTable& m_table;
+        quint64 m_changed = 0;
+        int m_col = INT_MAX, m_row = INT_MAX, m_lastCol = -1, m_lastRow = -1;
+    };
+
     // Change counter, raised by every change: views use it to know when to redraw.
     quint64 revision() const { return m_revision; }
 
@@ -137,6 +155,19 @@ inline const QString* CellTable::find(int col, int row) const {
     const RowCells& r = m_rows[size_t(row)];
     if (col >= int(r.size())) return nullptr;
     return &r[size_t(col)];
+}
+
+inline bool CellTable::Fill::set(int col, int row, QString&& text) {
+    if (col < 0 || row < 0 || col >= MaxCols || row >= MaxRows) return false;
+    const QString* old = m_table.find(col, row);
+    if (old ? *old == text : text.isEmpty()) return true;
+    m_table.slot(col, row) = std::move(text);
+    ++m_changed;
+    if (col < m_col) m_col = col;
+    if (row < m_row) m_row = row;
+    if (col > m_lastCol) m_lastCol = col;
+    if (row > m_lastRow) m_lastRow = row;
+    return true;
 }
 
 inline QStringView CellTable::cellView(int col, int row) const {

@@ -163,9 +163,33 @@ void byteSheetLine(const char* p, qsizetype n, QString& scratch, F&& f) {
     f(cell, form);
 }
 
+// The line at p (up to the first CR or LF before e) when it is in the form
+// every save writes, digits "," digits "#" text, without a blank before it:
+// its cell as byteSheetLine reads it, and the line's end. Null when the line
+// has another form or does not end before e.
+const char* formLineAt(const char* p, const char* e, LineCell& cell) {
+    const qsizetype n = e - p;
+    qsizetype i = 0;
+    if (n == 0 || p[0] < '0' || p[0] > '9') return nullptr;
+    if (!takeByteNumber(p, n, i, cell.col) || i >= n || p[i] != ',' || !takeByteNumber(p, n, ++i, cell.row) ||
+        i >= n || p[i] != '#')
+        return nullptr;
+    const char* t = p + i + 1;
+    while (t < e && blankByte(*t) && *t != '\r' && *t != '\n') ++t;
+    const char* end = t;
+    while (end < e && *end != '\r' && *end != '\n') ++end;
+    if (end == e) return nullptr;
+    const char* last = end;
+    while (last > t && blankByte(last[-1])) --last;
+    cell.bytes = t;
+    cell.size = last - t;
+    return end;
+}
+
 // Calls g(const char* line, qsizetype n) for every line of Windows-1250 bytes
 // given piece by piece, split as SplitLines splits the decoded text (no byte
-// but CR and LF decodes to either).
+// but CR and LF decodes to either). A g that also takes a LineCell gets the
+// lines of the form every save writes as their cells, read in one pass.
 class ByteLineSplitter {
 public:
     template <typename G>
@@ -173,6 +197,7 @@ public:
         qsizetype start = 0;
         if (m_afterCR && n > 0 && data[0] == '\n') start = 1;
         m_afterCR = false;
+        if (!m_open && !formLines(data, n, start, g)) return;
         for (qsizetype i = start; i < n; ++i) {
             const char c = data[i];
             if (c != '\r' && c != '\n') continue;
@@ -189,6 +214,8 @@ public:
                 else if (data[i + 1] == '\n') ++i;
             }
             start = i + 1;
+            if (!formLines(data, n, start, g)) return;
+            i = start - 1;
         }
         if (start < n) {
             m_pending.append(data + start, n - start);
@@ -204,6 +231,29 @@ public:
     }
 
 private:
+    // Hands the lines of the save's form from data[start] on to g as cells;
+    // false when the piece ends with the last of them (a CR last noted).
+    template <typename G>
+    bool formLines(const char* data, qsizetype n, qsizetype& start, G& g) {
+        if constexpr (std::is_invocable_v<G&, const LineCell&>) {
+            const char* e = data + n;
+            LineCell cell;
+            while (const char* end = formLineAt(data + start, e, cell)) {
+                g(static_cast<const LineCell&>(cell));
+                if (*end == '\r') {
+                    if (end + 1 == e) {
+                        m_afterCR = true;
+                        return false;
+                    }
+                    if (end[1] == '\n') ++end;
+                }
+                start = end + 1 - data;
+                if (start == n) return false;
+            }
+        }
+        return true;
+    }
+
     QByteArray m_pending; // the open line's bytes so far
     bool m_open = false;
     bool m_afterCR = false;
@@ -216,8 +266,13 @@ private:
 template <typename Source, typename F>
 void forEachSheetLine(Source&& source, F&& f) {
     if constexpr (std::remove_reference_t<Source>::bytes) {
-        QString scratch;
-        source([&](const char* p, qsizetype n) { byteSheetLine(p, n, scratch, f); });
+        struct Sink {
+            F& f;
+            QString scratch;
+            void operator()(const char* p, qsizetype n) { byteSheetLine(p, n, scratch, f); }
+            void operator()(const LineCell& cell) { f(cell, true); }
+        } sink{f, QString()};
+        source(sink);
     } else {
         source([&](QStringView raw) {
             const QStringView line = TrimView(raw);
@@ -278,6 +333,7 @@ SheetTextReport loadCells(CellTable& table, Source&& source) {
     int farHeader = -1;           // the furthest filled header beyond the table's columns
     bool farCells = false;        // filled cells below row 0 beyond the table's columns
     FormTally tally;
+    CellTable::Fill fill(table);
     forEachSheetLine(source, [&](const LineCell& cell, bool form) {
         tally.add(form);
         if (cell.col < 0 || cell.row < 0) return;
@@ -285,7 +341,7 @@ SheetTextReport loadCells(CellTable& table, Source&& source) {
         if (cell.col < kMaxCols) {
             if (cell.row == 0) listed.set(size_t(cell.col));
             if (filled) furthest[size_t(cell.col)] = std::max(furthest[size_t(cell.col)], cell.row);
-            if (cell.row < kMaxRows) table.setCell(cell.col, cell.row, cellText(cell));
+            if (cell.row < kMaxRows) fill.set(cell.col, cell.row, cellText(cell));
         } else if (filled) {
             if (cell.row == 0)
                 farHeader = std::max(farHeader, cell.col);
@@ -293,6 +349,7 @@ SheetTextReport loadCells(CellTable& table, Source&& source) {
                 farCells = true;
         }
     });
+    fill.finish();
 
     SheetTextReport report;
     report.isSheet = tally.isSheet();
