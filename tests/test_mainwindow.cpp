@@ -25,7 +25,11 @@
 #include "options/programoptions.h"
 #include "reports/commandline.h"
 #include "reports/reportcommands.h"
+#include "sheet/bulkentrydialog.h"
 #include "sheet/sheetfile.h"
+#include "sheet/sheettab.h"
+#include "sheet/studentdialog.h"
+#include "sheet/subjectdialog.h"
 #include "sheet/sheetview.h"
 
 #include "testsupport.h"
@@ -155,6 +159,7 @@ private slots:
     void conferenceTabShowsWhatChangedMeanwhile_data();
     void conferenceTabShowsWhatChangedMeanwhile();
     void dialogsMadeWhenFirstOpened();
+    void sheetDialogsMadeWhenFirstOpened();
     void unreadableOptionsToldOnceAtStartUp();
     void windowLooksTheSameInactive();
     void conferenceTabHintFollowsTheRule_data();
@@ -503,6 +508,36 @@ void TestMainWindow::dialogsMadeWhenFirstOpened() {
     QCOMPARE(w->frmStatystykaKlas(), w->frmStatystykaKlas());
     TfrmOpcje* options = w->frmOpcje();
     QCOMPARE(w->findChild<TfrmOpcje*>(), options);
+}
+
+// The sheet tab's dialogs are made when first opened, each once, as windows of the tab.
+void TestMainWindow::sheetDialogsMadeWhenFirstOpened() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    SheetTab* tab = w->TabSheet1;
+    QVERIFY(!w->findChild<TfrmUczenDodajLubPopraw*>());
+    QVERIFY(!w->findChild<TfrmPrzedmiotDodajLubPopraw*>());
+    QVERIFY(!w->findChild<TfrmWprPrzedmiotyUczniow*>());
+    QString title;
+    QVERIFY(WhenDialog<TfrmUczenDodajLubPopraw>([&] { tab->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+                                                [&](TfrmUczenDodajLubPopraw* d) {
+                                                    title = d->Panel1->text();
+                                                    d->reject();
+                                                }));
+    QCOMPARE(title, QStringLiteral(" Dodaj nowego ucznia"));
+    QCOMPARE(w->findChildren<TfrmUczenDodajLubPopraw*>().size(), 1);
+    QCOMPARE(tab->frmUczenDodajLubPopraw(), w->findChild<TfrmUczenDodajLubPopraw*>());
+    QCOMPARE(tab->frmUczenDodajLubPopraw()->parentWidget(), tab);
+    QVERIFY(!w->findChild<TfrmPrzedmiotDodajLubPopraw*>());
+    QCOMPARE(tab->frmPrzedmiotDodajLubPopraw(), tab->frmPrzedmiotDodajLubPopraw());
+    QCOMPARE(w->findChildren<TfrmPrzedmiotDodajLubPopraw*>().size(), 1);
+    QCOMPARE(tab->frmPrzedmiotDodajLubPopraw()->parentWidget(), tab);
+    QVERIFY(!w->findChild<TfrmWprPrzedmiotyUczniow*>());
+    QCOMPARE(tab->frmWprPrzedmiotyUczniow(), tab->frmWprPrzedmiotyUczniow());
+    QCOMPARE(w->findChildren<TfrmWprPrzedmiotyUczniow*>().size(), 1);
+    QCOMPARE(tab->frmWprPrzedmiotyUczniow()->parentWidget(), tab);
 }
 
 // mrw.ini that cannot be read is told of once as the window starts; the
