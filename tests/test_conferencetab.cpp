@@ -20,6 +20,7 @@
 #include "testsupport.h"
 #include "widgettree.h"
 
+#include <QComboBox>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -210,6 +211,8 @@ private slots:
     void cleanup();
 
     void formLayoutUnchanged();
+    void formMadeOnFirstShowing_data();
+    void formMadeOnFirstShowing();
     void computedPartIsShown_data();
     void computedPartIsShown();
     void computedFieldsAreSilverAndOutOfTheTabOrder();
@@ -302,6 +305,52 @@ void TestConferenceTab::formLayoutUnchanged() {
     const QStringList lines = widgettree::dump(tab()->ScrollBox1);
     widgettree::recordIfAsked("conferencetab_layout.txt", lines);
     COMPARE_LINES(lines, widgettree::fixtureLines("conferencetab_layout.txt"));
+}
+
+// A form whose controls wait for the tab's first showing is, once shown, the
+// form made with the tab: the same tree, names and tab order, and the same
+// fields after a reset of the typed fields made before its controls were.
+void TestConferenceTab::formMadeOnFirstShowing_data() {
+    QTest::addColumn<bool>("resetFirst");
+    QTest::newRow("shown as made") << false;
+    QTest::newRow("typed fields reset before the showing") << true;
+}
+
+void TestConferenceTab::formMadeOnFirstShowing() {
+    QFETCH(bool, resetFirst);
+    ConferenceTab later(Options(), nullptr, ConferenceTab::FormBuild::OnFirstUse);
+    QVERIFY(!later.formBuilt());
+    QVERIFY(!later.ScrollBox1);
+    QVERIFY(later.findChildren<QWidget*>().isEmpty());
+    if (resetFirst) {
+        later.ResetTypedFields();
+        tab()->ResetTypedFields();
+        QVERIFY(!later.formBuilt());
+    }
+    later.resize(1300, 800);
+    later.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&later));
+    QVERIFY(later.formBuilt());
+    QApplication::sendPostedEvents();
+    const QStringList lines = widgettree::dump(later.ScrollBox1);
+    COMPARE_LINES(lines, widgettree::dump(tab()->ScrollBox1));
+    if (!resetFirst) COMPARE_LINES(lines, widgettree::fixtureLines("conferencetab_layout.txt"));
+    QCOMPARE(later.MaskEditDataStanKlasy1->maskedText(), tab()->MaskEditDataStanKlasy1->maskedText());
+    QCOMPARE(later.Label51->isVisibleTo(&later), tab()->Label51->isVisibleTo(tab()));
+    QCOMPARE(later.Label51->toolTip(), tab()->Label51->toolTip());
+    QCOMPARE(later.Label37->isVisibleTo(&later), tab()->Label37->isVisibleTo(tab()));
+    for (const char* name : {"CompletingComboBoxKlasa", "CompletingComboBoxWychowawca", "CComboBoxPrzerwalNaukeUczenPowod"}) {
+        auto* made = later.findChild<QComboBox*>(QLatin1String(name));
+        auto* with = control<QComboBox>(QLatin1String(name));
+        QVERIFY(made);
+        QStringList a, b;
+        for (int i = 0; i < made->count(); ++i) a << made->itemText(i);
+        for (int i = 0; i < with->count(); ++i) b << with->itemText(i);
+        QCOMPARE(a, b);
+        QCOMPARE(made->currentText(), with->currentText());
+    }
+    QCOMPARE(later.form().MaskEditDataStanKlasy1, tab()->form().MaskEditDataStanKlasy1);
+    if (resetFirst) QCOMPARE(later.Label51->toolTip(), QString("Domyślną datą jest 1 września 2010r."));
 }
 
 // ---- The computed part -------------------------------------------------------------

@@ -160,6 +160,7 @@ private slots:
     void conferenceTabShowsWhatChangedMeanwhile();
     void dialogsMadeWhenFirstOpened();
     void sheetDialogsMadeWhenFirstOpened();
+    void conferenceFormMadeOnceOnScreen();
     void unreadableOptionsToldOnceAtStartUp();
     void windowLooksTheSameInactive();
     void conferenceTabHintFollowsTheRule_data();
@@ -538,6 +539,29 @@ void TestMainWindow::sheetDialogsMadeWhenFirstOpened() {
     QCOMPARE(tab->frmWprPrzedmiotyUczniow(), tab->frmWprPrzedmiotyUczniow());
     QCOMPARE(w->findChildren<TfrmWprPrzedmiotyUczniow*>().size(), 1);
     QCOMPARE(tab->frmWprPrzedmiotyUczniow()->parentWidget(), tab);
+}
+
+// The third tab's controls are made once the window is on screen, showing the
+// typed fields as the start-up reset them.
+void TestMainWindow::conferenceFormMadeOnceOnScreen() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    m_fake->fileNames.enqueue(path);
+    m_window = std::make_unique<TForm1>();
+    m_ended = std::make_unique<QSignalSpy>(m_window.get(), &TForm1::terminateRequested);
+    ConferenceTab* t = m_window->TabSheet3;
+    QVERIFY(!t->formBuilt());
+    QVERIFY(!t->ScrollBox1);
+    m_window->show();
+    QVERIFY(QTest::qWaitFor([&] { return m_window->startedUp(); }, 5000));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitFor([&] { return t->formBuilt(); }, 5000));
+    QVERIFY(t->ScrollBox1 && t->MaskEditDataStanKlasy1 && t->Label51);
+    QVERIFY(!t->form().MaskEditDataStanKlasy1.trimmed().isEmpty());
+    QCOMPARE(t->MaskEditDataStanKlasy1->maskedText(), t->form().MaskEditDataStanKlasy1);
+    QVERIFY(t->Label51->isVisibleTo(t));
+    QVERIFY(t->Label51->toolTip().startsWith(QStringLiteral("Domyślną datą jest 1 września ")));
+    QVERIFY(m_fake->messages.isEmpty());
 }
 
 // mrw.ini that cannot be read is told of once as the window starts; the

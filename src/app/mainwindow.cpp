@@ -23,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_doc(Options()) {
     setObjectName(QStringLiteral("Form1"));
@@ -46,7 +47,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_doc(Options()) {
     m_doc.setUser(this);
     TabSheet1 = new SheetTab(m_doc);
     TabSheet2 = new CountsTab;
-    TabSheet3 = new ConferenceTab(Options());
+    // The third tab's controls are made once the window is on screen.
+    TabSheet3 = new ConferenceTab(Options(), nullptr, ConferenceTab::FormBuild::OnFirstUse);
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     TabSheet3->setSheetDocument(&m_doc);
     PageControl1->addTab(TabSheet1, QStringLiteral("Zestawienie ocen"));
@@ -116,7 +118,17 @@ void TForm1::showEvent(QShowEvent* event) {
         m_shownOnce = true;
         // Start-up runs once the window is on screen, behind its file dialog.
         QTimer::singleShot(0, this, &TForm1::FormShow);
+        if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
     }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        // First on screen: what waited for it comes on the next turn.
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, TabSheet3, &ConferenceTab::EnsureForm);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::FormShow() {

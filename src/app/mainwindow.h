@@ -128,6 +128,7 @@ signals:
 
 public slots:
     void FormShow();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The system or the desktop session ends the program: everything is saved
     // without a question (a sheet that cannot be is kept in an emergency copy
     // beside it, named on standard error), then the program ends.

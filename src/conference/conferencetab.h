@@ -38,7 +38,13 @@ class TfrmUwagiZachowanie;
 class ConferenceTab : public QWidget {
     Q_OBJECT
 public:
-    explicit ConferenceTab(const ProgramOptions& options, QWidget* parent = nullptr);
+    // FormBuild::OnFirstUse leaves the controls unmade until EnsureForm, the
+    // tab's first showing or the first call that needs them.
+    enum class FormBuild { Now, OnFirstUse };
+    explicit ConferenceTab(const ProgramOptions& options, QWidget* parent = nullptr, FormBuild build = FormBuild::Now);
+    // The controls made and showing the form, if they were not yet.
+    void EnsureForm();
+    bool formBuilt() const { return m_built; }
     ~ConferenceTab() override;
 
     // Entering the tab: the summary computed from the sheet, the typed fields
@@ -184,7 +190,15 @@ public slots:
     void ButtonZachowanieUzasadnienieClick();
     void ButtonSredniaKlasySzczegolowaClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool m_built = false;
+    // A reset of the typed fields before the controls were made: what it
+    // shows them once they are.
+    std::optional<QString> m_pendingDateHint;
+    QString m_pendingTutorCheck;
     // The scroll box and its page, then the form's sections top to bottom,
     // each one's builder laying out its heading and controls into the page.
     void buildForm();
