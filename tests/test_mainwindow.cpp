@@ -161,6 +161,7 @@ private slots:
     void dialogsMadeWhenFirstOpened();
     void sheetDialogsMadeWhenFirstOpened();
     void conferenceFormMadeOnceOnScreen();
+    void startUpFinishesOnceOnScreen();
     void unreadableOptionsToldOnceAtStartUp();
     void windowLooksTheSameInactive();
     void conferenceTabHintFollowsTheRule_data();
@@ -561,6 +562,30 @@ void TestMainWindow::conferenceFormMadeOnceOnScreen() {
     QCOMPARE(t->MaskEditDataStanKlasy1->maskedText(), t->form().MaskEditDataStanKlasy1);
     QVERIFY(t->Label51->isVisibleTo(t));
     QVERIFY(t->Label51->toolTip().startsWith(QStringLiteral("Domyślną datą jest 1 września ")));
+    QVERIFY(m_fake->messages.isEmpty());
+}
+
+// The sheet is opened before the window is first on screen; noting it among
+// the recent sheets, its save and the tab's refresh wait for the window.
+void TestMainWindow::startUpFinishesOnceOnScreen() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    m_window = std::make_unique<TForm1>();
+    m_ended = std::make_unique<QSignalSpy>(m_window.get(), &TForm1::terminateRequested);
+    TForm1* w = m_window.get();
+    w->setStartupSheet(path);
+    w->FormShow();
+    QVERIFY(!w->startedUp());
+    QVERIFY(m_ended->isEmpty());
+    QVERIFY(!w->sheet().isCellBlank(SheetLayout::NameCol, 1)); // the sheet is open
+    QVERIFY(!RecentSheets().contains(path));
+    QVERIFY(!w->TabSheet3->formBuilt());
+    w->show();
+    QVERIFY(QTest::qWaitFor([&] { return w->startedUp(); }, 5000));
+    QVERIFY(w->windowHandle()->isExposed());
+    QVERIFY(RecentSheets().contains(path));
+    QVERIFY(QTest::qWaitFor([&] { return w->TabSheet3->formBuilt(); }, 5000));
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
     QVERIFY(m_fake->messages.isEmpty());
 }
 

@@ -126,7 +126,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         // First on screen: what waited for it comes on the next turn.
         watched->removeEventFilter(this);
-        QTimer::singleShot(0, TabSheet3, &ConferenceTab::EnsureForm);
+        QTimer::singleShot(0, this, [this] {
+            m_exposed = true;
+            finishStartUp();
+        });
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -146,12 +149,22 @@ void TForm1::FormShow() {
         endProgram();
         return;
     }
+    m_openedSheet = chosen;
+    finishStartUp();
+}
+
+void TForm1::finishStartUp() {
+    // The sheet open and the window on screen, in either order: the rest of
+    // the start-up does not hold back the window's first showing.
+    if (m_openedSheet.isEmpty() || !m_exposed || m_startedUp || m_ending) return;
     m_startedUp = true;
-    NoteSheetOpened(chosen);
+    NoteSheetOpened(m_openedSheet);
     fillRecentSheets();
     SaveSheet();
     PageControl1Change();
     activateWindow();
+    // The third tab's controls are made on the next turn.
+    QTimer::singleShot(0, TabSheet3, &ConferenceTab::EnsureForm);
 }
 
 bool TForm1::openSheetFile(const QString& path) {
