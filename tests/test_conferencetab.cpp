@@ -215,6 +215,8 @@ private slots:
     void formMadeOnFirstShowing();
     void computedPartIsShown_data();
     void computedPartIsShown();
+    void preparedSummaryOnlyForTheSameCellsAndOptions_data();
+    void preparedSummaryOnlyForTheSameCellsAndOptions();
     void computedFieldsAreSilverAndOutOfTheTabOrder();
     void firstVisitOfANewSheet();
     void storedFormIsShownAndWrittenBack();
@@ -365,6 +367,43 @@ void TestConferenceTab::computedPartIsShown_data() {
     for (int i = 0; i < 123; ++i)
         many << StudentRow{QStringLiteral("Uczeń%1 Jan").arg(i, 3, 10, QLatin1Char('0')), "Poprawne", {i % 7 ? "4" : "1"}};
     QTest::newRow("a class of 123") << BuildSheet({"Fizyka"}, many) << "5";
+}
+
+// A summary made ahead is shown only for the cells and options it was made
+// from; otherwise the refresh computes the summary of what it is given.
+void TestConferenceTab::preparedSummaryOnlyForTheSameCellsAndOptions_data() {
+    QTest::addColumn<QString>("change"); // between the preparing and the refresh
+    QTest::newRow("nothing") << "nothing";
+    QTest::newRow("a grade") << "grade";
+    QTest::newRow("a pupil added") << "pupil";
+    QTest::newRow("the options") << "options";
+}
+
+void TestConferenceTab::preparedSummaryOnlyForTheSameCellsAndOptions() {
+    QFETCH(QString, change);
+    Options().START_UczniowNajLG = QStringLiteral("3");
+    GradeSheet sheet = LoadFixtureSheet("sheet_class_marks.txt");
+    tab()->PrepareSummary(sheet);
+    if (change == QLatin1String("grade")) {
+        QVERIFY(sheet.cell(3, 1) != QStringLiteral("1"));
+        sheet.setCell(3, 1, QStringLiteral("1"));
+    } else if (change == QLatin1String("pupil")) {
+        sheet = BuildSheet({"Fizyka"}, {{"Nowak Anna", "Wzorowe", {"1"}}, {"Zając Piotr", "Poprawne", {"2"}}});
+    } else if (change == QLatin1String("options")) {
+        Options().START_UczniowNajLG = QStringLiteral("1");
+    }
+    refresh(sheet);
+    const ClassificationSummary expected = ComputeClassificationSummary(sheet, Options());
+    for (const QString& name : ClassificationSummary::FieldNames())
+        QCOMPARE(tab()->summary().field(name) + " " + name, expected.field(name) + " " + name);
+    for (const QString& name : ClassificationSummary::ListTableNames()) {
+        const CellTable* shown = tab()->summary().table(name);
+        const CellTable* wanted = expected.table(name);
+        QCOMPARE(shown->RowCount(), wanted->RowCount());
+        for (int r = 0; r < wanted->RowCount(); ++r)
+            for (int c = 0; c < wanted->ColCount(); ++c)
+                QCOMPARE(shown->cell(c, r) + " " + name, wanted->cell(c, r) + " " + name);
+    }
 }
 
 // Every computed field and every list table shows what the summary of the

@@ -232,6 +232,11 @@ void TForm1::PageControl1Change() {
         if (!m_doc.sheet().isCellBlank(SheetLayout::NameCol, 1) && !m_doc.sheet().isCellBlank(SheetLayout::FirstSubjectCol, 1))
             PageControl1->setTabVisible(2, true);
         TabSheet2->refresh(m_doc.sheet(), !PageControl1->isTabVisible(2));
+        // The third tab's summary is made ahead, after this tab's painting.
+        if (PageControl1->isTabVisible(2))
+            QTimer::singleShot(0, this, [this] {
+                if (PageControl1->currentWidget() == TabSheet2) TabSheet3->PrepareSummary(m_doc.sheet());
+            });
     } else if (page == TabSheet3) {
         menuStack->setCurrentWidget(MainMenu3);
         TabSheet3->RefreshConferenceForm(m_doc.sheet(), m_conferencePath);

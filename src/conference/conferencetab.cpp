@@ -708,7 +708,11 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     LoadDictionary(CompletingComboBoxWychowawca, m_options.SLO_Nauczyciel, true);
     LoadDictionary(CComboBoxPrzerwalNaukeUczenPowod, m_options.SLO_PowodPrzerwaniaNauki, true);
 
-    m_summary = ComputeClassificationSummary(sheet, m_options);
+    if (m_prepared && m_prepared->sheet == inputs.sheet && m_prepared->options == m_options)
+        m_summary = std::move(m_prepared->summary);
+    else
+        m_summary = ComputeClassificationSummary(sheet, m_options);
+    m_prepared.reset();
     ButtonZachowanieUzasadnienieNieodpowiednie->setText(Trim(ButtonZachowanieUzasadnienieWzorowe->text()));
     ButtonZachowanieUzasadnienieNaganne->setText(Trim(ButtonZachowanieUzasadnienieWzorowe->text()));
     ButtonUzasadnienieOcenyNiedostatecznejU->setEnabled(false);
@@ -762,6 +766,12 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
         m_file.holds(inputs.form))
         m_lastRefresh = inputs;
     finishRefresh();
+}
+
+void ConferenceTab::PrepareSummary(const GradeSheet& sheet) {
+    QByteArray digest = sheetDigest(sheet);
+    if (m_prepared && m_prepared->sheet == digest && m_prepared->options == m_options) return;
+    m_prepared = PreparedSummary{std::move(digest), m_options, ComputeClassificationSummary(sheet, m_options)};
 }
 
 QByteArray ConferenceTab::sheetDigest(const GradeSheet& sheet) {

@@ -57,6 +57,9 @@ public:
     // by another program asked about (the caller asks about the failures of
     // its own save that follows).
     void RefreshConferenceForm(const GradeSheet& sheet, const QString& conferencePath, bool quietFiles = false);
+    // The summary of `sheet` computed ahead, while the tab is not shown: the
+    // next refresh over the same cells and options takes it.
+    void PrepareSummary(const GradeSheet& sheet);
     // Class, tutor and the who-left entry fields emptied with their lists
     // reloaded from the dictionaries, the first date set to the start of the
     // school year with its "(?)" marker (start-up and the options' OK).
@@ -281,6 +284,12 @@ private:
         bool operator==(const RefreshInputs&) const = default;
     };
     std::optional<RefreshInputs> m_lastRefresh;
+    struct PreparedSummary {
+        QByteArray sheet; // sheetDigest
+        ProgramOptions options;
+        ClassificationSummary summary;
+    };
+    std::optional<PreparedSummary> m_prepared;
     // A digest of the sheet's cells, computed again only when the sheet changed
     // (a save writes cells again with the texts they hold).
     QByteArray sheetDigest(const GradeSheet& sheet);
