@@ -20,6 +20,7 @@
 #include "testsupport.h"
 #include "widgettree.h"
 
+#include <QComboBox>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -210,8 +211,12 @@ private slots:
     void cleanup();
 
     void formLayoutUnchanged();
+    void formMadeOnFirstShowing_data();
+    void formMadeOnFirstShowing();
     void computedPartIsShown_data();
     void computedPartIsShown();
+    void preparedSummaryOnlyForTheSameCellsAndOptions_data();
+    void preparedSummaryOnlyForTheSameCellsAndOptions();
     void computedFieldsAreSilverAndOutOfTheTabOrder();
     void firstVisitOfANewSheet();
     void storedFormIsShownAndWrittenBack();
@@ -304,6 +309,52 @@ void TestConferenceTab::formLayoutUnchanged() {
     COMPARE_LINES(lines, widgettree::fixtureLines("conferencetab_layout.txt"));
 }
 
+// A form whose controls wait for the tab's first showing is, once shown, the
+// form made with the tab: the same tree, names and tab order, and the same
+// fields after a reset of the typed fields made before its controls were.
+void TestConferenceTab::formMadeOnFirstShowing_data() {
+    QTest::addColumn<bool>("resetFirst");
+    QTest::newRow("shown as made") << false;
+    QTest::newRow("typed fields reset before the showing") << true;
+}
+
+void TestConferenceTab::formMadeOnFirstShowing() {
+    QFETCH(bool, resetFirst);
+    ConferenceTab later(Options(), nullptr, ConferenceTab::FormBuild::OnFirstUse);
+    QVERIFY(!later.formBuilt());
+    QVERIFY(!later.ScrollBox1);
+    QVERIFY(later.findChildren<QWidget*>().isEmpty());
+    if (resetFirst) {
+        later.ResetTypedFields();
+        tab()->ResetTypedFields();
+        QVERIFY(!later.formBuilt());
+    }
+    later.resize(1300, 800);
+    later.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&later));
+    QVERIFY(later.formBuilt());
+    QApplication::sendPostedEvents();
+    const QStringList lines = widgettree::dump(later.ScrollBox1);
+    COMPARE_LINES(lines, widgettree::dump(tab()->ScrollBox1));
+    if (!resetFirst) COMPARE_LINES(lines, widgettree::fixtureLines("conferencetab_layout.txt"));
+    QCOMPARE(later.MaskEditDataStanKlasy1->maskedText(), tab()->MaskEditDataStanKlasy1->maskedText());
+    QCOMPARE(later.Label51->isVisibleTo(&later), tab()->Label51->isVisibleTo(tab()));
+    QCOMPARE(later.Label51->toolTip(), tab()->Label51->toolTip());
+    QCOMPARE(later.Label37->isVisibleTo(&later), tab()->Label37->isVisibleTo(tab()));
+    for (const char* name : {"CompletingComboBoxKlasa", "CompletingComboBoxWychowawca", "CComboBoxPrzerwalNaukeUczenPowod"}) {
+        auto* made = later.findChild<QComboBox*>(QLatin1String(name));
+        auto* with = control<QComboBox>(QLatin1String(name));
+        QVERIFY(made);
+        QStringList a, b;
+        for (int i = 0; i < made->count(); ++i) a << made->itemText(i);
+        for (int i = 0; i < with->count(); ++i) b << with->itemText(i);
+        QCOMPARE(a, b);
+        QCOMPARE(made->currentText(), with->currentText());
+    }
+    QCOMPARE(later.form().MaskEditDataStanKlasy1, tab()->form().MaskEditDataStanKlasy1);
+    if (resetFirst) QCOMPARE(later.Label51->toolTip(), QString("Domyślną datą jest 1 września 2010r."));
+}
+
 // ---- The computed part -------------------------------------------------------------
 
 void TestConferenceTab::computedPartIsShown_data() {
@@ -316,6 +367,43 @@ void TestConferenceTab::computedPartIsShown_data() {
     for (int i = 0; i < 123; ++i)
         many << StudentRow{QStringLiteral("Uczeń%1 Jan").arg(i, 3, 10, QLatin1Char('0')), "Poprawne", {i % 7 ? "4" : "1"}};
     QTest::newRow("a class of 123") << BuildSheet({"Fizyka"}, many) << "5";
+}
+
+// A summary made ahead is shown only for the cells and options it was made
+// from; otherwise the refresh computes the summary of what it is given.
+void TestConferenceTab::preparedSummaryOnlyForTheSameCellsAndOptions_data() {
+    QTest::addColumn<QString>("change"); // between the preparing and the refresh
+    QTest::newRow("nothing") << "nothing";
+    QTest::newRow("a grade") << "grade";
+    QTest::newRow("a pupil added") << "pupil";
+    QTest::newRow("the options") << "options";
+}
+
+void TestConferenceTab::preparedSummaryOnlyForTheSameCellsAndOptions() {
+    QFETCH(QString, change);
+    Options().START_UczniowNajLG = QStringLiteral("3");
+    GradeSheet sheet = LoadFixtureSheet("sheet_class_marks.txt");
+    tab()->PrepareSummary(sheet);
+    if (change == QLatin1String("grade")) {
+        QVERIFY(sheet.cell(3, 1) != QStringLiteral("1"));
+        sheet.setCell(3, 1, QStringLiteral("1"));
+    } else if (change == QLatin1String("pupil")) {
+        sheet = BuildSheet({"Fizyka"}, {{"Nowak Anna", "Wzorowe", {"1"}}, {"Zając Piotr", "Poprawne", {"2"}}});
+    } else if (change == QLatin1String("options")) {
+        Options().START_UczniowNajLG = QStringLiteral("1");
+    }
+    refresh(sheet);
+    const ClassificationSummary expected = ComputeClassificationSummary(sheet, Options());
+    for (const QString& name : ClassificationSummary::FieldNames())
+        QCOMPARE(tab()->summary().field(name) + " " + name, expected.field(name) + " " + name);
+    for (const QString& name : ClassificationSummary::ListTableNames()) {
+        const CellTable* shown = tab()->summary().table(name);
+        const CellTable* wanted = expected.table(name);
+        QCOMPARE(shown->RowCount(), wanted->RowCount());
+        for (int r = 0; r < wanted->RowCount(); ++r)
+            for (int c = 0; c < wanted->ColCount(); ++c)
+                QCOMPARE(shown->cell(c, r) + " " + name, wanted->cell(c, r) + " " + name);
+    }
 }
 
 // Every computed field and every list table shows what the summary of the

@@ -25,7 +25,11 @@
 #include "options/programoptions.h"
 #include "reports/commandline.h"
 #include "reports/reportcommands.h"
+#include "sheet/bulkentrydialog.h"
 #include "sheet/sheetfile.h"
+#include "sheet/sheettab.h"
+#include "sheet/studentdialog.h"
+#include "sheet/subjectdialog.h"
 #include "sheet/sheetview.h"
 
 #include "testsupport.h"
@@ -155,6 +159,9 @@ private slots:
     void conferenceTabShowsWhatChangedMeanwhile_data();
     void conferenceTabShowsWhatChangedMeanwhile();
     void dialogsMadeWhenFirstOpened();
+    void sheetDialogsMadeWhenFirstOpened();
+    void conferenceFormMadeOnceOnScreen();
+    void startUpFinishesOnceOnScreen();
     void unreadableOptionsToldOnceAtStartUp();
     void windowLooksTheSameInactive();
     void conferenceTabHintFollowsTheRule_data();
@@ -503,6 +510,83 @@ void TestMainWindow::dialogsMadeWhenFirstOpened() {
     QCOMPARE(w->frmStatystykaKlas(), w->frmStatystykaKlas());
     TfrmOpcje* options = w->frmOpcje();
     QCOMPARE(w->findChild<TfrmOpcje*>(), options);
+}
+
+// The sheet tab's dialogs are made when first opened, each once, as windows of the tab.
+void TestMainWindow::sheetDialogsMadeWhenFirstOpened() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    SheetTab* tab = w->TabSheet1;
+    QVERIFY(!w->findChild<TfrmUczenDodajLubPopraw*>());
+    QVERIFY(!w->findChild<TfrmPrzedmiotDodajLubPopraw*>());
+    QVERIFY(!w->findChild<TfrmWprPrzedmiotyUczniow*>());
+    QString title;
+    QVERIFY(WhenDialog<TfrmUczenDodajLubPopraw>([&] { tab->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+                                                [&](TfrmUczenDodajLubPopraw* d) {
+                                                    title = d->Panel1->text();
+                                                    d->reject();
+                                                }));
+    QCOMPARE(title, QStringLiteral(" Dodaj nowego ucznia"));
+    QCOMPARE(w->findChildren<TfrmUczenDodajLubPopraw*>().size(), 1);
+    QCOMPARE(tab->frmUczenDodajLubPopraw(), w->findChild<TfrmUczenDodajLubPopraw*>());
+    QCOMPARE(tab->frmUczenDodajLubPopraw()->parentWidget(), tab);
+    QVERIFY(!w->findChild<TfrmPrzedmiotDodajLubPopraw*>());
+    QCOMPARE(tab->frmPrzedmiotDodajLubPopraw(), tab->frmPrzedmiotDodajLubPopraw());
+    QCOMPARE(w->findChildren<TfrmPrzedmiotDodajLubPopraw*>().size(), 1);
+    QCOMPARE(tab->frmPrzedmiotDodajLubPopraw()->parentWidget(), tab);
+    QVERIFY(!w->findChild<TfrmWprPrzedmiotyUczniow*>());
+    QCOMPARE(tab->frmWprPrzedmiotyUczniow(), tab->frmWprPrzedmiotyUczniow());
+    QCOMPARE(w->findChildren<TfrmWprPrzedmiotyUczniow*>().size(), 1);
+    QCOMPARE(tab->frmWprPrzedmiotyUczniow()->parentWidget(), tab);
+}
+
+// The third tab's controls are made once the window is on screen, showing the
+// typed fields as the start-up reset them.
+void TestMainWindow::conferenceFormMadeOnceOnScreen() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    m_fake->fileNames.enqueue(path);
+    m_window = std::make_unique<TForm1>();
+    m_ended = std::make_unique<QSignalSpy>(m_window.get(), &TForm1::terminateRequested);
+    ConferenceTab* t = m_window->TabSheet3;
+    QVERIFY(!t->formBuilt());
+    QVERIFY(!t->ScrollBox1);
+    m_window->show();
+    QVERIFY(QTest::qWaitFor([&] { return m_window->startedUp(); }, 5000));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitFor([&] { return t->formBuilt(); }, 5000));
+    QVERIFY(t->ScrollBox1 && t->MaskEditDataStanKlasy1 && t->Label51);
+    QVERIFY(!t->form().MaskEditDataStanKlasy1.trimmed().isEmpty());
+    QCOMPARE(t->MaskEditDataStanKlasy1->maskedText(), t->form().MaskEditDataStanKlasy1);
+    QVERIFY(t->Label51->isVisibleTo(t));
+    QVERIFY(t->Label51->toolTip().startsWith(QStringLiteral("Domyślną datą jest 1 września ")));
+    QVERIFY(m_fake->messages.isEmpty());
+}
+
+// The sheet is opened before the window is first on screen; noting it among
+// the recent sheets, its save and the tab's refresh wait for the window.
+void TestMainWindow::startUpFinishesOnceOnScreen() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    m_window = std::make_unique<TForm1>();
+    m_ended = std::make_unique<QSignalSpy>(m_window.get(), &TForm1::terminateRequested);
+    TForm1* w = m_window.get();
+    w->setStartupSheet(path);
+    w->FormShow();
+    QVERIFY(!w->startedUp());
+    QVERIFY(m_ended->isEmpty());
+    QVERIFY(!w->sheet().isCellBlank(SheetLayout::NameCol, 1)); // the sheet is open
+    QVERIFY(!RecentSheets().contains(path));
+    QVERIFY(!w->TabSheet3->formBuilt());
+    w->show();
+    QVERIFY(QTest::qWaitFor([&] { return w->startedUp(); }, 5000));
+    QVERIFY(w->windowHandle()->isExposed());
+    QVERIFY(RecentSheets().contains(path));
+    QVERIFY(QTest::qWaitFor([&] { return w->TabSheet3->formBuilt(); }, 5000));
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+    QVERIFY(m_fake->messages.isEmpty());
 }
 
 // mrw.ini that cannot be read is told of once as the window starts; the

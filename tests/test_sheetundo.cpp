@@ -142,7 +142,7 @@ QString TestSheetUndo::runRandomCommand(QRandomGenerator& rng) {
     const QString subject = kSubjects[rng.bounded(kSubjects.size())];
     auto student = [&](QAction* a) {
         withDialog<TfrmUczenDodajLubPopraw>(
-            tab->frmUczenDodajLubPopraw, [&] { a->trigger(); },
+            tab->frmUczenDodajLubPopraw(), [&] { a->trigger(); },
             [&](TfrmUczenDodajLubPopraw* d) {
                 d->Edit1->setText(surname);
                 d->CompletingComboBox1->setEditText(firstName);
@@ -151,7 +151,7 @@ QString TestSheetUndo::runRandomCommand(QRandomGenerator& rng) {
     };
     auto subjectCommand = [&](QAction* a) {
         withDialog<TfrmPrzedmiotDodajLubPopraw>(
-            tab->frmPrzedmiotDodajLubPopraw, [&] { a->trigger(); },
+            tab->frmPrzedmiotDodajLubPopraw(), [&] { a->trigger(); },
             [&](TfrmPrzedmiotDodajLubPopraw* d) {
                 d->CompletingComboBox1->setEditText(subject);
                 d->BitBtnOKClick();
@@ -167,8 +167,8 @@ QString TestSheetUndo::runRandomCommand(QRandomGenerator& rng) {
         QTimer cancel;
         cancel.setInterval(5);
         connect(&cancel, &QTimer::timeout, [tab] {
-            if (tab->frmUczenDodajLubPopraw->isVisible()) tab->frmUczenDodajLubPopraw->reject();
-            if (tab->frmPrzedmiotDodajLubPopraw->isVisible()) tab->frmPrzedmiotDodajLubPopraw->reject();
+            if (tab->frmUczenDodajLubPopraw()->isVisible()) tab->frmUczenDodajLubPopraw()->reject();
+            if (tab->frmPrzedmiotDodajLubPopraw()->isVisible()) tab->frmPrzedmiotDodajLubPopraw()->reject();
         });
         cancel.start();
         tab->StringGrid1KeyPress(key);
@@ -353,7 +353,7 @@ void TestSheetUndo::menuItemsFollowTheSteps() {
         tab->mm1_ZestawienieOcenPrzedmiotyUsun->trigger();
     } else if (command == u"add subject") {
         QVERIFY(withDialog<TfrmPrzedmiotDodajLubPopraw>(
-            tab->frmPrzedmiotDodajLubPopraw, [&] { tab->mm1_ZestawienieOcenPrzedmiotyDodaj->trigger(); },
+            tab->frmPrzedmiotDodajLubPopraw(), [&] { tab->mm1_ZestawienieOcenPrzedmiotyDodaj->trigger(); },
             [&](TfrmPrzedmiotDodajLubPopraw* d) {
                 d->CompletingComboBox1->setEditText(QStringLiteral("Fizyka"));
                 d->BitBtnOKClick();
@@ -363,7 +363,7 @@ void TestSheetUndo::menuItemsFollowTheSteps() {
                      : command == u"insert student" ? tab->mm1_ZestawienieOcenUczenWstaw
                                                     : tab->mm1_ZestawienieOcenUczenPopraw;
         QVERIFY(withDialog<TfrmUczenDodajLubPopraw>(
-            tab->frmUczenDodajLubPopraw, [&] { a->trigger(); },
+            tab->frmUczenDodajLubPopraw(), [&] { a->trigger(); },
             [&](TfrmUczenDodajLubPopraw* d) { dialogText(d, QStringLiteral("Zając"), QStringLiteral("Ola")); }));
     }
     const QByteArray after = saved();

@@ -18,9 +18,11 @@
 #include <QProxyStyle>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #ifndef MIRAWEN_APP_ID
 #define MIRAWEN_APP_ID "mirawen"
@@ -35,6 +37,27 @@ public:
         if (hint == SH_ToolTip_WakeUpDelay) return 100;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+};
+
+// Runs `action` once, on the event loop's turn after `window` is first exposed.
+class FirstExposeHook : public QObject {
+public:
+    FirstExposeHook(QWindow* window, std::function<void()> action) : QObject(window), m_action(std::move(action)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_action();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
 };
 
 // "mirawen NAME ..." runs a command without a window; a new command is one
@@ -187,8 +210,8 @@ int main(int argc, char* argv[]) {
     new SessionEndWatch(&form);
     form.show();
     // The window system takes every size of the icon when it is set: the
-    // window is shown first, and its icon comes the moment after.
-    QTimer::singleShot(0, &form, [] {
+    // window is on screen first, and its icon comes the moment after.
+    new FirstExposeHook(form.windowHandle(), [] {
         QIcon icon;
         for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) icon.addFile(png.filePath());
         QApplication::setWindowIcon(icon);

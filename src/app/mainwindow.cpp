@@ -23,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_doc(Options()) {
     setObjectName(QStringLiteral("Form1"));
@@ -46,7 +47,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_doc(Options()) {
     m_doc.setUser(this);
     TabSheet1 = new SheetTab(m_doc);
     TabSheet2 = new CountsTab;
-    TabSheet3 = new ConferenceTab(Options());
+    // The third tab's controls are made once the window is on screen.
+    TabSheet3 = new ConferenceTab(Options(), nullptr, ConferenceTab::FormBuild::OnFirstUse);
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     TabSheet3->setSheetDocument(&m_doc);
     PageControl1->addTab(TabSheet1, QStringLiteral("Zestawienie ocen"));
@@ -116,7 +118,20 @@ void TForm1::showEvent(QShowEvent* event) {
         m_shownOnce = true;
         // Start-up runs once the window is on screen, behind its file dialog.
         QTimer::singleShot(0, this, &TForm1::FormShow);
+        if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
     }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        // First on screen: what waited for it comes on the next turn.
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            m_exposed = true;
+            finishStartUp();
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::FormShow() {
@@ -134,12 +149,22 @@ void TForm1::FormShow() {
         endProgram();
         return;
     }
+    m_openedSheet = chosen;
+    finishStartUp();
+}
+
+void TForm1::finishStartUp() {
+    // The sheet open and the window on screen, in either order: the rest of
+    // the start-up does not hold back the window's first showing.
+    if (m_openedSheet.isEmpty() || !m_exposed || m_startedUp || m_ending) return;
     m_startedUp = true;
-    NoteSheetOpened(chosen);
+    NoteSheetOpened(m_openedSheet);
     fillRecentSheets();
     SaveSheet();
     PageControl1Change();
     activateWindow();
+    // The third tab's controls are made on the next turn.
+    QTimer::singleShot(0, TabSheet3, &ConferenceTab::EnsureForm);
 }
 
 bool TForm1::openSheetFile(const QString& path) {
@@ -207,6 +232,11 @@ void TForm1::PageControl1Change() {
         if (!m_doc.sheet().isCellBlank(SheetLayout::NameCol, 1) && !m_doc.sheet().isCellBlank(SheetLayout::FirstSubjectCol, 1))
             PageControl1->setTabVisible(2, true);
         TabSheet2->refresh(m_doc.sheet(), !PageControl1->isTabVisible(2));
+        // The third tab's summary is made ahead, after this tab's painting.
+        if (PageControl1->isTabVisible(2))
+            QTimer::singleShot(0, this, [this] {
+                if (PageControl1->currentWidget() == TabSheet2) TabSheet3->PrepareSummary(m_doc.sheet());
+            });
     } else if (page == TabSheet3) {
         menuStack->setCurrentWidget(MainMenu3);
         TabSheet3->RefreshConferenceForm(m_doc.sheet(), m_conferencePath);

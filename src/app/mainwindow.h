@@ -128,6 +128,8 @@ signals:
 
 public slots:
     void FormShow();
+    void finishStartUp();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The system or the desktop session ends the program: everything is saved
     // without a question (a sheet that cannot be is kept in an emergency copy
     // beside it, named on standard error), then the program ends.
@@ -208,6 +210,8 @@ private:
     TfrmStatystykaKlas* m_frmStatystykaKlas = nullptr;
     QString m_conferencePath;
     QString m_startupSheet;
+    QString m_openedSheet; // the sheet the start-up opened
+    bool m_exposed = false; // the window was on screen
     QWidget* m_shownPage = nullptr; // the page of the last tab change
     bool m_shownOnce = false;
     bool m_startedUp = false;

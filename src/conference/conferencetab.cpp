@@ -101,14 +101,34 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
 
 } // namespace
 
-ConferenceTab::ConferenceTab(const ProgramOptions& options, QWidget* parent) : QWidget(parent), m_options(options) {
+ConferenceTab::ConferenceTab(const ProgramOptions& options, QWidget* parent, FormBuild build)
+    : QWidget(parent), m_options(options) {
     setObjectName(QStringLiteral("TabSheet3"));
     // The summary's lists start as their empty tables, as a refresh leaves them.
     for (const QString& name : ClassificationSummary::ListTableNames()) *m_summary.table(name) = EmptyListTable(name);
+    if (build == FormBuild::Now) EnsureForm();
+}
+
+void ConferenceTab::EnsureForm() {
+    if (m_built) return;
+    m_built = true;
     buildForm();
     wireEvents();
+    if (m_pendingDateHint) {
+        CheckRefusedCandidate(m_pendingTutorCheck);
+        LoadDictionary(CompletingComboBoxKlasa, m_options.SLO_Klasa, true);
+        LoadDictionary(CompletingComboBoxWychowawca, m_options.SLO_Nauczyciel, true);
+        LoadDictionary(CComboBoxPrzerwalNaukeUczenPowod, m_options.SLO_PowodPrzerwaniaNauki, true);
+        ShowHintMarker(Label51, *m_pendingDateHint);
+        m_pendingDateHint.reset();
+    }
     showForm();
     syncGrids();
+}
+
+void ConferenceTab::showEvent(QShowEvent* event) {
+    EnsureForm();
+    QWidget::showEvent(event);
 }
 
 TfrmListaWyboru* ConferenceTab::frmListaWyboru() {
@@ -572,6 +592,7 @@ void ConferenceTab::wireEvents() {
 // ---- The form and the controls ---------------------------------------------------
 
 void ConferenceTab::readControls() {
+    if (!m_built) return; // the form is the truth until its controls are made
     ConferenceForm& f = m_form;
     f.CompletingComboBoxKlasa = CompletingComboBoxKlasa->currentText();
     f.CompletingComboBoxWychowawca = CompletingComboBoxWychowawca->currentText();
@@ -659,6 +680,7 @@ void ConferenceTab::syncGrids() {
 // ---- Refresh -------------------------------------------------------------------
 
 void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString& conferencePath, bool quietFiles) {
+    EnsureForm();
     readControls();
     endLeaverCorrection();
     // What a save could not write is kept for the same file only.
@@ -686,7 +708,11 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     LoadDictionary(CompletingComboBoxWychowawca, m_options.SLO_Nauczyciel, true);
     LoadDictionary(CComboBoxPrzerwalNaukeUczenPowod, m_options.SLO_PowodPrzerwaniaNauki, true);
 
-    m_summary = ComputeClassificationSummary(sheet, m_options);
+    if (m_prepared && m_prepared->sheet == inputs.sheet && m_prepared->options == m_options)
+        m_summary = std::move(m_prepared->summary);
+    else
+        m_summary = ComputeClassificationSummary(sheet, m_options);
+    m_prepared.reset();
     ButtonZachowanieUzasadnienieNieodpowiednie->setText(Trim(ButtonZachowanieUzasadnienieWzorowe->text()));
     ButtonZachowanieUzasadnienieNaganne->setText(Trim(ButtonZachowanieUzasadnienieWzorowe->text()));
     ButtonUzasadnienieOcenyNiedostatecznejU->setEnabled(false);
@@ -742,6 +768,12 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     finishRefresh();
 }
 
+void ConferenceTab::PrepareSummary(const GradeSheet& sheet) {
+    QByteArray digest = sheetDigest(sheet);
+    if (m_prepared && m_prepared->sheet == digest && m_prepared->options == m_options) return;
+    m_prepared = PreparedSummary{std::move(digest), m_options, ComputeClassificationSummary(sheet, m_options)};
+}
+
 QByteArray ConferenceTab::sheetDigest(const GradeSheet& sheet) {
     if (!m_digest.isEmpty() && sheet.history() == m_digestHistory && sheet.revision() == m_digestRevision) return m_digest;
     QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -777,6 +809,11 @@ void ConferenceTab::finishRefresh() {
 }
 
 void ConferenceTab::ResetTypedFields() {
+    if (!m_built) {
+        m_pendingTutorCheck = m_form.CompletingComboBoxWychowawca;
+        m_pendingDateHint = ::ResetTypedFields(m_form).defaultDateHint;
+        return;
+    }
     readControls();
     CheckRefusedCandidate(m_form.CompletingComboBoxWychowawca);
     const ResetNotices n = ::ResetTypedFields(m_form);
@@ -849,12 +886,14 @@ void ConferenceTab::focusChanged(QWidget* old, QWidget* now) {
 }
 
 void ConferenceTab::ConferenceFieldExit() {
+    EnsureForm();
     if (m_inExit) return;
     checkFields();
     if (isVisible()) saveWarned();
 }
 
 void ConferenceTab::LeaveForm() {
+    EnsureForm();
     const bool fieldLeft = m_exitPending || watchedControlOf(window()->focusWidget());
     m_exitPending = false;
     if (m_inExit) return;
@@ -907,6 +946,7 @@ void ConferenceTab::showWarnings(const QList<FormWarning>& warnings) {
 }
 
 void ConferenceTab::ConferenceFieldChange() {
+    EnsureForm();
     QWidget* focus = focusedControl();
     if (focus == CompletingComboBoxWychowawca) CheckRefusedCandidate(CompletingComboBoxWychowawca->currentText());
     if ((focus == EditPrzerwalNaukeUczen || focus == CComboBoxPrzerwalNaukeUczenPowod) &&
@@ -931,7 +971,10 @@ ConferenceTab::FormWrite ConferenceTab::writeForm(AskOverwrite ask) {
     });
 }
 
-bool ConferenceTab::SaveFormWarned() { return saveWarned(); }
+bool ConferenceTab::SaveFormWarned() {
+    EnsureForm();
+    return saveWarned();
+}
 
 void ConferenceTab::SaveAll() {
     if (m_sheetDocument) m_sheetDocument->saveTold();
@@ -977,6 +1020,7 @@ void ConferenceTab::warnOfUnreadFile(const FileResult& load) {
 // ---- The lists -----------------------------------------------------------------
 
 void ConferenceTab::UpdateListButtons() {
+    EnsureForm();
     QWidget* focus = focusedControl();
     if (focus == StringGridKtoPrzerwalNaukePowod) {
         const CellTable& t = m_form.StringGridKtoPrzerwalNaukePowod;
@@ -1005,6 +1049,7 @@ void ConferenceTab::listTableKeyDown(CellGrid* grid, int key) {
 }
 
 void ConferenceTab::ButtonKtoPrzerwalNaukePowodDClick() {
+    EnsureForm();
     const QString name = EditPrzerwalNaukeUczen->text();
     const QString reason = CComboBoxPrzerwalNaukeUczenPowod->currentText();
     if (!IsBlankText(name) && !IsBlankText(reason)) {
@@ -1024,6 +1069,7 @@ void ConferenceTab::ButtonKtoPrzerwalNaukePowodDClick() {
 }
 
 void ConferenceTab::ButtonKtoPrzerwalNaukePowodPClick() {
+    EnsureForm();
     CellTable& t = m_form.StringGridKtoPrzerwalNaukePowod;
     if (!correctingLeaver()) {
         const int row = t.Row();
@@ -1077,6 +1123,7 @@ void ConferenceTab::paintLeaverTable() {
 }
 
 void ConferenceTab::ButtonKtoPrzerwalNaukePowodUClick() {
+    EnsureForm();
     CellTable& t = m_form.StringGridKtoPrzerwalNaukePowod;
     const int row = t.Row();
     if (!t.isCellBlank(0, row) && LeaverRowComplete(t, row) && AskYesNo(QString(), RemoveLeaverQuestion())) {
@@ -1089,6 +1136,7 @@ void ConferenceTab::ButtonKtoPrzerwalNaukePowodUClick() {
 }
 
 void ConferenceTab::ButtonUzasadnienieOcenyNiedostatecznejClick() {
+    EnsureForm();
     CellTable& t = m_form.StringGridUzasadnienieOcenyNiedostatecznej;
     const int row = t.Row();
     TfrmUwagiUczacego* d = frmUwagiUczacego();
@@ -1109,6 +1157,7 @@ void ConferenceTab::ButtonUzasadnienieOcenyNiedostatecznejClick() {
 }
 
 void ConferenceTab::ButtonUzasadnienieOcenyNiedostatecznejUClick() {
+    EnsureForm();
     CellTable& t = m_form.StringGridUzasadnienieOcenyNiedostatecznej;
     const int row = t.Row();
     if (HasTeacherAndRemarks(t, row) && AskYesNo(QString(), RemoveTeacherRemarksQuestion)) {
@@ -1120,6 +1169,7 @@ void ConferenceTab::ButtonUzasadnienieOcenyNiedostatecznejUClick() {
 }
 
 void ConferenceTab::ButtonZachowanieUzasadnienieClick() {
+    EnsureForm();
     QObject* s = sender();
     if (s == ButtonZachowanieUzasadnienieWzorowe)
         EditBehaviourJustification(sbUczenZachowanieWzorowe, BehaviourMode::Exemplary);
@@ -1149,6 +1199,7 @@ void ConferenceTab::EditBehaviourJustification(CellGrid* grid, int mode) {
 // ---- The other buttons -----------------------------------------------------------
 
 void ConferenceTab::ButtonDataStanKlasyClick() {
+    EnsureForm();
     ShowHintMarker(Label51, QStringLiteral("Domyślną datą jest ") + SchoolYearStart(true));
     // The date a button gives is taken as it is.
     if (sender() == ButtonDataStanKlasy1) {
@@ -1162,6 +1213,7 @@ void ConferenceTab::ButtonDataStanKlasyClick() {
 }
 
 void ConferenceTab::ButtonSredniaKlasySzczegolowaClick() {
+    EnsureForm();
     SaveAll();
     emit detailedStatisticsRequested();
 }

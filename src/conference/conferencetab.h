@@ -38,7 +38,13 @@ class TfrmUwagiZachowanie;
 class ConferenceTab : public QWidget {
     Q_OBJECT
 public:
-    explicit ConferenceTab(const ProgramOptions& options, QWidget* parent = nullptr);
+    // FormBuild::OnFirstUse leaves the controls unmade until EnsureForm, the
+    // tab's first showing or the first call that needs them.
+    enum class FormBuild { Now, OnFirstUse };
+    explicit ConferenceTab(const ProgramOptions& options, QWidget* parent = nullptr, FormBuild build = FormBuild::Now);
+    // The controls made and showing the form, if they were not yet.
+    void EnsureForm();
+    bool formBuilt() const { return m_built; }
     ~ConferenceTab() override;
 
     // Entering the tab: the summary computed from the sheet, the typed fields
@@ -51,6 +57,9 @@ public:
     // by another program asked about (the caller asks about the failures of
     // its own save that follows).
     void RefreshConferenceForm(const GradeSheet& sheet, const QString& conferencePath, bool quietFiles = false);
+    // The summary of `sheet` computed ahead, while the tab is not shown: the
+    // next refresh over the same cells and options takes it.
+    void PrepareSummary(const GradeSheet& sheet);
     // Class, tutor and the who-left entry fields emptied with their lists
     // reloaded from the dictionaries, the first date set to the start of the
     // school year with its "(?)" marker (start-up and the options' OK).
@@ -184,7 +193,15 @@ public slots:
     void ButtonZachowanieUzasadnienieClick();
     void ButtonSredniaKlasySzczegolowaClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool m_built = false;
+    // A reset of the typed fields before the controls were made: what it
+    // shows them once they are.
+    std::optional<QString> m_pendingDateHint;
+    QString m_pendingTutorCheck;
     // The scroll box and its page, then the form's sections top to bottom,
     // each one's builder laying out its heading and controls into the page.
     void buildForm();
@@ -267,6 +284,12 @@ private:
         bool operator==(const RefreshInputs&) const = default;
     };
     std::optional<RefreshInputs> m_lastRefresh;
+    struct PreparedSummary {
+        QByteArray sheet; // sheetDigest
+        ProgramOptions options;
+        ClassificationSummary summary;
+    };
+    std::optional<PreparedSummary> m_prepared;
     // A digest of the sheet's cells, computed again only when the sheet changed
     // (a save writes cells again with the texts they hold).
     QByteArray sheetDigest(const GradeSheet& sheet);

@@ -39,13 +39,28 @@ SheetTab::SheetTab(SheetDocument& document, QWidget* parent)
     setObjectName(QStringLiteral("TabSheet1"));
     buildPanel();
     buildCommands();
+}
 
-    frmUczenDodajLubPopraw = new TfrmUczenDodajLubPopraw(&m_sheet, this);
-    frmPrzedmiotDodajLubPopraw = new TfrmPrzedmiotDodajLubPopraw(&m_sheet, this);
-    frmWprPrzedmiotyUczniow = new TfrmWprPrzedmiotyUczniow(this);
-    // "Dodaj" keeps a dialog open: the grid shows each name as it is added.
-    connect(frmUczenDodajLubPopraw, &TfrmUczenDodajLubPopraw::sheetChanged, StringGrid1, &CellGrid::sync);
-    connect(frmPrzedmiotDodajLubPopraw, &TfrmPrzedmiotDodajLubPopraw::sheetChanged, StringGrid1, &CellGrid::sync);
+// "Dodaj" keeps a dialog open: the grid shows each name as it is added.
+TfrmUczenDodajLubPopraw* SheetTab::frmUczenDodajLubPopraw() {
+    if (!m_studentDialog) {
+        m_studentDialog = new TfrmUczenDodajLubPopraw(&m_sheet, this);
+        connect(m_studentDialog, &TfrmUczenDodajLubPopraw::sheetChanged, StringGrid1, &CellGrid::sync);
+    }
+    return m_studentDialog;
+}
+
+TfrmPrzedmiotDodajLubPopraw* SheetTab::frmPrzedmiotDodajLubPopraw() {
+    if (!m_subjectDialog) {
+        m_subjectDialog = new TfrmPrzedmiotDodajLubPopraw(&m_sheet, this);
+        connect(m_subjectDialog, &TfrmPrzedmiotDodajLubPopraw::sheetChanged, StringGrid1, &CellGrid::sync);
+    }
+    return m_subjectDialog;
+}
+
+TfrmWprPrzedmiotyUczniow* SheetTab::frmWprPrzedmiotyUczniow() {
+    if (!m_bulkDialog) m_bulkDialog = new TfrmWprPrzedmiotyUczniow(this);
+    return m_bulkDialog;
 }
 
 void SheetTab::buildPanel() {
@@ -312,14 +327,14 @@ void SheetTab::takeFocusBack() {
 }
 
 void SheetTab::showStudentDialog() {
-    TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
+    TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw();
     const QWidget* main = window();
     d->move(main->geometry().x() + main->width() - d->width() - 12, main->geometry().y() + 35);
     d->exec();
 }
 
 void SheetTab::showSubjectDialog() {
-    TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
+    TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw();
     const QWidget* main = window();
     d->move(main->geometry().x() + main->width() - d->width() - 12, main->geometry().y() + 255);
     d->exec();
@@ -328,9 +343,9 @@ void SheetTab::showSubjectDialog() {
 void SheetTab::mm1_ZestawienieOcenWprowadzPrzedmiotyUczniowClick() {
     beginStep();
     if (!SheetHasStudent(m_sheet)) {
-        frmWprPrzedmiotyUczniow->exec();
-        if (frmWprPrzedmiotyUczniow->Accepted)
-            ApplyBulkEntry(m_sheet, frmWprPrzedmiotyUczniow->subjects(), frmWprPrzedmiotyUczniow->students());
+        TfrmWprPrzedmiotyUczniow* d = frmWprPrzedmiotyUczniow();
+        d->exec();
+        if (d->Accepted) ApplyBulkEntry(m_sheet, d->subjects(), d->students());
     }
     finishListCommand();
     pushStep(QStringLiteral("wprowadzenie przedmiotów i uczniów"), true);
@@ -379,7 +394,7 @@ void SheetTab::mm1_ZestawienieOcenImportujClick() {
 
 void SheetTab::mm1_ZestawienieOcenUczenDodajClick() {
     beginStep();
-    TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
+    TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw();
     d->Panel1->setText(QStringLiteral(" Dodaj nowego ucznia"));
     d->Edit1->clear();
     d->CompletingComboBox1->setEditText(QString());
@@ -394,7 +409,7 @@ void SheetTab::mm1_ZestawienieOcenUczenPoprawClick() {
     beginStep();
     const QString name = m_sheet.trimmedCell(SheetLayout::NameCol, m_sheet.Row());
     if (!m_sheet.isCellBlank(SheetLayout::NameCol, m_sheet.Row())) {
-        TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
+        TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw();
         d->Panel1->setText(QStringLiteral(" Popraw lub zmień nazwisko i imię ucznia"));
         const StudentName split = SplitStudentName(m_sheet.cell(SheetLayout::NameCol, m_sheet.Row()));
         d->Edit1->setText(split.surname);
@@ -409,7 +424,7 @@ void SheetTab::mm1_ZestawienieOcenUczenPoprawClick() {
 void SheetTab::mm1_ZestawienieOcenUczenWstawClick() {
     beginStep();
     if (!m_sheet.isCellBlank(SheetLayout::NameCol, m_sheet.Row())) {
-        TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw;
+        TfrmUczenDodajLubPopraw* d = frmUczenDodajLubPopraw();
         d->Panel1->setText(QStringLiteral(" Wstaw nowego ucznia"));
         d->Edit1->clear();
         d->CompletingComboBox1->setEditText(QString());
@@ -437,7 +452,7 @@ void SheetTab::mm1_ZestawienieOcenUczenUsunClick() {
 void SheetTab::mm1_ZestawienieOcenPrzedmiotyDodajClick() {
     beginStep();
     if (SheetHasStudent(m_sheet)) {
-        TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
+        TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw();
         d->Panel1->setText(QStringLiteral(" Dodaj nowy przedmiot"));
         d->CompletingComboBox1->setEditText(QString());
         d->Edit1->clear();
@@ -454,7 +469,7 @@ void SheetTab::mm1_ZestawienieOcenPrzedmiotyPoprawClick() {
     beginStep();
     const QString name = FullSubjectName(m_sheet, m_sheet.Col());
     if (onSubject(m_sheet)) {
-        TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
+        TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw();
         d->Panel1->setText(QStringLiteral(" Popraw lub zmień przedmiot"));
         d->CompletingComboBox1->setEditText(SubjectNameFromHeader(m_sheet.cell(m_sheet.Col(), 0)));
         d->Edit1->clear();
@@ -468,7 +483,7 @@ void SheetTab::mm1_ZestawienieOcenPrzedmiotyPoprawClick() {
 void SheetTab::mm1_ZestawienieOcenPrzedmiotyWstawClick() {
     beginStep();
     if (onSubject(m_sheet)) {
-        TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw;
+        TfrmPrzedmiotDodajLubPopraw* d = frmPrzedmiotDodajLubPopraw();
         d->Panel1->setText(QStringLiteral(" Wstaw nowy przedmiot"));
         d->CompletingComboBox1->setEditText(QString());
         d->Edit1->clear();

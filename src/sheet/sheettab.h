@@ -55,10 +55,10 @@ public:
     QToolButton* SpeedButton[10] = {}; // SpeedButton[1] … SpeedButton[9]
     CellGrid* StringGrid1 = nullptr;
 
-    // Dialogs, created once with the tab and reused.
-    TfrmUczenDodajLubPopraw* frmUczenDodajLubPopraw = nullptr;
-    TfrmPrzedmiotDodajLubPopraw* frmPrzedmiotDodajLubPopraw = nullptr;
-    TfrmWprPrzedmiotyUczniow* frmWprPrzedmiotyUczniow = nullptr;
+    // Dialogs, made when first asked for and reused.
+    TfrmUczenDodajLubPopraw* frmUczenDodajLubPopraw();
+    TfrmPrzedmiotDodajLubPopraw* frmPrzedmiotDodajLubPopraw();
+    TfrmWprPrzedmiotyUczniow* frmWprPrzedmiotyUczniow();
 
     // The tab's commands; the main window's menu "&Zestawienie ocen" shows them.
     QAction* mm1_ZestawienieOcenWprowadzPrzedmiotyUczniow = nullptr;
@@ -107,6 +107,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TfrmUczenDodajLubPopraw* m_studentDialog = nullptr;
+    TfrmPrzedmiotDodajLubPopraw* m_subjectDialog = nullptr;
+    TfrmWprPrzedmiotyUczniow* m_bulkDialog = nullptr;
     void buildPanel();
     void buildCommands();
     // The grade buttons stay 5 pixels above the bottom and 25 left of the
