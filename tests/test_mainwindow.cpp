@@ -587,6 +587,18 @@ void TestMainWindow::startUpFinishesOnceOnScreen() {
     QVERIFY(QTest::qWaitFor([&] { return w->TabSheet3->formBuilt(); }, 5000));
     QCOMPARE(w->PageControl1->currentIndex(), 0);
     QVERIFY(m_fake->messages.isEmpty());
+
+    // A window kept off screen finishes its start-up all the same: the sheet
+    // is noted and saved (its fixed headers written) without a first showing.
+    const QString other = m_dir->filePath(QStringLiteral("4c.txt"));
+    writeFile(other, fixture("sheet_example.txt"));
+    auto hidden = std::make_unique<TForm1>();
+    hidden->setStartupSheet(other);
+    hidden->FormShow();
+    QVERIFY(!hidden->startedUp());
+    QVERIFY(QTest::qWaitFor([&] { return hidden->startedUp(); }, 10000));
+    QVERIFY(!hidden->isVisible());
+    QVERIFY(RecentSheets().contains(other));
 }
 
 // mrw.ini that cannot be read is told of once as the window starts; the

@@ -151,6 +151,11 @@ void TForm1::FormShow() {
     }
     m_openedSheet = chosen;
     finishStartUp();
+    // A window kept off screen (another desktop, minimised) finishes all the same.
+    QTimer::singleShot(kStartUpWaitMs, this, [this] {
+        m_exposed = true;
+        finishStartUp();
+    });
 }
 
 void TForm1::finishStartUp() {

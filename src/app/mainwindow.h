@@ -68,6 +68,8 @@ public:
     // timeout writes what was edited (objectName "autosaveTimer").
     QTimer* autosaveTimer = nullptr;
     static constexpr int kAutosaveDelayMs = 2000;
+    // Start-up's last steps wait this long at most for the window to be on screen.
+    static constexpr int kStartUpWaitMs = 1000;
     static constexpr int kMinWidth = 623;
     static constexpr int kMinHeight = 322;
 
