@@ -260,6 +260,11 @@ void ConferenceTab::buildClassInformation(QVBoxLayout* form) {
     CompletingComboBoxWychowawca = newCombo("CompletingComboBoxWychowawca");
     Label37 = label(QString());
     Label37->setObjectName(QStringLiteral("Label37"));
+    // Its face from the start: the room it keeps while hidden is that of its text.
+    QFont refusedFont = Label37->font();
+    refusedFont.setPointSize(9);
+    refusedFont.setBold(true);
+    Label37->setFont(refusedFont);
     QSizePolicy keep = Label37->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     Label37->setSizePolicy(keep);
