@@ -126,10 +126,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         // First on screen: what waited for it comes on the next turn.
         watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] {
-            m_exposed = true;
-            finishStartUp();
-        });
+        QTimer::singleShot(0, this, &TForm1::windowOnScreen);
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -152,10 +149,12 @@ void TForm1::FormShow() {
     m_openedSheet = chosen;
     finishStartUp();
     // A window kept off screen (another desktop, minimised) finishes all the same.
-    QTimer::singleShot(kStartUpWaitMs, this, [this] {
-        m_exposed = true;
-        finishStartUp();
-    });
+    QTimer::singleShot(kStartUpWaitMs, this, &TForm1::windowOnScreen);
+}
+
+void TForm1::windowOnScreen() {
+    m_exposed = true;
+    finishStartUp();
 }
 
 void TForm1::finishStartUp() {

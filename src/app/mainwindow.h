@@ -130,6 +130,8 @@ signals:
 
 public slots:
     void FormShow();
+    // The window was on screen (or waited for long enough): start-up may finish.
+    void windowOnScreen();
     void finishStartUp();
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The system or the desktop session ends the program: everything is saved

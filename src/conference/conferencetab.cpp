@@ -116,9 +116,7 @@ void ConferenceTab::EnsureForm() {
     wireEvents();
     if (m_pendingDateHint) {
         CheckRefusedCandidate(m_pendingTutorCheck);
-        LoadDictionary(CompletingComboBoxKlasa, m_options.SLO_Klasa, true);
-        LoadDictionary(CompletingComboBoxWychowawca, m_options.SLO_Nauczyciel, true);
-        LoadDictionary(CComboBoxPrzerwalNaukeUczenPowod, m_options.SLO_PowodPrzerwaniaNauki, true);
+        loadDictionaries();
         ShowHintMarker(Label51, *m_pendingDateHint);
         m_pendingDateHint.reset();
     }
@@ -709,9 +707,7 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
         return;
     }
     m_lastRefresh.reset();
-    LoadDictionary(CompletingComboBoxKlasa, m_options.SLO_Klasa, true);
-    LoadDictionary(CompletingComboBoxWychowawca, m_options.SLO_Nauczyciel, true);
-    LoadDictionary(CComboBoxPrzerwalNaukeUczenPowod, m_options.SLO_PowodPrzerwaniaNauki, true);
+    loadDictionaries();
 
     if (m_prepared && m_prepared->sheet == inputs.sheet && m_prepared->options == m_options)
         m_summary = std::move(m_prepared->summary);
@@ -813,6 +809,13 @@ void ConferenceTab::finishRefresh() {
     if (isVisible() && (!focus || !isAncestorOf(focus))) CompletingComboBoxKlasa->setFocus(Qt::OtherFocusReason);
 }
 
+// The three boxes' lists from the options' dictionaries, their texts emptied.
+void ConferenceTab::loadDictionaries() {
+    LoadDictionary(CompletingComboBoxKlasa, m_options.SLO_Klasa, true);
+    LoadDictionary(CompletingComboBoxWychowawca, m_options.SLO_Nauczyciel, true);
+    LoadDictionary(CComboBoxPrzerwalNaukeUczenPowod, m_options.SLO_PowodPrzerwaniaNauki, true);
+}
+
 void ConferenceTab::ResetTypedFields() {
     if (!m_built) {
         m_pendingTutorCheck = m_form.CompletingComboBoxWychowawca;
@@ -822,9 +825,7 @@ void ConferenceTab::ResetTypedFields() {
     readControls();
     CheckRefusedCandidate(m_form.CompletingComboBoxWychowawca);
     const ResetNotices n = ::ResetTypedFields(m_form);
-    LoadDictionary(CompletingComboBoxKlasa, m_options.SLO_Klasa, true);
-    LoadDictionary(CompletingComboBoxWychowawca, m_options.SLO_Nauczyciel, true);
-    LoadDictionary(CComboBoxPrzerwalNaukeUczenPowod, m_options.SLO_PowodPrzerwaniaNauki, true);
+    loadDictionaries();
     ShowHintMarker(Label51, n.defaultDateHint);
     showForm();
 }

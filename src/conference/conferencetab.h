@@ -231,6 +231,7 @@ private:
     void showSecondDateCounts();
     void syncGrids();
     void ShowHintMarker(QLabel* label, const QString& text);
+    void loadDictionaries();
     // Label37 for the tutor text: shown, red, when it holds both fragments.
     void CheckRefusedCandidate(const QString& tutor);
     // The warnings of the field checks, each with its field focused while the tab is shown.

@@ -9,18 +9,23 @@
 
 SheetDocument::SheetDocument(const ProgramOptions& options) : m_options(options) { reset(); }
 
+namespace {
+// The table of a class without a file: its four fixed columns and one spare row.
+void makeEmpty(GradeSheet& sheet) {
+    sheet.ResetTable(4, SheetLayout::RowHeight);
+    sheet.EnsureSpareRow();
+    sheet.setCurrent(SheetLayout::NameCol, 1);
+}
+} // namespace
+
 void SheetDocument::reset() {
     m_sheet.ClearCells();
-    m_sheet.ResetTable(4, SheetLayout::RowHeight);
-    m_sheet.EnsureSpareRow();
-    m_sheet.setCurrent(SheetLayout::NameCol, 1);
+    makeEmpty(m_sheet);
 }
 
 SheetOpening SheetDocument::LoadBytes(const QByteArray& bytes, GradeSheet& sheet) {
     sheet = GradeSheet();
-    sheet.ResetTable(4, SheetLayout::RowHeight);
-    sheet.EnsureSpareRow();
-    sheet.setCurrent(SheetLayout::NameCol, 1);
+    makeEmpty(sheet);
     const SheetBytesLoad load = LoadSheetBytes(sheet, bytes);
     SheetOpening r;
     r.utf8 = load.utf8;
