@@ -72,7 +72,7 @@ public:
         if (label.text.isEmpty()) return;
         const QRectF box = labelBox(label, scale);
         const int style = styleOf(label.fontSize, label.bold);
-        if (plainLine(label.text) && m_styles[style].metrics.height() <= box.height()) {
+        if (plainLine(label.text) && m_styles[style].height <= box.height()) {
             const LaidOut& t = laidOut({label.text, style, true, QSizeF(), 0});
             if (t.width <= box.width()) {
                 qreal x = box.left();
@@ -94,13 +94,13 @@ private:
         int points;
         bool bold;
         QFont font;
-        QFontMetricsF metrics;
+        qreal height; // of a line
     };
     int styleOf(int points, bool bold) {
         for (qsizetype i = 0; i < m_styles.size(); ++i)
             if (m_styles[i].points == points && m_styles[i].bold == bold) return int(i);
         const QFont font(CardFont(points, bold), m_device);
-        m_styles.append({points, bold, font, QFontMetricsF(font, m_device)});
+        m_styles.append({points, bold, font, QFontMetricsF(font, m_device).height()});
         return int(m_styles.size() - 1);
     }
     const LaidOut& laidOut(const TextKey& key) {
