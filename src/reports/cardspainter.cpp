@@ -59,7 +59,7 @@ struct LaidOut {
 
 } // namespace
 
-// One font and its metrics per style; each text laid out once for all the
+// One font and its line height per style; each text laid out once for all the
 // labels and pages that show it.
 class CardPagePainter::Texts {
 public:
@@ -109,15 +109,14 @@ private:
         auto t = std::make_shared<LaidOut>();
         t->layout.setText(key.text);
         t->layout.setFont(m_styles[key.style].font);
-        const bool oneLine = key.oneLine;
-        QTextOption option(oneLine ? Qt::AlignLeft | Qt::AlignTop : Qt::Alignment(key.alignment) | Qt::AlignTop);
-        option.setWrapMode(oneLine ? QTextOption::NoWrap : QTextOption::WordWrap);
+        QTextOption option(key.oneLine ? Qt::AlignLeft | Qt::AlignTop : Qt::Alignment(key.alignment) | Qt::AlignTop);
+        option.setWrapMode(key.oneLine ? QTextOption::NoWrap : QTextOption::WordWrap);
         t->layout.setTextOption(option);
         qreal y = 0;
         t->layout.beginLayout();
         for (QTextLine line = t->layout.createLine(); line.isValid(); line = t->layout.createLine()) {
-            line.setLineWidth(oneLine ? kOneLineWidth : key.box.width());
-            if (t->lines > 0 && (oneLine || y + line.height() > key.box.height())) break;
+            line.setLineWidth(key.oneLine ? kOneLineWidth : key.box.width());
+            if (t->lines > 0 && (key.oneLine || y + line.height() > key.box.height())) break;
             line.setPosition(QPointF(0, y));
             y += line.height();
             if (t->lines++ == 0) t->width = line.naturalTextWidth();
