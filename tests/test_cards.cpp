@@ -837,6 +837,41 @@ private slots:
         QVERIFY2(qAbs(gotInk - wantInk) <= wantInk / 20, qPrintable(QStringLiteral("%1 against %2").arg(gotInk).arg(wantInk)));
     }
 
+    // One CardPagePainter draws all the pages of a document, keeping each text
+    // laid out: a text met again in another style, box or alignment is drawn
+    // as its label shows it, each page exactly as PaintCardPage draws it alone.
+    void pagesPaintedInTurnAsEachAlone() {
+        const QString line = QStringLiteral("Żółkiewska Łucja (12, 3b)");
+        const QString words = QStringLiteral("Zajęcia artystyczne – plastyka ").repeated(4).trimmed();
+        const QRect row(40, 85, 396, 13), grade(446, 85, 99, 13), name(115, 60, 431, 16), tall(40, 85, 396, 40);
+        const auto pageOf = [](const CardLabel& a, const CardLabel& b) {
+            CardPage page;
+            page.cuttingBox = QRect(1100, 0, 0, 0); // off the paper
+            page.labels = {a, b};
+            return page;
+        };
+        const QList<CardPage> pages = {
+            pageOf({"A", name, 7, false, Qt::AlignLeft, line}, {"B", row, 7, false, Qt::AlignLeft, words}),
+            // the one line bold; the wrapped text right-aligned
+            pageOf({"A", name, 7, true, Qt::AlignLeft, line}, {"B", row, 7, false, Qt::AlignRight, words}),
+            // the one line at 6 points, right-aligned; the wrapped text in a narrower box
+            pageOf({"A", name, 6, false, Qt::AlignRight, line}, {"B", grade, 7, false, Qt::AlignLeft, words}),
+            // the one line too long for its box, wrapped; the wrapped text in a taller box
+            pageOf({"A", grade, 7, false, Qt::AlignLeft, line}, {"B", tall, 7, false, Qt::AlignLeft, words}),
+        };
+        QImage img = pageImage(CardPage());
+        CardPagePainter cards(&img);
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            QPainter p(&img);
+            p.fillRect(img.rect(), Qt::white);
+            cards.paint(p, pages[i]);
+            p.end();
+            const QImage alone = pageImage(pages[i]);
+            if (i > 0) QVERIFY(alone != pageImage(pages[i - 1]));
+            QVERIFY2(img == alone, qPrintable(QStringLiteral("page %1").arg(i + 1)));
+        }
+    }
+
     // Texts too long for their labels wrap and are clipped inside them: no
     // ink outside a label with text, none in the gaps between rows.
     void longTextsStayInTheirLabels() {

@@ -77,9 +77,10 @@ PrintFailure printJob(QPrinter& printer, const QList<CardPage>& pages) {
     if (!painter.begin(&printer))
         return {1, QStringLiteral("drukarka nie przyjęła zadania (jest niedostępna albo nie można utworzyć wydruku)")};
     const QString printerError = QStringLiteral("drukarka zgłosiła błąd podczas drukowania");
+    CardPagePainter cards(&printer);
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const bool pageStarted = i == 0 || printer.newPage();
-        if (pageStarted) PaintCardPage(painter, pages[i]);
+        if (pageStarted) cards.paint(painter, pages[i]);
         if (!pageStarted || printer.printerState() == QPrinter::Error) {
             printer.abort();
             painter.end();
@@ -198,9 +199,10 @@ void previewCards(QWidget* parent, const GradeCards& cards, const QString& sheet
     dialog.resize(1100, 800);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* device) {
         QPainter painter(device);
+        CardPagePainter pages(device);
         for (qsizetype i = 0; i < cards.pages.size(); ++i) {
             if (i > 0) device->newPage();
-            PaintCardPage(painter, cards.pages[i]);
+            pages.paint(painter, cards.pages[i]);
         }
     });
     auto* bar = dialog.findChild<QToolBar*>();

@@ -75,6 +75,28 @@ CardLabel& labelOf(CardPage& page, const QString& name) {
     return *l;
 }
 
+// The rows of the card whose labels are named from `prefix`, found by their
+// place in the layout (each row's subject then its grade) without naming each.
+class CardRowLabels {
+public:
+    CardRowLabels(CardPage& page, const QString& prefix)
+        : m_page(page), m_prefix(prefix), m_first(labelIndex().value(rowName(prefix, 1, 'a'), -1)) {}
+    CardLabel& subject(int n) { return at(n, 'a'); }
+    CardLabel& grade(int n) { return at(n, 'b'); }
+
+private:
+    CardLabel& at(int n, char column) {
+        if (m_first >= 0) {
+            const qsizetype i = m_first + 2 * (n - 1) + (column == 'b');
+            if (i < m_page.labels.size() && m_page.labels[i].name == layoutPage().labels[i].name) return m_page.labels[i];
+        }
+        return labelOf(m_page, rowName(m_prefix, n, column));
+    }
+    CardPage& m_page;
+    const QString& m_prefix;
+    qsizetype m_first;
+};
+
 // Polish: 1 wiersz, 2–4 wiersze (not 12–14), otherwise wierszy.
 QString rowsText(int n) {
     const int tens = n % 100, units = n % 10;
@@ -191,9 +213,10 @@ void PreparePage(CardPage& page, const CardSettings& settings) {
         footer.fontSize = CardLayout::FooterFontSize;
         footer.text = settings.footer;
 
+        CardRowLabels rows(page, p);
         for (int n = 1; n <= CardLayout::Rows; ++n) {
-            ResetLabel(labelOf(page, rowName(p, n, 'a')));
-            ResetLabel(labelOf(page, rowName(p, n, 'b')));
+            ResetLabel(rows.subject(n));
+            ResetLabel(rows.grade(n));
         }
     }
 }
@@ -219,9 +242,10 @@ void FillCard(CardPage& page, const GradeSheet& sheet, int row, int subjectLeft,
     name.text = pupil + QStringLiteral(" (") + sheet.trimmedCell(SheetLayout::NumberCol, row) + QStringLiteral(", ") +
                 Trim(settings.className) + QLatin1Char(')');
 
+    CardRowLabels labels(page, prefix);
     for (int n = 1; n <= CardLayout::Rows; ++n)
-        PlaceCardRow(labelOf(page, rowName(prefix, n, 'a')), labelOf(page, rowName(prefix, n, 'b')), subjectLeft,
-                     subjectWidth, gradeLeft, rows.subject(n), rows.grade(n));
+        PlaceCardRow(labels.subject(n), labels.grade(n), subjectLeft, subjectWidth, gradeLeft, rows.subject(n),
+                     rows.grade(n));
 
     if (cuts && rows.droppedRows() > 0) cuts->append({row, name.text, rows.droppedRows()});
 }

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPainter>
@@ -12,30 +13,12 @@
 #include <QTextLayout>
 #include <QVarLengthArray>
 
+#include <memory>
+
 namespace {
 
-// The label fonts of one device: one font and its metrics per style.
-class LabelFonts {
-public:
-    explicit LabelFonts(QPaintDevice* device) : m_device(device) {}
-    struct Style {
-        int points;
-        bool bold;
-        QFont font;
-        QFontMetricsF metrics;
-    };
-    const Style& of(int points, bool bold) {
-        for (const Style& s : m_styles)
-            if (s.points == points && s.bold == bold) return s;
-        const QFont font(CardFont(points, bold), m_device);
-        m_styles.append({points, bold, font, QFontMetricsF(font, m_device)});
-        return m_styles.last();
-    }
-
-private:
-    QPaintDevice* m_device;
-    QList<Style> m_styles;
-};
+// Laid out texts are kept up to this many; then forgotten and laid out anew.
+constexpr qsizetype kKeptTexts = 4096;
 
 // A text drawn as one line without wrapping or clipping looks as its
 // layout would: no line breaks, tabs or other controls, no blanks at its end.
@@ -47,55 +30,106 @@ bool plainLine(const QString& text) {
     return true;
 }
 
-// The label's text, laid out line by line at the box's width: the first line
-// always, further lines while they fit the box's height. A text that fits
-// the box on one line is drawn as that line, without a layout or a clip.
 QRectF labelBox(const CardLabel& label, qreal scale) {
     return QRectF(label.rect.left() * scale, label.rect.top() * scale, label.rect.width() * scale,
                   label.rect.height() * scale);
 }
 
-void paintLabel(QPainter& painter, const CardLabel& label, qreal scale, LabelFonts& fonts) {
-    if (label.text.isEmpty()) return;
-    const QRectF box = labelBox(label, scale);
-    const LabelFonts::Style& style = fonts.of(label.fontSize, label.bold);
-    painter.setFont(style.font);
-    painter.setPen(Qt::black);
-    if (plainLine(label.text) && style.metrics.height() <= box.height()) {
-        const qreal width = style.metrics.horizontalAdvance(label.text);
-        if (width <= box.width()) {
-            qreal x = box.left();
-            if (label.alignment & Qt::AlignRight) x = box.right() - width;
-            else if (label.alignment & Qt::AlignHCenter) x = box.left() + (box.width() - width) / 2;
-            painter.drawText(QPointF(x, box.top() + style.metrics.ascent()), label.text);
-            return;
-        }
+// A text of one style laid out once: as one line from its left end, or
+// wrapped in a box of that size and alignment.
+struct TextKey {
+    QString text;
+    int style;
+    bool oneLine;
+    QSizeF box;
+    int alignment;
+    bool operator==(const TextKey& o) const {
+        return style == o.style && oneLine == o.oneLine && alignment == o.alignment && box == o.box && text == o.text;
     }
-
-    QPaintDevice* device = painter.device();
-    QTextLayout layout(label.text, style.font, device);
-    QTextOption option(label.alignment | Qt::AlignTop);
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    QVarLengthArray<QTextLine, 4> lines;
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(box.width());
-        if (!lines.isEmpty() && y + line.height() > box.height()) break;
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        lines.append(line);
-    }
-    layout.endLayout();
-
-    painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
-    for (const QTextLine& line : lines) line.draw(&painter, box.topLeft());
-    painter.restore();
+};
+size_t qHash(const TextKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.style, k.oneLine, k.box.width(), k.box.height(), k.alignment);
 }
 
+struct LaidOut {
+    QTextLayout layout;
+    int lines = 0; // drawn: the first always, further ones while they fit the box
+    qreal width = 0; // of the one line
+};
+
 } // namespace
+
+// One font and its line height per style; each text laid out once for all the
+// labels and pages that show it.
+class CardPagePainter::Texts {
+public:
+    explicit Texts(QPaintDevice* device) : m_device(device) {}
+    // The label's text as its layout at the box's width shows it: the first
+    // line always, further lines while they fit the box's height, clipped at
+    // the box. A text that fits the box on one line is drawn as that line,
+    // without a clip.
+    void paintLabel(QPainter& painter, const CardLabel& label, qreal scale) {
+        if (label.text.isEmpty()) return;
+        const QRectF box = labelBox(label, scale);
+        const int style = styleOf(label.fontSize, label.bold);
+        if (plainLine(label.text) && m_styles[style].height <= box.height()) {
+            const LaidOut& t = laidOut({label.text, style, true, QSizeF(), 0});
+            if (t.width <= box.width()) {
+                qreal x = box.left();
+                if (label.alignment & Qt::AlignRight) x = box.right() - t.width;
+                else if (label.alignment & Qt::AlignHCenter) x = box.left() + (box.width() - t.width) / 2;
+                t.layout.lineAt(0).draw(&painter, QPointF(x, box.top()));
+                return;
+            }
+        }
+        const LaidOut& t = laidOut({label.text, style, false, box.size(), int(label.alignment)});
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+        for (int i = 0; i < t.lines; ++i) t.layout.lineAt(i).draw(&painter, box.topLeft());
+        painter.restore();
+    }
+
+private:
+    struct Style {
+        int points;
+        bool bold;
+        QFont font;
+        qreal height; // of a line
+    };
+    int styleOf(int points, bool bold) {
+        for (qsizetype i = 0; i < m_styles.size(); ++i)
+            if (m_styles[i].points == points && m_styles[i].bold == bold) return int(i);
+        const QFont font(CardFont(points, bold), m_device);
+        m_styles.append({points, bold, font, QFontMetricsF(font, m_device).height()});
+        return int(m_styles.size() - 1);
+    }
+    const LaidOut& laidOut(const TextKey& key) {
+        if (const auto it = m_laidOut.constFind(key); it != m_laidOut.constEnd()) return **it;
+        if (m_laidOut.size() >= kKeptTexts) m_laidOut.clear();
+        auto t = std::make_shared<LaidOut>();
+        t->layout.setText(key.text);
+        t->layout.setFont(m_styles[key.style].font);
+        QTextOption option(key.oneLine ? Qt::AlignLeft | Qt::AlignTop : Qt::Alignment(key.alignment) | Qt::AlignTop);
+        option.setWrapMode(key.oneLine ? QTextOption::NoWrap : QTextOption::WordWrap);
+        t->layout.setTextOption(option);
+        qreal y = 0;
+        t->layout.beginLayout();
+        for (QTextLine line = t->layout.createLine(); line.isValid(); line = t->layout.createLine()) {
+            line.setLineWidth(key.oneLine ? kOneLineWidth : key.box.width());
+            if (t->lines > 0 && (key.oneLine || y + line.height() > key.box.height())) break;
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            if (t->lines++ == 0) t->width = line.naturalTextWidth();
+        }
+        t->layout.endLayout();
+        return **m_laidOut.insert(key, std::move(t));
+    }
+
+    static constexpr qreal kOneLineWidth = 1e6;
+    QPaintDevice* m_device;
+    QList<Style> m_styles;
+    QHash<TextKey, std::shared_ptr<LaidOut>> m_laidOut;
+};
 
 QFont CardFont(int pointSize, bool bold) {
     QFont font;
@@ -112,7 +146,10 @@ QPageLayout CardPageLayout() {
                        QPageLayout::Millimeter);
 }
 
-void PaintCardPage(QPainter& painter, const CardPage& page) {
+CardPagePainter::CardPagePainter(QPaintDevice* device) : m_texts(std::make_unique<Texts>(device)) {}
+CardPagePainter::~CardPagePainter() = default;
+
+void CardPagePainter::paint(QPainter& painter, const CardPage& page) {
     const qreal scale = painter.device()->logicalDpiX() / CardLayout::UnitsPerInch;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -134,10 +171,12 @@ void PaintCardPage(QPainter& painter, const CardPage& page) {
     painter.setBrush(Qt::white);
     painter.drawRects(boxes.constData(), int(boxes.size()));
     painter.setBrush(Qt::NoBrush);
-    LabelFonts fonts(painter.device());
-    for (const CardLabel& label : page.labels) paintLabel(painter, label, scale, fonts);
+    painter.setPen(Qt::black);
+    for (const CardLabel& label : page.labels) m_texts->paintLabel(painter, label, scale);
     painter.restore();
 }
+
+void PaintCardPage(QPainter& painter, const CardPage& page) { CardPagePainter(painter.device()).paint(painter, page); }
 
 QByteArray CardsPdfBytes(const QList<CardPage>& pages) {
     if (pages.isEmpty()) return QByteArray();
@@ -154,9 +193,10 @@ QByteArray CardsPdfBytes(const QList<CardPage>& pages) {
         layout.setMargins(QMarginsF());
         writer.setPageLayout(layout);
         QPainter painter(&writer);
+        CardPagePainter cards(&writer);
         for (qsizetype i = 0; i < pages.size(); ++i) {
             if (i > 0) writer.newPage();
-            PaintCardPage(painter, pages[i]);
+            cards.paint(painter, pages[i]);
         }
         painter.end();
     }

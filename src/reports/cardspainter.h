@@ -10,6 +10,8 @@
 #include <QPageLayout>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QPaintDevice;
 
@@ -22,6 +24,22 @@ QPageLayout CardPageLayout();
 // the resolution of the painter's device. Each label gets its white box, its
 // text wrapped at word boundaries inside the box and clipped at its edges.
 void PaintCardPage(QPainter& painter, const CardPage& page);
+
+// Draws the pages of one document as PaintCardPage, each on the device given,
+// keeping the fonts and the texts laid out for the pages after: the cards of a
+// class share most of their texts.
+class CardPagePainter {
+public:
+    explicit CardPagePainter(QPaintDevice* device);
+    ~CardPagePainter();
+    CardPagePainter(const CardPagePainter&) = delete;
+    CardPagePainter& operator=(const CardPagePainter&) = delete;
+    void paint(QPainter& painter, const CardPage& page);
+
+private:
+    class Texts;
+    std::unique_ptr<Texts> m_texts;
+};
 
 // The pages as one PDF document: A4 landscape, fonts embedded, titled as
 // its first page. Empty without pages.
