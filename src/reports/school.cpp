@@ -308,11 +308,13 @@ QByteArray SchoolCsvBytes(const SchoolSummary& s, const QString& sep) {
 
 SchoolFilesResult WriteSchoolFiles(const QString& folder, const SchoolSummary& summary, const ProgramOptions& options,
                                    const QDate& today) {
-    const QDir dir(folder);
+    const QString htmlPath = QDir(folder).filePath(SchoolHtmlName());
+    const QString csvPath = QDir(folder).filePath(SchoolCsvName());
     SchoolFilesResult r;
-    r.html = WriteReportFile(ReportKind::Html, dir.filePath(SchoolHtmlName()), SchoolHtmlBytes(summary, today));
-    r.csv = WriteReportFile(ReportKind::Spreadsheet, dir.filePath(SchoolCsvName()),
-                            SchoolCsvBytes(summary, SpreadsheetSeparator(options)));
+    // The two files are made and written side by side: each waits on the disk.
+    std::thread page([&] { r.html = WriteReportFile(ReportKind::Html, htmlPath, SchoolHtmlBytes(summary, today)); });
+    r.csv = WriteReportFile(ReportKind::Spreadsheet, csvPath, SchoolCsvBytes(summary, SpreadsheetSeparator(options)));
+    page.join();
     return r;
 }
 
