@@ -12,6 +12,7 @@
 #include "sheet/sheetfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -19,6 +20,9 @@
 #include <atomic>
 #include <thread>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -386,9 +390,31 @@ void forEachIndex(qsizetype n, F&& f) {
     for (std::thread& t : pool) t.join();
 }
 
+// The names QDir(folder).entryList(QDir::Files | QDir::System |
+// QDir::NoDotAndDotDot) gives, unsorted: every entry but the hidden ones and
+// the folders (links to folders too); FIFOs, devices and links to them or to
+// nothing are kept. Read with readdir, so that only the links and the entries
+// of an unknown type are looked at.
+QStringList fileNames(const QString& folder) {
+    QStringList names;
+    DIR* d = ::opendir(QFile::encodeName(folder).constData());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue; // hidden, "." and ".."
+        bool isFolder = e->d_type == DT_DIR;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isFolder = ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!isFolder) names.append(QFile::decodeName(e->d_name));
+    }
+    ::closedir(d);
+    return names;
+}
+
 QList<FolderEntry> folderEntries(const QString& folder, const ProgramOptions& options) {
     // FIFOs, devices and links to them too, so that each gets its line.
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList names = fileNames(folder);
     SortPolish(names);
     const QSet<QString> present(names.begin(), names.end());
     QList<FolderEntry> out(names.size());
