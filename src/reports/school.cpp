@@ -8,6 +8,7 @@
 #include "conference/gradecounts.h"
 #include "reports/commandline.h"
 #include "reports/reportcommands.h"
+#include "reports/reportguard.h"
 #include "reports/reports.h"
 #include "sheet/sheetfile.h"
 
@@ -228,19 +229,45 @@ bool allDigits(const QString& t) {
 
 void htmlRow(LineFileWriter& out, const QStringList& cells, const QList<bool>& numeric, bool header, bool bold) {
     out.AppendLine(bold ? u"  <TR BGCOLOR=\"#EEEEEE\">" : u"  <TR>");
+    QString line; // one buffer for the row's cells
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        const QString text = allDigits(cells[i]) ? GroupDigits(cells[i]) : cells[i];
-        const QString body = EscapeHtml(text);
-        QString line = QStringLiteral("    ");
-        if (header)
-            line += QStringLiteral("<TH BGCOLOR=\"#CCCCCC\">&nbsp;") + body + QStringLiteral("&nbsp;</TH>");
-        else
-            line += (numeric.value(i) ? QStringLiteral("<TD ALIGN=\"right\" NOWRAP>&nbsp;")
-                                      : QStringLiteral("<TD ALIGN=\"left\" NOWRAP>&nbsp;")) +
-                    (bold ? QStringLiteral("<B>") + body + QStringLiteral("</B>") : body) + QStringLiteral("&nbsp;</TD>");
+        const QString body = EscapeHtml(allDigits(cells[i]) ? GroupDigits(cells[i]) : cells[i]);
+        line.truncate(0);
+        line += u"    ";
+        if (header) {
+            line += u"<TH BGCOLOR=\"#CCCCCC\">&nbsp;";
+            line += body;
+            line += u"&nbsp;</TH>";
+        } else {
+            line += numeric.value(i) ? u"<TD ALIGN=\"right\" NOWRAP>&nbsp;" : u"<TD ALIGN=\"left\" NOWRAP>&nbsp;";
+            if (bold) line += u"<B>";
+            line += body;
+            if (bold) line += u"</B>";
+            line += u"&nbsp;</TD>";
+        }
         out.AppendLine(line);
     }
     out.AppendLine(u"  </TR>");
+}
+
+// The rows of the classes on the page, made in a few parts at once.
+QByteArray classRowsBytes(const QList<SchoolClass>& classes, const QList<bool>& numeric) {
+    const qsizetype n = classes.size();
+    const qsizetype parts = std::clamp<qsizetype>(n / 64, 1, 4);
+    std::vector<QByteArray> bytes(static_cast<size_t>(parts));
+    auto make = [&](qsizetype part) {
+        LineFileWriter out{QString()};
+        const qsizetype from = n * part / parts, to = n * (part + 1) / parts;
+        out.reserve((to - from) * 1200);
+        for (qsizetype i = from; i < to; ++i) htmlRow(out, classes[i].cells, numeric, false, false);
+        bytes[size_t(part)] = std::move(out.bytes());
+    };
+    std::vector<std::thread> pool;
+    for (qsizetype part = 1; part < parts; ++part) pool.emplace_back(make, part);
+    make(0);
+    for (std::thread& t : pool) t.join();
+    for (size_t part = 1; part < bytes.size(); ++part) bytes[0] += bytes[part];
+    return std::move(bytes[0]);
 }
 
 void csvLine(LineFileWriter& out, const QStringList& cells, const QString& sep) {
@@ -262,7 +289,7 @@ QStringList titles() {
 
 QByteArray SchoolHtmlBytes(const SchoolSummary& s, const QDate& today) {
     LineFileWriter out{QString()};
-    out.reserve(qsizetype(s.classes.size() + s.best.size() + 40) * 700);
+    out.reserve(s.classes.size() * 1200 + (s.best.size() + 40) * 700);
     auto line = [&](const QString& text) { out.AppendLine(text); };
     QList<bool> numeric;
     for (const SchoolColumn& c : SchoolColumns()) numeric.append(c.numeric);
@@ -282,7 +309,7 @@ QByteArray SchoolHtmlBytes(const SchoolSummary& s, const QDate& today) {
     line(QStringLiteral("  <P ALIGN=\"center\"><FONT SIZE=\"5\"><B>") + kTitle + QStringLiteral("</B></FONT></P>"));
     line(table);
     htmlRow(out, titles(), numeric, true, false);
-    for (const SchoolClass& c : s.classes) htmlRow(out, c.cells, numeric, false, false);
+    out.bytes() += classRowsBytes(s.classes, numeric);
     htmlRow(out, s.total, numeric, false, true);
     line(QStringLiteral("  </TABLE>"));
     line(QStringLiteral("  <P><B>") + kBestTitle + QStringLiteral("</B></P>"));
@@ -312,11 +339,19 @@ QByteArray SchoolCsvBytes(const SchoolSummary& s, const QString& sep) {
 
 SchoolFilesResult WriteSchoolFiles(const QString& folder, const SchoolSummary& summary, const ProgramOptions& options,
                                    const QDate& today) {
-    const QString htmlPath = QDir(folder).filePath(SchoolHtmlName());
+    const QString htmlPath = Trim(QDir(folder).filePath(SchoolHtmlName()));
     const QString csvPath = QDir(folder).filePath(SchoolCsvName());
     SchoolFilesResult r;
     // The two files are made and written side by side: each waits on the disk.
-    std::thread page([&] { r.html = WriteReportFile(ReportKind::Html, htmlPath, SchoolHtmlBytes(summary, today)); });
+    // The page, the longer one, is made while what it would replace is looked
+    // at, as WriteReportFile looks.
+    std::thread page([&] {
+        FileResult checked;
+        std::thread check([&] { checked = CheckReportTarget(htmlPath); });
+        const QByteArray bytes = SchoolHtmlBytes(summary, today);
+        check.join();
+        r.html = checked.ok ? WriteReplacingLeftovers(htmlPath, bytes, ReportFileMark(ReportKind::Html)) : checked;
+    });
     r.csv = WriteReportFile(ReportKind::Spreadsheet, csvPath, SchoolCsvBytes(summary, SpreadsheetSeparator(options)));
     page.join();
     return r;
