@@ -544,10 +544,13 @@ SchoolReading ReadSchool(const QStringList& sources, const ProgramOptions& optio
         }
     }
 
-    // The sheets given one by one, several at once.
-    forEachIndex(qsizetype(sheets.size()), [&](qsizetype i) {
-        SheetRead& s = sheets[size_t(i)];
-        if (!s.r.done) s.r = readClass(s.path, nullptr, options);
+    // The sheets given one by one, several at once (those of the folders are read).
+    std::vector<size_t> toRead;
+    for (size_t i = 0; i < sheets.size(); ++i)
+        if (!sheets[i].r.done) toRead.push_back(i);
+    forEachIndex(qsizetype(toRead.size()), [&](qsizetype i) {
+        SheetRead& s = sheets[toRead[size_t(i)]];
+        s.r = readClass(s.path, nullptr, options);
     });
 
     SchoolReading r;
