@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,10 @@ void print(FILE* to, const QString& text) {
     std::fflush(to);
 }
 
-int moduleFault(const std::string& path, const char* reason) {
+// The reason in the user's language, as the commands give the system's reasons.
+int moduleFault(const std::string& path, int error, bool loader = false) {
+    std::setlocale(LC_ALL, "");
+    const char* reason = loader ? ::dlerror() : std::strerror(error);
     std::fprintf(stderr, "Błąd: nie można wczytać modułu okna programu: %s (%s)\n", path.c_str(), reason);
     return 1;
 }
@@ -39,7 +43,7 @@ int runWindowModule(int argc, char* argv[]) {
     const char* const name = "libmirawen-window.so";
     std::string self(4096, '\0');
     const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size());
-    if (n <= 0 || size_t(n) >= self.size()) return moduleFault(name, std::strerror(errno));
+    if (n <= 0 || size_t(n) >= self.size()) return moduleFault(name, n < 0 ? errno : ENAMETOOLONG);
     self.resize(size_t(n));
     const std::string folder = self.substr(0, self.rfind('/') + 1);
     std::string path = folder + MIRAWEN_MODULE_DIR "/" + name;
@@ -47,13 +51,13 @@ int runWindowModule(int argc, char* argv[]) {
     if (::stat(path.c_str(), &st) != 0) {
         const int installedError = errno;
         const std::string beside = folder + name;
-        if (::stat(beside.c_str(), &st) != 0) return moduleFault(path, std::strerror(installedError));
+        if (::stat(beside.c_str(), &st) != 0) return moduleFault(path, installedError);
         path = beside;
     }
     void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    if (!module) return moduleFault(path, ::dlerror());
+    if (!module) return moduleFault(path, 0, true);
     const auto entry = reinterpret_cast<MirawenModuleEntry>(::dlsym(module, MIRAWEN_MODULE_ENTRY));
-    if (!entry) return moduleFault(path, ::dlerror());
+    if (!entry) return moduleFault(path, 0, true);
     return entry(argc, argv);
 }
 
