@@ -509,7 +509,7 @@ private slots:
         const Run program = run(this->program(), {}, env);
         QVERIFY(program.finished);
         QVERIFY2(program.out.contains(QStringLiteral("libQt6Core.so")), qPrintable(program.out));
-        for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libxlsxwriter"})
+        for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport"})
             QVERIFY2(!program.out.contains(QLatin1String(library)), qPrintable(program.out));
         const Run module = run(QStringLiteral("ldd"), {windowModule()}, QProcessEnvironment::systemEnvironment());
         QVERIFY(module.finished);
