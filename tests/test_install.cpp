@@ -2,11 +2,15 @@
 // program, its menu entry, icons, AppStream data, the sheet's file type, the
 // manual page and the documentation, each valid; the installed program keeps
 // its files in the per-user data folder and opens a sheet named on its command
-// line; --help, --version and a wrong call are answered without a display.
+// line; --help, --version and a wrong call are answered without a display; the
+// window module it loads is its own install's.
 #include "common/appdirs.h"
 #include "common/clock.h"
 #include "conference/classdocument.h"
+#include "conference/classificationsummary.h"
 #include "reports/reportcommands.h"
+#include "reports/reports.h"
+#include "reports/school.h"
 
 #include "testsupport.h"
 
@@ -136,6 +140,7 @@ class TestInstall : public QObject {
     QString manPage() const { return installed(QStringLiteral("share/man/man1/mirawen.1.gz")); }
     QString mimeFile() const { return installed(QStringLiteral("share/mime/packages/") + kAppId + QStringLiteral(".xml")); }
     QString buildProgram() const { return QStringLiteral(MIRAWEN_BUILD_DIR "/mirawen"); }
+    QString windowModule() const { return installed(QStringLiteral(MIRAWEN_INSTALL_LIBDIR "/mirawen/libmirawen-window.so")); }
 
     // A home of its own: the per-user data folder, runtime folder and
     // configuration of one test.
@@ -179,6 +184,7 @@ private slots:
     // Every installed file is one of these, and each is there.
     void installedTree() {
         QStringList expected{QStringLiteral("bin/mirawen"),
+                             QStringLiteral(MIRAWEN_INSTALL_LIBDIR "/mirawen/libmirawen-window.so"),
                              QStringLiteral("share/applications/") + kAppId + QStringLiteral(".desktop"),
                              QStringLiteral("share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"),
                              QStringLiteral("share/icons/hicolor/scalable/apps/") + kAppId + QStringLiteral(".svg"),
@@ -201,6 +207,10 @@ private slots:
         expected.sort();
         QCOMPARE(found, expected);
         QVERIFY(QFileInfo(program()).isExecutable());
+        // A shared library, as Debian installs one: readable, not executable.
+        const QFileDevice::Permissions module = QFile::permissions(windowModule());
+        QVERIFY(module.testFlags(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(!(module & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther)));
     }
 
     void iconSizes_data() {
@@ -489,6 +499,97 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(sheet) && readFile(sheet) == fixture("sheet_empty.txt"), 30000);
         QVERIFY2(p.state() == QProcess::Running, qPrintable(QString::fromUtf8(p.readAllStandardError())));
         QCOMPARE(binEntries(), QStringList{QStringLiteral("mirawen")});
+    }
+
+    // The program itself runs on Qt Core: the window libraries are the
+    // module's alone, so a command without a window starts without them.
+    void programWithoutTheWindowLibraries() {
+        QProcessEnvironment env = noDisplay();
+        env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1")); // the loader lists them, as ldd
+        const Run program = run(this->program(), {}, env);
+        QVERIFY(program.finished);
+        QVERIFY2(program.out.contains(QStringLiteral("libQt6Core.so")), qPrintable(program.out));
+        for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport"})
+            QVERIFY2(!program.out.contains(QLatin1String(library)), qPrintable(program.out));
+        const Run module = run(QStringLiteral("ldd"), {windowModule()}, QProcessEnvironment::systemEnvironment());
+        QVERIFY(module.finished);
+        for (const char* library : {"libQt6Widgets.so", "libQt6PrintSupport.so", "libxlsxwriter.so"})
+            QVERIFY2(module.out.contains(QLatin1String(library)), qPrintable(module.out));
+    }
+
+    // The module is found from the program's own file, never through the
+    // environment or the working folder: a module planted in the working
+    // folder, in LD_LIBRARY_PATH's folder and at the install's relative place
+    // under the working folder (which would end the program with 42) is never
+    // run. Without its module the program says so; the school summary,
+    // --help and --version need no module.
+    void windowModuleIsTheInstalls_data() {
+        QTest::addColumn<bool>("withModule");
+        QTest::addColumn<QString>("call"); // export, window, summary, help
+        QTest::newRow("installed: export") << true << "export";
+        QTest::newRow("the program alone: export") << false << "export";
+        QTest::newRow("the program alone: the window") << false << "window";
+        QTest::newRow("the program alone: summary") << false << "summary";
+        QTest::newRow("the program alone: --help") << false << "help";
+    }
+    void windowModuleIsTheInstalls() {
+        QFETCH(bool, withModule);
+        QFETCH(QString, call);
+        Home home;
+        const QDir root(home.dir.path());
+        QString exe = program();
+        if (!withModule) {
+            QVERIFY(root.mkpath(QStringLiteral("alone/bin")));
+            exe = root.filePath(QStringLiteral("alone/bin/mirawen"));
+            QVERIFY(QFile::copy(program(), exe));
+        }
+        const QString work = root.filePath(QStringLiteral("praca"));
+        const QString planted = QStringLiteral(MIRAWEN_PLANTED_MODULE);
+        for (const QString& folder : {work, work + QStringLiteral("/../" MIRAWEN_INSTALL_LIBDIR "/mirawen"),
+                                      root.filePath(QStringLiteral("biblioteki"))}) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::copy(planted, folder + QStringLiteral("/libmirawen-window.so")));
+        }
+        QProcessEnvironment env = home.env();
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), root.filePath(QStringLiteral("biblioteki")));
+        const QString sheet = root.filePath(QStringLiteral("3b.txt"));
+        writeFile(sheet, fixture("report_class.txt"));
+        writeFile(root.filePath(QStringLiteral("3b.mrw")), fixture("report_class.mrw"));
+        const QString window = root.filePath(QStringLiteral("7b.txt"));
+
+        QStringList args;
+        if (call == QStringLiteral("export")) args = QStringList{"export", "--csv", sheet};
+        else if (call == QStringLiteral("window")) args = QStringList{window};
+        else if (call == QStringLiteral("summary")) args = QStringList{"summary", "--out", work, sheet};
+        else args = QStringList{"--help"};
+        const Run r = run(exe, args, env, work);
+        QVERIFY(r.finished);
+        QVERIFY2(r.exitCode != 42, "a planted module ran");
+        ProgramOptions options;
+        ClassDocument doc;
+        QVERIFY(LoadClassDocument(sheet, options, doc).ok());
+        if (call == QStringLiteral("summary")) {
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            const SchoolSummary summary = ComputeSchoolSummary(ReadSchool({sheet}, options).classes, RankingSize(options));
+            QCOMPARE(readFile(work + QStringLiteral("/zestawienie-szkoly.csv")),
+                     SchoolCsvBytes(summary, SpreadsheetSeparator(options)));
+        } else if (call == QStringLiteral("help")) {
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY2(r.out.startsWith(QStringLiteral("Użycie: mirawen [opcje] [ZESTAWIENIE]\n")), qPrintable(r.out));
+        } else if (withModule) {
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            QCOMPARE(readFile(root.filePath(QStringLiteral("3b.csv"))),
+                     ReportBytes(ReportKind::Spreadsheet, doc, options, Clock::today()));
+        } else {
+            QCOMPARE(r.exitCode, 1);
+            QCOMPARE(r.out, QString());
+            const QString expected = QStringLiteral("Błąd: nie można wczytać modułu okna programu: ") +
+                                     root.filePath(QStringLiteral("alone/bin/../" MIRAWEN_INSTALL_LIBDIR "/mirawen/libmirawen-window.so")) +
+                                     QStringLiteral(" (");
+            QVERIFY2(r.err.startsWith(expected) && r.err.endsWith(QStringLiteral(")\n")), qPrintable(r.err));
+            QVERIFY(!QFile::exists(root.filePath(QStringLiteral("3b.csv"))));
+            QVERIFY(!QFile::exists(window));
+        }
     }
 
     void helpAndVersion_data() {

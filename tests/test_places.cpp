@@ -202,6 +202,9 @@ private slots:
             QVERIFY(QDir().mkpath(path("kopia")));
             exe = path("kopia/mirawen");
             QVERIFY(QFile::copy(program(), exe));
+            // The export runs in the window module, found beside the program.
+            QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/libmirawen-window.so",
+                                path("kopia/libmirawen-window.so")));
             writeFile(path("kopia/mrw.ini"), options);
         } else {
             QVERIFY(QDir().mkpath(ConfigDirPath()));
@@ -219,7 +222,7 @@ private slots:
         if (oldBeside) {
             QCOMPARE(readFile(path("kopia/mrw.ini")), options);
             QCOMPARE(QDir(path("kopia")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                     (QStringList{"mirawen", "mrw.ini"}));
+                     (QStringList{"libmirawen-window.so", "mirawen", "mrw.ini"}));
         }
     }
 

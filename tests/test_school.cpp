@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #ifndef MIRAWEN_TEST_DATA
 #error "MIRAWEN_TEST_DATA must name the tests/data folder"
@@ -506,6 +507,42 @@ private slots:
                                      "1 " + k + "stary.mrw (nie jest zestawieniem ocen)"}));
         QCOMPARE(r.classes.size(), 3);
         QCOMPARE(r.classes[1].cells, kNoFormRow);
+        QVERIFY(!r.hasFaults());
+    }
+
+    // The entries of a folder beside its files: hidden files and folders
+    // (through a link too) are not listed; a link to a sheet is read as the
+    // sheet, a link to nothing and a FIFO are skipped with the reason.
+    void readFolderEntries_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("note"); // besides the three classes; empty for none
+        QTest::newRow("hidden sheet") << ".4d.txt" << "";
+        QTest::newRow("link to a folder of sheets") << "archiwum" << "";
+        QTest::newRow("link to a sheet") << "4d.txt" << "0 4d.txt (klasa 4d, uczniów: 3, bez pliku .mrw)";
+        QTest::newRow("link to nothing") << "5e.txt" << "1 5e.txt (dowiązanie do pliku, którego nie ma)";
+        QTest::newRow("FIFO") << "kolejka" << "1 kolejka (Kolejka FIFO nie jest zwykłym plikiem)";
+    }
+    void readFolderEntries() {
+        QFETCH(QString, entry);
+        QFETCH(QString, note);
+        QDir().mkpath(path("inne/archiwum"));
+        writeFile(path("inne/4d.txt"), fixture("school_nomrw.txt"));
+        writeFile(path("inne/archiwum/4d.txt"), fixture("school_nomrw.txt"));
+        const QString at = path("klasy/" + entry);
+        if (entry == ".4d.txt") writeFile(at, fixture("school_nomrw.txt"));
+        else if (entry == "archiwum") QVERIFY(QFile::link(path("inne/archiwum"), at));
+        else if (entry == "4d.txt") QVERIFY(QFile::link(path("inne/4d.txt"), at));
+        else if (entry == "5e.txt") QVERIFY(QFile::link(path("inne/brak.txt"), at));
+        else QCOMPARE(mkfifo(qPrintable(at), 0644), 0);
+
+        const SchoolReading r = ReadSchool({path("klasy")}, ProgramOptions());
+        const QString k = path("klasy/");
+        QStringList notes;
+        for (const SchoolNote& n : r.notes) notes << QString::number(n.kind) + " " + QString(n.text).replace(k, "");
+        QStringList expected{"0 1a.txt (klasa 1a, uczniów: 0)", "0 2c.txt (klasa 2c, uczniów: 3, bez pliku .mrw)",
+                             "0 3b.txt (klasa 3b \"sport\", uczniów: 8)"};
+        if (!note.isEmpty()) expected.insert(3, note);
+        QCOMPARE(notes, expected);
         QVERIFY(!r.hasFaults());
     }
 

@@ -1,64 +1,65 @@
-#include "app/mainwindow.h"
-#include "app/sessionend.h"
-#include "common/messages.h"
-#include "options/programoptions.h"
-#include "reports/exportcommand.h"
+// The program: the commands without a window run here, on Qt Core alone; the
+// window and `mirawen export` are in the window module, loaded only for them.
+#include "app/programcall.h"
+#include "app/windowmodule.h"
 #include "reports/commandline.h"
 #include "reports/schoolcli.h"
 
-#include <QApplication>
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QProxyStyle>
-#include <QTimer>
-#include <QTranslator>
-#include <QWindow>
+#include <QString>
+#include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <functional>
+#include <dlfcn.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#ifndef MIRAWEN_APP_ID
-#define MIRAWEN_APP_ID "mirawen"
+#ifndef MIRAWEN_MODULE_DIR
+#define MIRAWEN_MODULE_DIR "../lib/mirawen"
 #endif
 
 namespace {
-// Tooltips appear after 100 ms.
-class ToolTipStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_ToolTip_WakeUpDelay) return 100;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
-// Runs `action` once, on the event loop's turn after `window` is first exposed.
-class FirstExposeHook : public QObject {
-public:
-    FirstExposeHook(QWindow* window, std::function<void()> action) : QObject(window), m_action(std::move(action)) {
-        window->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                m_action();
-                deleteLater();
-            });
-        }
-        return false;
-    }
+void print(FILE* to, const QString& text) {
+    std::fputs(qUtf8Printable(text), to);
+    std::fflush(to);
+}
 
-private:
-    std::function<void()> m_action;
-};
+// The reason in the user's language, as the commands give the system's reasons.
+int moduleFault(const std::string& path, int error, bool loader = false) {
+    std::setlocale(LC_ALL, "");
+    const char* reason = loader ? ::dlerror() : std::strerror(error);
+    std::fprintf(stderr, "Błąd: nie można wczytać modułu okna programu: %s (%s)\n", path.c_str(), reason);
+    return 1;
+}
+
+// Loads the window module and runs it on the call. The module is found from
+// the program's own file: where the installation puts it (MIRAWEN_MODULE_DIR
+// beside the program's folder), else in the program's folder, as in the build
+// folder. Neither the environment nor the working folder can name it.
+int runWindowModule(int argc, char* argv[]) {
+    const char* const name = "libmirawen-window.so";
+    std::string self(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size());
+    if (n <= 0 || size_t(n) >= self.size()) return moduleFault(name, n < 0 ? errno : ENAMETOOLONG);
+    self.resize(size_t(n));
+    const std::string folder = self.substr(0, self.rfind('/') + 1);
+    std::string path = folder + MIRAWEN_MODULE_DIR "/" + name;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        const int installedError = errno;
+        const std::string beside = folder + name;
+        if (::stat(beside.c_str(), &st) != 0) return moduleFault(path, installedError);
+        path = beside;
+    }
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!module) return moduleFault(path, 0, true);
+    const auto entry = reinterpret_cast<MirawenModuleEntry>(::dlsym(module, MIRAWEN_MODULE_ENTRY));
+    if (!entry) return moduleFault(path, 0, true);
+    return entry(argc, argv);
+}
 
 // "mirawen NAME ..." runs a command without a window; a new command is one
 // more row here.
@@ -69,15 +70,11 @@ struct Command {
     int (*main)(int& argc, char* argv[]);
     const char* description;
 };
+int exportMain(int& argc, char* argv[]) { return runWindowModule(argc, argv); } // the cards need Qt Gui
 const Command kCommands[] = {
-    {"export", ExportMain, "zapisuje raporty klasy bez okna programu"},
+    {"export", exportMain, "zapisuje raporty klasy bez okna programu"},
     {"summary", SummaryMain, "zapisuje zestawienie szkoły bez okna programu"},
 };
-
-void print(FILE* to, const QString& text) {
-    std::fputs(qUtf8Printable(text), to);
-    std::fflush(to);
-}
 
 QString versionText() { return VersionText() + QLatin1Char('\n'); }
 
@@ -100,77 +97,30 @@ QString helpText() {
     return s;
 }
 
-struct WindowOptions {
-    QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
-    QCommandLineOption version{QStringList{QStringLiteral("v"), QStringLiteral("version")}};
-    void addTo(QCommandLineParser& parser) const { parser.addOptions({help, version}); }
-};
-
 int usageError(const QString& text) {
     print(stderr, QStringLiteral("Błąd: ") + text + QStringLiteral("\nPomoc: mirawen --help\n"));
     return 2;
 }
 
-// Qt's own options, taken by the application: those followed by a value
-// (also given as -name=value) and those standing alone; "--name" is "-name".
-const char* const kQtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                           "qwindowgeometry", "geometry", "qwindowtitle", "title",
-                                           "qwindowicon", "icon", "qmljsdebugger", "session",
-                                           "style", "stylesheet", "display", "name", "visual"};
-const char* const kQtFlags[] = {"reverse", "testability", "widgetcount", "nograb", "dograb", "sync"};
-
-// The arguments without Qt's own options and their values.
-QStringList withoutQtOptions(const QStringList& raw) {
-    QStringList kept;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QString& arg = raw[i];
-        if (arg == QStringLiteral("--")) { // the rest are sheets
-            kept += raw.mid(i);
-            break;
-        }
-        if (i == 0 || arg.size() < 2 || !arg.startsWith(QLatin1Char('-'))) {
-            kept.append(arg);
-            continue;
-        }
-        const QString bare = arg.mid(arg.startsWith(QStringLiteral("--")) ? 2 : 1);
-        const qsizetype eq = bare.indexOf(QLatin1Char('='));
-        const QString name = eq < 0 ? bare : bare.left(eq);
-        bool qt = false;
-        for (const char* option : kQtOptionsWithValue) {
-            if (name == QLatin1String(option)) {
-                qt = true;
-                if (eq < 0) ++i; // its value
-            }
-        }
-        for (const char* option : kQtFlags) qt = qt || (eq < 0 && name == QLatin1String(option));
-        if (!qt) kept.append(arg);
-    }
-    return kept;
-}
-
 // Answers --help and --version and refuses a wrong call; gives the exit code
-// then, or -1 and the sheets named when the window is to start.
-int judgeCall(const QStringList& raw, QStringList& sheets) {
-    QCommandLineParser parser;
-    const WindowOptions options;
-    options.addTo(parser);
-    const bool parsed = parser.parse(withoutQtOptions(raw));
-    if (parser.isSet(options.help)) {
+// then, or -1 when the window is to start.
+int judgeCall(const QStringList& raw) {
+    const WindowCall call = ParseWindowCall(raw);
+    if (call.help) {
         print(stdout, helpText());
         return 0;
     }
-    if (parser.isSet(options.version)) {
+    if (call.version) {
         print(stdout, versionText());
         return 0;
     }
-    if (!parsed) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (unknown.isEmpty()) return usageError(QStringLiteral("błędne wywołanie (") + parser.errorText() + QLatin1Char(')'));
+    if (!call.parsed) {
+        if (call.unknown.isEmpty()) return usageError(QStringLiteral("błędne wywołanie (") + call.errorText + QLatin1Char(')'));
         return usageError(QStringLiteral("nieznana opcja: ") +
-                          (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.first());
+                          (call.unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
+                          call.unknown.first());
     }
-    sheets = parser.positionalArguments();
-    if (sheets.size() > 1) return usageError(QStringLiteral("można otworzyć tylko jedno zestawienie ocen."));
+    if (call.sheets.size() > 1) return usageError(QStringLiteral("można otworzyć tylko jedno zestawienie ocen."));
     return -1;
 }
 
@@ -187,34 +137,6 @@ int main(int argc, char* argv[]) {
     }
     // The call is judged before the window's application exists: --help,
     // --version and a wrong call need no display.
-    QStringList raw;
-    for (int i = 0; i < argc; ++i) raw.append(QString::fromLocal8Bit(argv[i]));
-    QStringList sheets;
-    if (const int exitCode = judgeCall(raw, sheets); exitCode >= 0) return exitCode;
-
-    QApplication app(argc, argv);
-    SetUpApplication();
-    QApplication::setStyle(new ToolTipStyle);
-    QGuiApplication::setDesktopFileName(QStringLiteral(MIRAWEN_APP_ID));
-
-    QTranslator qtPolish;
-    if (qtPolish.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtPolish);
-
-    TForm1 form;
-    // "mirawen 3b.txt" opens that sheet directly.
-    if (!sheets.isEmpty()) form.setStartupSheet(sheets.first());
-    QObject::connect(&form, &TForm1::terminateRequested, &app, &QApplication::quit, Qt::QueuedConnection);
-    // SIGTERM, SIGHUP, SIGINT and the end of the desktop session save before the end.
-    new SessionEndWatch(&form);
-    form.show();
-    // The window system takes every size of the icon when it is set: the
-    // window is on screen first, and its icon comes the moment after.
-    new FirstExposeHook(form.windowHandle(), [] {
-        QIcon icon;
-        for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) icon.addFile(png.filePath());
-        QApplication::setWindowIcon(icon);
-    });
-    return app.exec();
+    if (const int exitCode = judgeCall(CallArguments(argc, argv)); exitCode >= 0) return exitCode;
+    return runWindowModule(argc, argv);
 }

@@ -8,10 +8,12 @@
 #include "conference/gradecounts.h"
 #include "reports/commandline.h"
 #include "reports/reportcommands.h"
+#include "reports/reportguard.h"
 #include "reports/reports.h"
 #include "sheet/sheetfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -19,6 +21,9 @@
 #include <atomic>
 #include <thread>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -224,19 +229,45 @@ bool allDigits(const QString& t) {
 
 void htmlRow(LineFileWriter& out, const QStringList& cells, const QList<bool>& numeric, bool header, bool bold) {
     out.AppendLine(bold ? u"  <TR BGCOLOR=\"#EEEEEE\">" : u"  <TR>");
+    QString line; // one buffer for the row's cells
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        const QString text = allDigits(cells[i]) ? GroupDigits(cells[i]) : cells[i];
-        const QString body = EscapeHtml(text);
-        QString line = QStringLiteral("    ");
-        if (header)
-            line += QStringLiteral("<TH BGCOLOR=\"#CCCCCC\">&nbsp;") + body + QStringLiteral("&nbsp;</TH>");
-        else
-            line += (numeric.value(i) ? QStringLiteral("<TD ALIGN=\"right\" NOWRAP>&nbsp;")
-                                      : QStringLiteral("<TD ALIGN=\"left\" NOWRAP>&nbsp;")) +
-                    (bold ? QStringLiteral("<B>") + body + QStringLiteral("</B>") : body) + QStringLiteral("&nbsp;</TD>");
+        const QString body = EscapeHtml(allDigits(cells[i]) ? GroupDigits(cells[i]) : cells[i]);
+        line.truncate(0);
+        line += u"    ";
+        if (header) {
+            line += u"<TH BGCOLOR=\"#CCCCCC\">&nbsp;";
+            line += body;
+            line += u"&nbsp;</TH>";
+        } else {
+            line += numeric.value(i) ? u"<TD ALIGN=\"right\" NOWRAP>&nbsp;" : u"<TD ALIGN=\"left\" NOWRAP>&nbsp;";
+            if (bold) line += u"<B>";
+            line += body;
+            if (bold) line += u"</B>";
+            line += u"&nbsp;</TD>";
+        }
         out.AppendLine(line);
     }
     out.AppendLine(u"  </TR>");
+}
+
+// The rows of the classes on the page, made in a few parts at once.
+QByteArray classRowsBytes(const QList<SchoolClass>& classes, const QList<bool>& numeric) {
+    const qsizetype n = classes.size();
+    const qsizetype parts = std::clamp<qsizetype>(n / 64, 1, 4);
+    std::vector<QByteArray> bytes(static_cast<size_t>(parts));
+    auto make = [&](qsizetype part) {
+        LineFileWriter out{QString()};
+        const qsizetype from = n * part / parts, to = n * (part + 1) / parts;
+        out.reserve((to - from) * 1200);
+        for (qsizetype i = from; i < to; ++i) htmlRow(out, classes[i].cells, numeric, false, false);
+        bytes[size_t(part)] = std::move(out.bytes());
+    };
+    std::vector<std::thread> pool;
+    for (qsizetype part = 1; part < parts; ++part) pool.emplace_back(make, part);
+    make(0);
+    for (std::thread& t : pool) t.join();
+    for (size_t part = 1; part < bytes.size(); ++part) bytes[0] += bytes[part];
+    return std::move(bytes[0]);
 }
 
 void csvLine(LineFileWriter& out, const QStringList& cells, const QString& sep) {
@@ -258,7 +289,7 @@ QStringList titles() {
 
 QByteArray SchoolHtmlBytes(const SchoolSummary& s, const QDate& today) {
     LineFileWriter out{QString()};
-    out.reserve(qsizetype(s.classes.size() + s.best.size() + 40) * 700);
+    out.reserve(s.classes.size() * 1200 + (s.best.size() + 40) * 700);
     auto line = [&](const QString& text) { out.AppendLine(text); };
     QList<bool> numeric;
     for (const SchoolColumn& c : SchoolColumns()) numeric.append(c.numeric);
@@ -278,7 +309,7 @@ QByteArray SchoolHtmlBytes(const SchoolSummary& s, const QDate& today) {
     line(QStringLiteral("  <P ALIGN=\"center\"><FONT SIZE=\"5\"><B>") + kTitle + QStringLiteral("</B></FONT></P>"));
     line(table);
     htmlRow(out, titles(), numeric, true, false);
-    for (const SchoolClass& c : s.classes) htmlRow(out, c.cells, numeric, false, false);
+    out.bytes() += classRowsBytes(s.classes, numeric);
     htmlRow(out, s.total, numeric, false, true);
     line(QStringLiteral("  </TABLE>"));
     line(QStringLiteral("  <P><B>") + kBestTitle + QStringLiteral("</B></P>"));
@@ -308,11 +339,21 @@ QByteArray SchoolCsvBytes(const SchoolSummary& s, const QString& sep) {
 
 SchoolFilesResult WriteSchoolFiles(const QString& folder, const SchoolSummary& summary, const ProgramOptions& options,
                                    const QDate& today) {
-    const QDir dir(folder);
+    const QString htmlPath = Trim(QDir(folder).filePath(SchoolHtmlName()));
+    const QString csvPath = QDir(folder).filePath(SchoolCsvName());
     SchoolFilesResult r;
-    r.html = WriteReportFile(ReportKind::Html, dir.filePath(SchoolHtmlName()), SchoolHtmlBytes(summary, today));
-    r.csv = WriteReportFile(ReportKind::Spreadsheet, dir.filePath(SchoolCsvName()),
-                            SchoolCsvBytes(summary, SpreadsheetSeparator(options)));
+    // The two files are made and written side by side: each waits on the disk.
+    // The page, the longer one, is made while what it would replace is looked
+    // at, as WriteReportFile looks.
+    std::thread page([&] {
+        FileResult checked;
+        std::thread check([&] { checked = CheckReportTarget(htmlPath); });
+        const QByteArray bytes = SchoolHtmlBytes(summary, today);
+        check.join();
+        r.html = checked.ok ? WriteReplacingLeftovers(htmlPath, bytes, ReportFileMark(ReportKind::Html)) : checked;
+    });
+    r.csv = WriteReportFile(ReportKind::Spreadsheet, csvPath, SchoolCsvBytes(summary, SpreadsheetSeparator(options)));
+    page.join();
     return r;
 }
 
@@ -384,9 +425,31 @@ void forEachIndex(qsizetype n, F&& f) {
     for (std::thread& t : pool) t.join();
 }
 
+// The names QDir(folder).entryList(QDir::Files | QDir::System |
+// QDir::NoDotAndDotDot) gives, unsorted: every entry but the hidden ones and
+// the folders (links to folders too); FIFOs, devices and links to them or to
+// nothing are kept. Read with readdir, so that only the links and the entries
+// of an unknown type are looked at.
+QStringList fileNames(const QString& folder) {
+    QStringList names;
+    DIR* d = ::opendir(QFile::encodeName(folder).constData());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue; // hidden, "." and ".."
+        bool isFolder = e->d_type == DT_DIR;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isFolder = ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!isFolder) names.append(QFile::decodeName(e->d_name));
+    }
+    ::closedir(d);
+    return names;
+}
+
 QList<FolderEntry> folderEntries(const QString& folder, const ProgramOptions& options) {
     // FIFOs, devices and links to them too, so that each gets its line.
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList names = fileNames(folder);
     SortPolish(names);
     const QSet<QString> present(names.begin(), names.end());
     QList<FolderEntry> out(names.size());
@@ -481,10 +544,13 @@ SchoolReading ReadSchool(const QStringList& sources, const ProgramOptions& optio
         }
     }
 
-    // The sheets given one by one, several at once.
-    forEachIndex(qsizetype(sheets.size()), [&](qsizetype i) {
-        SheetRead& s = sheets[size_t(i)];
-        if (!s.r.done) s.r = readClass(s.path, nullptr, options);
+    // The sheets given one by one, several at once (those of the folders are read).
+    std::vector<size_t> toRead;
+    for (size_t i = 0; i < sheets.size(); ++i)
+        if (!sheets[i].r.done) toRead.push_back(i);
+    forEachIndex(qsizetype(toRead.size()), [&](qsizetype i) {
+        SheetRead& s = sheets[toRead[size_t(i)]];
+        s.r = readClass(s.path, nullptr, options);
     });
 
     SchoolReading r;

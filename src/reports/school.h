@@ -99,7 +99,7 @@ struct SchoolFilesResult {
     FileResult csv;
     bool ok() const { return html.ok && csv.ok; }
 };
-// Writes both files into `folder` atomically: the page read-only and the
+// Writes both files into `folder` atomically, side by side: the page read-only and the
 // spreadsheet file writable, as the class reports. A failed write keeps the
 // previous file.
 SchoolFilesResult WriteSchoolFiles(const QString& folder, const SchoolSummary& summary, const ProgramOptions& options,

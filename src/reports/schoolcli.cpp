@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <thread>
 
 QString SummaryUsageText() {
     return QStringLiteral(
@@ -47,7 +48,22 @@ int RunSummaryCommand(const QStringList& arguments) {
     if (const int done = ReadOutFolder(parser, usage, outDir); done >= 0) return done;
     if (outDir.isEmpty()) outDir = QDir::currentPath();
 
+    // What each file would replace, looked at while the classes are read.
+    struct Target {
+        QString path;
+        QString key;
+        KeptFile kept;
+    };
+    Target targets[] = {{QDir(outDir).filePath(SchoolHtmlName()), {}, {}},
+                        {QDir(outDir).filePath(SchoolCsvName()), {}, {}}};
+    std::thread lookAtTargets([&] {
+        for (Target& t : targets) {
+            t.key = FileKey(t.path);
+            t.kept = KeptFileAt(t.path, optionsPath);
+        }
+    });
     const SchoolReading reading = ReadSchool(sources, options);
+    lookAtTargets.join();
     for (const SchoolNote& n : reading.notes) {
         switch (n.kind) {
         case SchoolNote::Read: PrintLine(stdout, QStringLiteral("Wczytano: ") + n.text); break;
@@ -70,13 +86,12 @@ int RunSummaryCommand(const QStringList& arguments) {
                     QStringLiteral("plik formularza konferencji (.mrw)"));
     }
     bool planOk = true;
-    for (const QString& name : {SchoolHtmlName(), SchoolCsvName()}) {
-        const QString target = QDir(outDir).filePath(name);
-        if (const auto it = kept.constFind(FileKey(target)); it != kept.constEnd()) {
-            PrintFault(QStringLiteral("zestawienie szkoły zastąpiłoby %1: %2").arg(it.value(), target));
+    for (const Target& t : targets) {
+        if (const auto it = kept.constFind(t.key); it != kept.constEnd()) {
+            PrintFault(QStringLiteral("zestawienie szkoły zastąpiłoby %1: %2").arg(it.value(), t.path));
             planOk = false;
-        } else if (const KeptFile k = KeptFileAt(target, optionsPath)) {
-            PrintFault(QStringLiteral("zestawienie szkoły zastąpiłoby %1: %2").arg(k.what(), WithReason(target, k.error)));
+        } else if (t.kept) {
+            PrintFault(QStringLiteral("zestawienie szkoły zastąpiłoby %1: %2").arg(t.kept.what(), WithReason(t.path, t.kept.error)));
             planOk = false;
         }
     }
