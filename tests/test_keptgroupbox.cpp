@@ -13,11 +13,13 @@
 #include <memory>
 
 namespace {
-// A window holding one group box with a check box in it, as the dialogs have.
+// A window holding one group box with a check box and an opaque colour panel
+// in it, as the dialogs have.
 struct Host {
     std::unique_ptr<QWidget> window;
     QGroupBox* box = nullptr;
     QCheckBox* check = nullptr;
+    QWidget* panel = nullptr;
 };
 
 Host makeHost(QGroupBox* box, QPoint at) {
@@ -29,6 +31,12 @@ Host makeHost(QGroupBox* box, QPoint at) {
     h.box = box;
     h.check = new QCheckBox(QStringLiteral("Nazwisko i imię pisz Wielką Literą"), box);
     h.check->setGeometry(12, 40, 300, 24);
+    h.panel = new QWidget(box);
+    h.panel->setAutoFillBackground(true);
+    QPalette orange = h.panel->palette();
+    orange.setColor(QPalette::Window, QColor(255, 128, 0));
+    h.panel->setPalette(orange);
+    h.panel->setGeometry(12, 80, 170, 26);
     layout->addWidget(box);
     return h;
 }
@@ -71,6 +79,10 @@ void TestKeptGroupBox::showsWhatQtsGroupBoxShows_data() {
         p.setColor(QPalette::Window, QColor(250, 240, 200));
         h.window->setPalette(p);
     }) << 1;
+    // What the panel covered was never painted in the box: it is painted
+    // afresh once the panel is gone.
+    QTest::newRow("opaque child hidden") << Change([](Host& h) { h.panel->hide(); }) << 1;
+    QTest::newRow("opaque child moved") << Change([](Host& h) { h.panel->move(200, 80); }) << 1;
     // A box first painted in part, the rest covered by an opaque sibling: a
     // copy taken then would show what was under the sibling once it is gone.
     QTest::newRow("first painted in part") << Change([](Host& h) {

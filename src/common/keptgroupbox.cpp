@@ -27,6 +27,19 @@ bool TKeptGroupBox::onPlainBackground(const QStyleOptionGroupBox& option) const 
            parent->palette().brush(option.palette.currentColorGroup(), parent->backgroundRole()) == under;
 }
 
+QRegion TKeptGroupBox::opaqueChildren() const {
+    QRegion covered;
+    for (const QObject* o : children()) {
+        if (!o->isWidgetType()) continue;
+        const auto* w = static_cast<const QWidget*>(o);
+        if (w->isWindow() || !w->isVisible()) continue;
+        if (w->testAttribute(Qt::WA_OpaquePaintEvent) ||
+            (w->autoFillBackground() && w->palette().brush(w->backgroundRole()).isOpaque()))
+            covered += w->geometry();
+    }
+    return covered;
+}
+
 void TKeptGroupBox::paintEvent(QPaintEvent* event) {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
@@ -35,7 +48,7 @@ void TKeptGroupBox::paintEvent(QPaintEvent* event) {
     const bool plain = onPlainBackground(option);
     auto fits = [&](const Copy& c) {
         return plain && !c.image.isNull() && c.image.devicePixelRatio() == ratio && c.font == painter.font() &&
-               sameLook(c.option, option);
+               sameLook(c.option, option) && (c.unseen - opaqueChildren()).isEmpty();
     };
     if (!fits(m_copies[0])) std::swap(m_copies[0], m_copies[1]); // the older copy gives way
     if (fits(m_copies[0])) {
@@ -45,11 +58,12 @@ void TKeptGroupBox::paintEvent(QPaintEvent* event) {
     ++m_styleDraws;
     painter.drawComplexControl(QStyle::CC_GroupBox, option);
 
-    // The copy is taken from the device, where the box was just painted whole
-    // and nothing of its children is painted yet.
+    // The copy is taken from the device, where the box was just painted and
+    // nothing of its children is painted yet: all of it but what opaque
+    // children cover, which Qt leaves out of the box's paint.
     const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    if (!plain || !device || device->devType() != QInternal::Image || !(QRegion(rect()) - event->region()).isEmpty())
-        return;
+    const QRegion unseen = QRegion(rect()) - event->region();
+    if (!plain || !device || device->devType() != QInternal::Image || !(unseen - opaqueChildren()).isEmpty()) return;
     const QTransform& toDevice = painter.deviceTransform();
     if (toDevice.type() > QTransform::TxScale || toDevice.m11() != ratio || toDevice.m22() != ratio) return;
     const QRect onDevice = toDevice.mapRect(QRectF(rect())).toAlignedRect();
@@ -58,6 +72,7 @@ void TKeptGroupBox::paintEvent(QPaintEvent* event) {
     Copy& c = m_copies[0];
     c.option = option;
     c.font = painter.font();
+    c.unseen = unseen;
     c.image = image->copy(onDevice);
     c.image.setDevicePixelRatio(ratio);
 }
