@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -13,13 +14,14 @@
 #include <memory>
 
 namespace {
-// A window holding one group box with a check box and an opaque colour panel
-// in it, as the dialogs have.
+// A window holding one group box with a check box, an opaque colour panel and
+// a list (whose viewport is opaque) in it, as the dialogs have.
 struct Host {
     std::unique_ptr<QWidget> window;
     QGroupBox* box = nullptr;
     QCheckBox* check = nullptr;
     QWidget* panel = nullptr;
+    QListWidget* list = nullptr;
 };
 
 Host makeHost(QGroupBox* box, QPoint at) {
@@ -37,6 +39,9 @@ Host makeHost(QGroupBox* box, QPoint at) {
     orange.setColor(QPalette::Window, QColor(255, 128, 0));
     h.panel->setPalette(orange);
     h.panel->setGeometry(12, 80, 170, 26);
+    h.list = new QListWidget(box);
+    h.list->addItems({QStringLiteral("Język polski"), QStringLiteral("Matematyka")});
+    h.list->setGeometry(200, 120, 180, 90);
     layout->addWidget(box);
     return h;
 }
@@ -83,6 +88,7 @@ void TestKeptGroupBox::showsWhatQtsGroupBoxShows_data() {
     // afresh once the panel is gone.
     QTest::newRow("opaque child hidden") << Change([](Host& h) { h.panel->hide(); }) << 1;
     QTest::newRow("opaque child moved") << Change([](Host& h) { h.panel->move(200, 80); }) << 1;
+    QTest::newRow("list hidden") << Change([](Host& h) { h.list->hide(); }) << 1;
     // A box first painted in part, the rest covered by an opaque sibling: a
     // copy taken then would show what was under the sibling once it is gone.
     QTest::newRow("first painted in part") << Change([](Host& h) {

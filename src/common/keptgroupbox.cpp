@@ -27,17 +27,21 @@ bool TKeptGroupBox::onPlainBackground(const QStyleOptionGroupBox& option) const 
            parent->palette().brush(option.palette.currentColorGroup(), parent->backgroundRole()) == under;
 }
 
-QRegion TKeptGroupBox::opaqueChildren() const {
+QRegion TKeptGroupBox::opaqueChildren() const { return opaqueWithin(this); }
+
+QRegion TKeptGroupBox::opaqueWithin(const QWidget* parent) {
+    // As Qt finds them: a child that paints every pixel counts whole, any
+    // other with its own such children, each within its parent.
     QRegion covered;
-    for (const QObject* o : children()) {
+    for (const QObject* o : parent->children()) {
         if (!o->isWidgetType()) continue;
         const auto* w = static_cast<const QWidget*>(o);
-        if (w->isWindow() || !w->isVisible()) continue;
-        if (w->testAttribute(Qt::WA_OpaquePaintEvent) ||
-            (w->autoFillBackground() && w->palette().brush(w->backgroundRole()).isOpaque()))
-            covered += w->geometry();
+        if (w->isWindow() || !w->isVisible() || !w->mask().isEmpty()) continue;
+        const bool opaque = w->testAttribute(Qt::WA_OpaquePaintEvent) ||
+                            (w->autoFillBackground() && w->palette().brush(w->backgroundRole()).isOpaque());
+        covered += (opaque ? QRegion(w->rect()) : opaqueWithin(w)).translated(w->pos());
     }
-    return covered;
+    return covered & parent->rect();
 }
 
 void TKeptGroupBox::paintEvent(QPaintEvent* event) {

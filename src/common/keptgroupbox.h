@@ -31,8 +31,9 @@ private:
     // Whether the box stands on a plain colour of its parent's: what the copy
     // holds under the frame.
     bool onPlainBackground(const QStyleOptionGroupBox& option) const;
-    // Where the box's visible children paint every pixel of their own.
+    // Where the box's visible children, or theirs, paint every pixel of their own.
     QRegion opaqueChildren() const;
+    static QRegion opaqueWithin(const QWidget* parent);
     // The last two looks: a dialog is first painted inactive, then active.
     Copy m_copies[2];
     int m_styleDraws = 0;
