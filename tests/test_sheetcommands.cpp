@@ -31,6 +31,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
@@ -294,19 +297,41 @@ void TestSheetCommands::gridFindsTheQtPartsItReliesOn() { QVERIFY(CellGrid::priv
 // grid looks the same active or not, so it repaints only its frame and
 // current cell, never all of its cells, its header or its scroll bars; and
 // what it shows is right.
+namespace {
+// A style that draws a frame red while its widget has the focus.
+class FocusFrameStyle : public QProxyStyle {
+public:
+    FocusFrameStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_ShapedFrame && (option->state & State_HasFocus)) {
+            painter->setPen(Qt::red);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        }
+    }
+};
+} // namespace
+
 void TestSheetCommands::gridRepaintsLittleOnActivation_data() {
-    QTest::addColumn<bool>("focused"); // the grid holds the focus of its window
-    QTest::newRow("grid focused") << true;
-    QTest::newRow("focus elsewhere") << false;
+    QTest::addColumn<bool>("focused");    // the grid holds the focus of its window
+    QTest::addColumn<bool>("focusFrame"); // the style draws the grid's frame otherwise with the focus
+    QTest::newRow("grid focused") << true << false;
+    QTest::newRow("focus elsewhere") << false << false;
+    QTest::newRow("grid focused, focus on the frame") << true << true;
 }
 
 void TestSheetCommands::gridRepaintsLittleOnActivation() {
     QFETCH(bool, focused);
+    QFETCH(bool, focusFrame);
     CellTable t = smallTable();
     t.setCurrent(2, 3);
     QWidget window;
     auto* l = new QVBoxLayout(&window);
     auto* g = new CellGrid(&t);
+    auto* frameStyle = new FocusFrameStyle;
+    frameStyle->setParent(&window);
+    if (focusFrame) g->setStyle(frameStyle);
     auto* other = new QLineEdit;
     l->addWidget(g);
     l->addWidget(other);
@@ -327,7 +352,8 @@ void TestSheetCommands::gridRepaintsLittleOnActivation() {
             return false;
         }
     } log;
-    QWidget* parts[] = {g->viewport(), g->horizontalHeader()->viewport(), g->horizontalScrollBar(), g->verticalScrollBar()};
+    QWidget* parts[] = {g, g->viewport(), g->horizontalHeader()->viewport(), g->horizontalScrollBar(),
+                        g->verticalScrollBar()};
     for (QWidget* w : parts) w->installEventFilter(&log);
 
     QDialog dialog(&window);
@@ -339,6 +365,9 @@ void TestSheetCommands::gridRepaintsLittleOnActivation() {
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
     QVERIFY(!g->hasFocus());
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    const QRgb red = QColor(Qt::red).rgb();
+    QVERIFY(onScreen(g).pixel(0, g->height() / 2) != red); // the focus went with the dialog
     dialog.close();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -346,7 +375,13 @@ void TestSheetCommands::gridRepaintsLittleOnActivation() {
     for (int i = 0; i < 4; ++i) QApplication::processEvents();
 
     QVERIFY(g->verticalScrollBar()->isVisible());
+    const QRegion frame = QRegion(g->rect()) - QRegion(g->contentsRect());
     for (const auto& [w, region] : log.paints) {
+        // Its frame only where the style draws it with the focus.
+        if (w == g) {
+            QVERIFY2(focusFrame && (region - frame).isEmpty(), "the grid's frame repainted");
+            continue;
+        }
         const bool cells = w == g->viewport();
         QVERIFY2(cells, qPrintable(QStringLiteral("%1 repainted").arg(QLatin1String(w->metaObject()->className()))));
         QVERIFY2(region.boundingRect().height() <= 2 * t.defaultRowHeight(),
@@ -357,6 +392,8 @@ void TestSheetCommands::gridRepaintsLittleOnActivation() {
     if (!focused) QVERIFY(log.paints.isEmpty());
     for (QWidget* w : parts) w->removeEventFilter(&log);
     QCOMPARE(gridMismatch(g), QString());
+    QVERIFY(repainted(g));
+    QCOMPARE(onScreen(g).pixel(0, g->height() / 2) == red, focused && focusFrame);
 }
 
 void TestSheetCommands::keysThroughTheGrid() {
