@@ -198,6 +198,8 @@ private slots:
     void gradeButtonsAndInfoPanel();
     void menuStates();
 
+    void commandGivesTheSheetTheFocusAsItEnds_data();
+    void commandGivesTheSheetTheFocusAsItEnds();
     void studentAddTwiceWarnsAndKeepsText();
     void studentAddThreeAndCancel();
     void studentInsertOnRow2();
@@ -655,6 +657,50 @@ void TestSheetCommands::menuStates() {
     selectCell(1, 1);
     QTest::keyClick(w->TabSheet1->StringGrid1, Qt::Key_Delete);
     QCOMPARE(states(), QStringLiteral("10000000 vv"));
+}
+
+// OK in a sheet command's dialog: as the command ends, its window is the
+// active one and the sheet holds the keyboard, without waiting for the window
+// system, so the focus is drawn in the same repaint as the command's change.
+void TestSheetCommands::commandGivesTheSheetTheFocusAsItEnds_data() {
+    QTest::addColumn<bool>("student");
+    QTest::newRow("student add") << true;
+    QTest::newRow("subject add") << false;
+}
+
+void TestSheetCommands::commandGivesTheSheetTheFocusAsItEnds() {
+    QFETCH(bool, student);
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    CellGrid* g = w->TabSheet1->StringGrid1;
+    QWidget* activeAtEnd = nullptr;
+    QWidget* focusAtEnd = nullptr;
+    int ends = 0;
+    connect(w->TabSheet1, &SheetTab::sheetEdited, this, [&] {
+        ++ends;
+        activeAtEnd = QApplication::activeWindow();
+        focusAtEnd = QApplication::focusWidget();
+    });
+    if (student) {
+        QVERIFY(WhenDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+                                                    [&](TfrmUczenDodajLubPopraw* d) {
+                                                        typeInto(d->Edit1, QStringLiteral("Nowak"));
+                                                        typeInto(d->CompletingComboBox1, QStringLiteral("Jan"));
+                                                        click(d->BitBtnOK);
+                                                    }));
+    } else {
+        selectCell(4, 1);
+        QVERIFY(WhenDialog<TfrmPrzedmiotDodajLubPopraw>(
+            [&] { w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyDodaj->trigger(); },
+            [&](TfrmPrzedmiotDodajLubPopraw* d) {
+                typeInto(d->CompletingComboBox1, QStringLiteral("Fizyka"));
+                click(d->BitBtnOK);
+            }));
+    }
+    QCOMPARE(ends, 1);
+    QCOMPARE(activeAtEnd, static_cast<QWidget*>(w));
+    QCOMPARE(focusAtEnd, static_cast<QWidget*>(g));
+    QVERIFY(onDisk().contains(student ? "Nowak Jan" : "Fizyka"));
 }
 
 void TestSheetCommands::studentAddTwiceWarnsAndKeepsText() {
