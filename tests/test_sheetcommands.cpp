@@ -31,6 +31,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
@@ -195,6 +198,8 @@ private slots:
     void gradeButtonsAndInfoPanel();
     void menuStates();
 
+    void commandGivesTheSheetTheFocusAsItEnds_data();
+    void commandGivesTheSheetTheFocusAsItEnds();
     void studentAddTwiceWarnsAndKeepsText();
     void studentAddThreeAndCancel();
     void studentInsertOnRow2();
@@ -294,19 +299,41 @@ void TestSheetCommands::gridFindsTheQtPartsItReliesOn() { QVERIFY(CellGrid::priv
 // grid looks the same active or not, so it repaints only its frame and
 // current cell, never all of its cells, its header or its scroll bars; and
 // what it shows is right.
+namespace {
+// A style that draws a frame red while its widget has the focus.
+class FocusFrameStyle : public QProxyStyle {
+public:
+    FocusFrameStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_ShapedFrame && (option->state & State_HasFocus)) {
+            painter->setPen(Qt::red);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        }
+    }
+};
+} // namespace
+
 void TestSheetCommands::gridRepaintsLittleOnActivation_data() {
-    QTest::addColumn<bool>("focused"); // the grid holds the focus of its window
-    QTest::newRow("grid focused") << true;
-    QTest::newRow("focus elsewhere") << false;
+    QTest::addColumn<bool>("focused");    // the grid holds the focus of its window
+    QTest::addColumn<bool>("focusFrame"); // the style draws the grid's frame otherwise with the focus
+    QTest::newRow("grid focused") << true << false;
+    QTest::newRow("focus elsewhere") << false << false;
+    QTest::newRow("grid focused, focus on the frame") << true << true;
 }
 
 void TestSheetCommands::gridRepaintsLittleOnActivation() {
     QFETCH(bool, focused);
+    QFETCH(bool, focusFrame);
     CellTable t = smallTable();
     t.setCurrent(2, 3);
     QWidget window;
     auto* l = new QVBoxLayout(&window);
     auto* g = new CellGrid(&t);
+    auto* frameStyle = new FocusFrameStyle;
+    frameStyle->setParent(&window);
+    if (focusFrame) g->setStyle(frameStyle);
     auto* other = new QLineEdit;
     l->addWidget(g);
     l->addWidget(other);
@@ -327,7 +354,8 @@ void TestSheetCommands::gridRepaintsLittleOnActivation() {
             return false;
         }
     } log;
-    QWidget* parts[] = {g->viewport(), g->horizontalHeader()->viewport(), g->horizontalScrollBar(), g->verticalScrollBar()};
+    QWidget* parts[] = {g, g->viewport(), g->horizontalHeader()->viewport(), g->horizontalScrollBar(),
+                        g->verticalScrollBar()};
     for (QWidget* w : parts) w->installEventFilter(&log);
 
     QDialog dialog(&window);
@@ -339,6 +367,9 @@ void TestSheetCommands::gridRepaintsLittleOnActivation() {
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
     QVERIFY(!g->hasFocus());
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    const QRgb red = QColor(Qt::red).rgb();
+    QVERIFY(onScreen(g).pixel(0, g->height() / 2) != red); // the focus went with the dialog
     dialog.close();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -346,7 +377,13 @@ void TestSheetCommands::gridRepaintsLittleOnActivation() {
     for (int i = 0; i < 4; ++i) QApplication::processEvents();
 
     QVERIFY(g->verticalScrollBar()->isVisible());
+    const QRegion frame = QRegion(g->rect()) - QRegion(g->contentsRect());
     for (const auto& [w, region] : log.paints) {
+        // Its frame only where the style draws it with the focus.
+        if (w == g) {
+            QVERIFY2(focusFrame && (region - frame).isEmpty(), "the grid's frame repainted");
+            continue;
+        }
         const bool cells = w == g->viewport();
         QVERIFY2(cells, qPrintable(QStringLiteral("%1 repainted").arg(QLatin1String(w->metaObject()->className()))));
         QVERIFY2(region.boundingRect().height() <= 2 * t.defaultRowHeight(),
@@ -357,6 +394,8 @@ void TestSheetCommands::gridRepaintsLittleOnActivation() {
     if (!focused) QVERIFY(log.paints.isEmpty());
     for (QWidget* w : parts) w->removeEventFilter(&log);
     QCOMPARE(gridMismatch(g), QString());
+    QVERIFY(repainted(g));
+    QCOMPARE(onScreen(g).pixel(0, g->height() / 2) == red, focused && focusFrame);
 }
 
 void TestSheetCommands::keysThroughTheGrid() {
@@ -618,6 +657,50 @@ void TestSheetCommands::menuStates() {
     selectCell(1, 1);
     QTest::keyClick(w->TabSheet1->StringGrid1, Qt::Key_Delete);
     QCOMPARE(states(), QStringLiteral("10000000 vv"));
+}
+
+// OK in a sheet command's dialog: as the command ends, its window is the
+// active one and the sheet holds the keyboard, without waiting for the window
+// system, so the focus is drawn in the same repaint as the command's change.
+void TestSheetCommands::commandGivesTheSheetTheFocusAsItEnds_data() {
+    QTest::addColumn<bool>("student");
+    QTest::newRow("student add") << true;
+    QTest::newRow("subject add") << false;
+}
+
+void TestSheetCommands::commandGivesTheSheetTheFocusAsItEnds() {
+    QFETCH(bool, student);
+    TForm1* w = start(fixture("sheet_example.txt"));
+    QVERIFY(w);
+    CellGrid* g = w->TabSheet1->StringGrid1;
+    QWidget* activeAtEnd = nullptr;
+    QWidget* focusAtEnd = nullptr;
+    int ends = 0;
+    connect(w->TabSheet1, &SheetTab::sheetEdited, this, [&] {
+        ++ends;
+        activeAtEnd = QApplication::activeWindow();
+        focusAtEnd = QApplication::focusWidget();
+    });
+    if (student) {
+        QVERIFY(WhenDialog<TfrmUczenDodajLubPopraw>([&] { w->TabSheet1->mm1_ZestawienieOcenUczenDodaj->trigger(); },
+                                                    [&](TfrmUczenDodajLubPopraw* d) {
+                                                        typeInto(d->Edit1, QStringLiteral("Nowak"));
+                                                        typeInto(d->CompletingComboBox1, QStringLiteral("Jan"));
+                                                        click(d->BitBtnOK);
+                                                    }));
+    } else {
+        selectCell(4, 1);
+        QVERIFY(WhenDialog<TfrmPrzedmiotDodajLubPopraw>(
+            [&] { w->TabSheet1->mm1_ZestawienieOcenPrzedmiotyDodaj->trigger(); },
+            [&](TfrmPrzedmiotDodajLubPopraw* d) {
+                typeInto(d->CompletingComboBox1, QStringLiteral("Fizyka"));
+                click(d->BitBtnOK);
+            }));
+    }
+    QCOMPARE(ends, 1);
+    QCOMPARE(activeAtEnd, static_cast<QWidget*>(w));
+    QCOMPARE(focusAtEnd, static_cast<QWidget*>(g));
+    QVERIFY(onDisk().contains(student ? "Nowak Jan" : "Fizyka"));
 }
 
 void TestSheetCommands::studentAddTwiceWarnsAndKeepsText() {

@@ -4,6 +4,7 @@
 #include "common/platform.h"
 #include "common/text.h"
 #include "common/textinput.h"
+#include "common/keptgroupbox.h"
 #include "common/titleband.h"
 #include "options/completingcombobox.h"
 #include "options/dictionaries.h"
@@ -258,7 +259,7 @@ void TfrmOpcje::buildTitleBand() {
 }
 
 QGroupBox* TfrmOpcje::buildGramatyka() {
-    GroupBoxGramatyka = named(new QGroupBox(QStringLiteral("Gramatyka")), "GroupBoxGramatyka");
+    GroupBoxGramatyka = named(new TKeptGroupBox(QStringLiteral("Gramatyka")), "GroupBoxGramatyka");
     cbGRAM_NazwiskoImionaDL =
         named(new QCheckBox(QStringLiteral("Nazwisko i imię pisz Wielką Literą")), "cbGRAM_NazwiskoImionaDL");
     auto* l = new QVBoxLayout(GroupBoxGramatyka);
@@ -267,7 +268,7 @@ QGroupBox* TfrmOpcje::buildGramatyka() {
 }
 
 QGroupBox* TfrmOpcje::buildSlowniki() {
-    GroupBoxSlowniki = named(new QGroupBox(QStringLiteral("Słowniki")), "GroupBoxSlowniki");
+    GroupBoxSlowniki = named(new TKeptGroupBox(QStringLiteral("Słowniki")), "GroupBoxSlowniki");
     auto* grid = new QGridLayout(GroupBoxSlowniki);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
@@ -307,7 +308,7 @@ QGroupBox* TfrmOpcje::buildSlowniki() {
 }
 
 QGroupBox* TfrmOpcje::buildDrukowanie() {
-    GroupBoxDrukowanie = named(new QGroupBox(QStringLiteral("Drukowanie karteczek")), "GroupBoxDrukowanie");
+    GroupBoxDrukowanie = named(new TKeptGroupBox(QStringLiteral("Drukowanie karteczek")), "GroupBoxDrukowanie");
     eDRUK_Miejscowosc = named(new QLineEdit, "eDRUK_Miejscowosc");
     RestrictToWin1250(eDRUK_Miejscowosc);
     cbDRUK_DrukujPodglad =
@@ -330,7 +331,7 @@ QGroupBox* TfrmOpcje::buildDrukowanie() {
 }
 
 QGroupBox* TfrmOpcje::buildStart() {
-    GroupBoxStart = named(new QGroupBox(QStringLiteral("Opcje startowe")), "GroupBoxStart");
+    GroupBoxStart = named(new TKeptGroupBox(QStringLiteral("Opcje startowe")), "GroupBoxStart");
 
     pSTART_KolorPEdycyja = named(new TColourPanel, "pSTART_KolorPEdycyja");
     pSTART_KolorPEdycyja->setText(QStringLiteral("Kolor pól edycyjnych"));

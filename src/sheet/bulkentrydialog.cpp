@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "common/textinput.h"
+#include "common/keptgroupbox.h"
 #include "common/titleband.h"
 #include "options/completingcombobox.h"
 #include "options/highlight.h"
@@ -105,7 +106,7 @@ TfrmWprPrzedmiotyUczniow::TfrmWprPrzedmiotyUczniow(QWidget* parent) : QDialog(pa
     auto* inner = new QWidget;
     auto* groups = new QHBoxLayout(inner);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Przedmioty"), inner);
+    GroupBox1 = new TKeptGroupBox(QStringLiteral("Przedmioty"), inner);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* g1 = new QGridLayout(GroupBox1);
     Label3 = makeLabel(QStringLiteral("Przedmiot:"), "Label3", GroupBox1);
@@ -128,7 +129,7 @@ TfrmWprPrzedmiotyUczniow::TfrmWprPrzedmiotyUczniow(QWidget* parent) : QDialog(pa
     g1->setColumnStretch(0, 1);
     g1->setColumnStretch(1, 1);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Uczniowie"), inner);
+    GroupBox2 = new TKeptGroupBox(QStringLiteral("Uczniowie"), inner);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto* g2 = new QGridLayout(GroupBox2);
     Label7 = makeLabel(QStringLiteral("Nazwisko:"), "Label7", GroupBox2);

@@ -15,6 +15,7 @@
 #include "sheet/sheetundo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -322,7 +323,12 @@ void SheetTab::finishListCommand() {
 
 void SheetTab::takeFocusBack() {
     // Activating an active window again repaints all of it.
-    if (!window()->isActiveWindow()) window()->activateWindow();
+    if (!window()->isActiveWindow()) {
+        window()->activateWindow();
+        // Active for Qt at once, not when the window system answers: the
+        // sheet gets the focus in the same repaint as the command's change.
+        QApplication::setActiveWindow(window());
+    }
     StringGrid1->setFocus();
 }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QSignalBlocker>
 #include <QToolTip>
 #include <QHelpEvent>
@@ -613,6 +614,23 @@ bool CellGrid::isCellTextCut(const QModelIndex& index) const {
 
 bool CellGrid::looksTheSameInactive() const { return palette().isEqual(QPalette::Active, QPalette::Inactive); }
 
+bool CellGrid::frameLooksTheSameFocused() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    option.rect = QRect(0, 0, 4 * frameWidth() + 8, 4 * frameWidth() + 8);
+    auto drawn = [&](bool focused) {
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QStyleOptionFrame o = option;
+        o.state.setFlag(QStyle::State_HasFocus, focused);
+        o.state.setFlag(QStyle::State_Active, focused);
+        QPainter p(&image);
+        style()->drawControl(QStyle::CE_ShapedFrame, &o, &p, this);
+        return image;
+    };
+    return drawn(true) == drawn(false);
+}
+
 template <typename F>
 void CellGrid::repaintMarkedOnly(F&& change) {
     QWidget* port = viewport();
@@ -626,7 +644,7 @@ void CellGrid::repaintMarkedOnly(F&& change) {
     change();
     port->setAttribute(Qt::WA_UpdatesDisabled, false);
     setAttribute(Qt::WA_UpdatesDisabled, false);
-    update(QRegion(rect()) - QRegion(contentsRect()));
+    if (!frameLooksTheSameFocused()) update(QRegion(rect()) - QRegion(contentsRect()));
     port->update(before + marked());
 }
 

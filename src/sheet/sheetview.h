@@ -157,8 +157,11 @@ private:
     // repainted.
     // The view repaints all of itself when its window is activated or it
     // gains or loses the focus. With the same colours active and inactive
-    // only the frame, the current cell and the selection change.
+    // only the current cell, the selection and, where the style draws it
+    // with the focus, the frame change.
     bool looksTheSameInactive() const;
+    // Whether the style draws the frame alike with the focus and without it.
+    bool frameLooksTheSameFocused() const;
     template <typename F>
     void repaintMarkedOnly(F&& change);
     template <typename F>

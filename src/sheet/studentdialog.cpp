@@ -101,7 +101,7 @@ void TfrmUczenDodajLubPopraw::Edit1Exit() {
     if (first != CompletingComboBox1->currentText()) CompletingComboBox1->setEditText(first);
 }
 
-void TfrmUczenDodajLubPopraw::BitBtnDodajClick() {
+void TfrmUczenDodajLubPopraw::addToSheet() {
     Accepted = false;
     Edit1Exit();
     if (!IsBlankText(Edit1->text()) && !IsBlankText(CompletingComboBox1->currentText())) {
@@ -115,7 +115,6 @@ void TfrmUczenDodajLubPopraw::BitBtnDodajClick() {
             Edit1->clear();
             CompletingComboBox1->setEditText(QString());
             Accepted = true;
-            emit sheetChanged();
             break;
         case AddOutcome::Empty: break;
         }
@@ -123,7 +122,14 @@ void TfrmUczenDodajLubPopraw::BitBtnDodajClick() {
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 
+void TfrmUczenDodajLubPopraw::BitBtnDodajClick() {
+    addToSheet();
+    if (Accepted) emit sheetChanged();
+}
+
+// The command that opened the dialog brings the grid up to date once it is
+// closed, in the same repaint as the rest of the window.
 void TfrmUczenDodajLubPopraw::BitBtnOKClick() {
-    BitBtnDodajClick();
+    addToSheet();
     if (Accepted) accept();
 }

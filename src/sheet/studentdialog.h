@@ -26,4 +26,8 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // What "Dodaj" and "OK" do to the sheet: Accepted tells whether it was written.
+    void addToSheet();
 };

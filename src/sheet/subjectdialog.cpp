@@ -99,7 +99,7 @@ void TfrmPrzedmiotDodajLubPopraw::CompletingComboBox1Exit() {
     Edit1->setText(SubjectAbbreviation(name));
 }
 
-void TfrmPrzedmiotDodajLubPopraw::BitBtnDodajClick() {
+void TfrmPrzedmiotDodajLubPopraw::addToSheet() {
     Accepted = false;
     CompletingComboBox1Exit();
     const QString name = Trim(CompletingComboBox1->currentText());
@@ -112,7 +112,6 @@ void TfrmPrzedmiotDodajLubPopraw::BitBtnDodajClick() {
             CompletingComboBox1->setEditText(QString());
             Edit1->clear();
             Accepted = true;
-            emit sheetChanged();
             break;
         case AddOutcome::Empty: break;
         }
@@ -120,7 +119,14 @@ void TfrmPrzedmiotDodajLubPopraw::BitBtnDodajClick() {
     CompletingComboBox1->setFocus(Qt::OtherFocusReason);
 }
 
+void TfrmPrzedmiotDodajLubPopraw::BitBtnDodajClick() {
+    addToSheet();
+    if (Accepted) emit sheetChanged();
+}
+
+// The command that opened the dialog brings the grid up to date once it is
+// closed, in the same repaint as the rest of the window.
 void TfrmPrzedmiotDodajLubPopraw::BitBtnOKClick() {
-    BitBtnDodajClick();
+    addToSheet();
     if (Accepted) accept();
 }
