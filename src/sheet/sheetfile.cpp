@@ -40,57 +40,6 @@ struct LineCell {
     bool filled() const { return bytes ? size > 0 : !text.isEmpty(); }
 };
 
-// The texts of one or two Windows-1250 characters (grades, marks), decoded
-// once for the program's life: a cell holding one refers to it instead of
-// allocating its own (QString::fromRawData), and copies of it cost nothing.
-class ShortTexts {
-public:
-    // The text of n (1 or 2) bytes.
-    static QString of(const char* bytes, qsizetype n) {
-        const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-        const QChar* chars = n == 1 ? block(0) + 2 * b[0] + 1 : block(b[0] + 1) + 2 * b[1];
-        return QString::fromRawData(chars, n);
-    }
-
-private:
-    // Block 0: every byte as the second character of a pair; block b + 1:
-    // the pairs that start with byte b.
-    static const QChar* block(int i) {
-        static std::array<std::atomic<QChar*>, 257> blocks{};
-        QChar* known = blocks[size_t(i)].load(std::memory_order_acquire);
-        if (known) return known;
-        char pairs[512];
-        for (int second = 0; second < 256; ++second) {
-            pairs[2 * second] = char(i == 0 ? 0 : i - 1);
-            pairs[2 * second + 1] = char(second);
-        }
-        auto* made = new QChar[512];
-        DecodeWin1250To(made, pairs, 512);
-        if (blocks[size_t(i)].compare_exchange_strong(known, made, std::memory_order_acq_rel)) return made;
-        delete[] made;
-        return known;
-    }
-};
-
-// A cell's text as stored.
-QString cellText(const LineCell& cell) {
-    if (cell.bytes) {
-        if (cell.size == 0) return QString();
-        if (cell.size <= 2) return ShortTexts::of(cell.bytes, cell.size);
-        QString s(cell.size, Qt::Uninitialized);
-        DecodeWin1250To(s.data(), cell.bytes, cell.size);
-        return s;
-    }
-    const QStringView text = cell.text;
-    if (text.isEmpty()) return QString();
-    if (text.size() <= 2 && IsWin1250Text(text)) {
-        char b[2];
-        EncodeWin1250To(b, text);
-        return ShortTexts::of(b, text.size());
-    }
-    return text.toString();
-}
-
 // Reads the digits at s[i..] as a number below 2^31; false if there are none or too many.
 bool takeNumber(QStringView s, qsizetype& i, int& value) {
     qint64 v = 0;
@@ -167,7 +116,7 @@ void byteSheetLine(const char* p, qsizetype n, QString& scratch, F&& f) {
 // every save writes, digits "," digits "#" text, without a blank before it:
 // its cell as byteSheetLine reads it, and the line's end. Null when the line
 // has another form or does not end before e.
-const char* formLineAt(const char* p, const char* e, LineCell& cell) {
+inline const char* formLineAt(const char* p, const char* e, LineCell& cell) {
     const qsizetype n = e - p;
     qsizetype i = 0;
     if (n == 0 || p[0] < '0' || p[0] > '9') return nullptr;
@@ -341,7 +290,9 @@ SheetTextReport loadCells(CellTable& table, Source&& source) {
         if (cell.col < kMaxCols) {
             if (cell.row == 0) listed.set(size_t(cell.col));
             if (filled) furthest[size_t(cell.col)] = std::max(furthest[size_t(cell.col)], cell.row);
-            if (cell.row < kMaxRows) fill.set(cell.col, cell.row, cellText(cell));
+            if (cell.row >= kMaxRows) return;
+            if (cell.bytes) fill.setWin1250(cell.col, cell.row, cell.bytes, cell.size);
+            else fill.set(cell.col, cell.row, cell.text);
         } else if (filled) {
             if (cell.row == 0)
                 farHeader = std::max(farHeader, cell.col);
@@ -453,6 +404,7 @@ QByteArray SheetFileBytes(const CellTable& table) {
         *e++ = ',';
         h.size = int(e - h.text);
     }
+    const unsigned char* encode = Win1250EncodeTable();
     QByteArray out;
     out.resize(qsizetype(std::max(rows, 0)) * std::max(cols, 0) * 16 + 64);
     char* p = out.data();
@@ -463,7 +415,8 @@ QByteArray SheetFileBytes(const CellTable& table) {
         *e++ = '#';
         rowHead.size = int(e - rowHead.text);
         for (int c = 0; c < cols; ++c) {
-            const QStringView text = TrimView(table.cellView(c, r));
+            QStringView text = table.cellView(c, r);
+            if (!text.isEmpty() && (text.front().unicode() <= ' ' || text.back().unicode() <= ' ')) text = TrimView(text);
             // Both heads are copied whole (12 bytes each), the end moved by their sizes.
             const qsizetype need = 2 * sizeof(Head::text) + 2 + text.size();
             if (end - p < need) {
@@ -477,7 +430,17 @@ QByteArray SheetFileBytes(const CellTable& table) {
             p += h.size;
             std::memcpy(p, rowHead.text, sizeof rowHead.text);
             p += rowHead.size;
-            if (!text.isEmpty()) p = EncodeWin1250To(p, text);
+            // As EncodeWin1250To.
+            const char16_t* u = text.utf16();
+            for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+                const char16_t ch = u[i];
+                if (ch < 0x80) {
+                    *p++ = char(ch);
+                } else {
+                    const unsigned char b = encode[ch];
+                    *p++ = b ? char(b) : '?';
+                }
+            }
             *p++ = '\r';
             *p++ = '\n';
         }
