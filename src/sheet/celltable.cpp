@@ -171,6 +171,7 @@ bool CellTable::Fill::place(int col, int row, qsizetype n, Put&& put) {
         m_openRow = row;
         m_openLast = -1;
         m_openCells = 0;
+        m_openStored = 0;
         if (n > 0) put(append(col, n));
         return true;
     }
@@ -199,10 +200,15 @@ void CellTable::Fill::flushRow() {
         std::vector<RowCells>& rows = m_table.m_rows;
         if (m_openRow >= int(rows.size())) rows.resize(size_t(m_openRow) + 1);
         rows[size_t(m_openRow)] = RowCells::made(m_ends.data(), m_openCells, m_text.data());
+        // Every cell stored was empty before: each one a change.
+        changed(m_openFirst, m_openRow);
+        changed(m_openLast, m_openRow);
+        m_changed += quint64(m_openStored) - 2;
     }
     m_openRow = -1;
     m_openLast = -1;
     m_openCells = 0;
+    m_openStored = 0;
 }
 
 void CellTable::Fill::finish() {

@@ -95,8 +95,9 @@ public:
             while (m_openCells < col) m_ends[size_t(m_openCells++)] = end; // the cells skipped, empty
             if (end + size_t(n) > m_text.size()) m_text.resize(std::max(m_text.size() * 2, end + size_t(n)));
             m_ends[size_t(m_openCells++)] = end + quint32(n);
+            if (m_openLast < 0) m_openFirst = col;
             m_openLast = col;
-            changed(col, m_openRow);
+            ++m_openStored;
             return m_text.data() + end;
         }
         void changed(int col, int row) {
@@ -119,6 +120,8 @@ public:
         int m_openRow = -1;
         int m_openLast = -1;
         int m_openCells = 0;
+        int m_openFirst = 0;  // the first cell stored in it
+        int m_openStored = 0; // the cells stored in it, each one changed
         std::array<quint32, MaxCols> m_ends;
         std::vector<char16_t> m_text; // grown, never shrunk: the room of the open row
         QString m_scratch;

@@ -117,17 +117,35 @@ void byteSheetLine(const char* p, qsizetype n, QString& scratch, F&& f) {
 // its cell as byteSheetLine reads it, and the line's end. Null when the line
 // has another form or does not end before e.
 inline const char* formLineAt(const char* p, const char* e, LineCell& cell) {
-    const qsizetype n = e - p;
-    qsizetype i = 0;
-    if (n == 0 || p[0] < '0' || p[0] > '9') return nullptr;
-    if (!takeByteNumber(p, n, i, cell.col) || i >= n || p[i] != ',' || !takeByteNumber(p, n, ++i, cell.row) ||
-        i >= n || p[i] != '#')
-        return nullptr;
-    const char* t = p + i + 1;
+    auto digit = [](char c) { return unsigned(static_cast<unsigned char>(c)) - unsigned('0'); };
+    // The digits at q as a number, q moved past them; false for none, or
+    // for a number of 2^31 or more.
+    auto number = [&](const char*& q, int& value) {
+        const char* s = q;
+        int v = 0;
+        // Nine digits cannot reach 2^31; more are read as takeByteNumber reads them.
+        for (unsigned d; q != e && q - s < 9 && (d = digit(*q)) <= 9; ++q) v = v * 10 + int(d);
+        if (q != e && q - s == 9 && digit(*q) <= 9) {
+            qsizetype i = 0;
+            const bool ok = takeByteNumber(s, e - s, i, value);
+            q = s + i;
+            return ok;
+        }
+        value = v;
+        return q != s;
+    };
+    const char* q = p;
+    if (!number(q, cell.col) || q == e || *q != ',' || !number(++q, cell.row) || q == e || *q != '#') return nullptr;
+    const char* t = q + 1;
     while (t < e && blankByte(*t) && *t != '\r' && *t != '\n') ++t;
+    // The line ends at the first CR or LF; no byte above CR is either.
     const char* end = t;
-    while (end < e && *end != '\r' && *end != '\n') ++end;
-    if (end == e) return nullptr;
+    for (;;) {
+        while (end < e && static_cast<unsigned char>(*end) > '\r') ++end;
+        if (end == e) return nullptr;
+        if (*end == '\r' || *end == '\n') break;
+        ++end;
+    }
     const char* last = end;
     while (last > t && blankByte(last[-1])) --last;
     cell.bytes = t;
@@ -183,7 +201,7 @@ private:
     // Hands the lines of the save's form from data[start] on to g as cells;
     // false when the piece ends with the last of them (a CR last noted).
     template <typename G>
-    bool formLines(const char* data, qsizetype n, qsizetype& start, G& g) {
+    [[gnu::flatten]] bool formLines(const char* data, qsizetype n, qsizetype& start, G& g) {
         if constexpr (std::is_invocable_v<G&, const LineCell&>) {
             const char* e = data + n;
             LineCell cell;
