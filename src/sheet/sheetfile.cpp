@@ -115,7 +115,9 @@ void byteSheetLine(const char* p, qsizetype n, QString& scratch, F&& f) {
 // The line at p (up to the first CR or LF before e) when it is in the form
 // every save writes, digits "," digits "#" text, without a blank before it:
 // its cell as byteSheetLine reads it, and the line's end. Null when the line
-// has another form or does not end before e.
+// has another form or does not end before e. With Sentinel, *e is an LF
+// that ends every scan, so that only the line's end is compared with e.
+template <bool Sentinel>
 inline const char* formLineAt(const char* p, const char* e, LineCell& cell) {
     auto digit = [](char c) { return unsigned(static_cast<unsigned char>(c)) - unsigned('0'); };
     // The digits at q as a number, q moved past them; false for none, or
@@ -124,8 +126,8 @@ inline const char* formLineAt(const char* p, const char* e, LineCell& cell) {
         const char* s = q;
         int v = 0;
         // Nine digits cannot reach 2^31; more are read as takeByteNumber reads them.
-        for (unsigned d; q != e && q - s < 9 && (d = digit(*q)) <= 9; ++q) v = v * 10 + int(d);
-        if (q != e && q - s == 9 && digit(*q) <= 9) {
+        for (unsigned d; (Sentinel || q != e) && q - s < 9 && (d = digit(*q)) <= 9; ++q) v = v * 10 + int(d);
+        if ((Sentinel || q != e) && q - s == 9 && digit(*q) <= 9) {
             qsizetype i = 0;
             const bool ok = takeByteNumber(s, e - s, i, value);
             q = s + i;
@@ -137,11 +139,11 @@ inline const char* formLineAt(const char* p, const char* e, LineCell& cell) {
     const char* q = p;
     if (!number(q, cell.col) || q == e || *q != ',' || !number(++q, cell.row) || q == e || *q != '#') return nullptr;
     const char* t = q + 1;
-    while (t < e && blankByte(*t) && *t != '\r' && *t != '\n') ++t;
+    while ((Sentinel || t < e) && blankByte(*t) && *t != '\r' && *t != '\n') ++t;
     // The line ends at the first CR or LF; no byte above CR is either.
     const char* end = t;
     for (;;) {
-        while (end < e && static_cast<unsigned char>(*end) > '\r') ++end;
+        while ((Sentinel || end < e) && static_cast<unsigned char>(*end) > '\r') ++end;
         if (end == e) return nullptr;
         if (*end == '\r' || *end == '\n') break;
         ++end;
@@ -159,12 +161,13 @@ inline const char* formLineAt(const char* p, const char* e, LineCell& cell) {
 // lines of the form every save writes as their cells, read in one pass.
 class ByteLineSplitter {
 public:
-    template <typename G>
+    // With Sentinel, data[n] is an LF.
+    template <bool Sentinel = false, typename G>
     void feed(const char* data, qsizetype n, G&& g) {
         qsizetype start = 0;
         if (m_afterCR && n > 0 && data[0] == '\n') start = 1;
         m_afterCR = false;
-        if (!m_open && !formLines(data, n, start, g)) return;
+        if (!m_open && !formLines<Sentinel>(data, n, start, g)) return;
         for (qsizetype i = start; i < n; ++i) {
             const char c = data[i];
             if (c != '\r' && c != '\n') continue;
@@ -181,7 +184,7 @@ public:
                 else if (data[i + 1] == '\n') ++i;
             }
             start = i + 1;
-            if (!formLines(data, n, start, g)) return;
+            if (!formLines<Sentinel>(data, n, start, g)) return;
             i = start - 1;
         }
         if (start < n) {
@@ -200,12 +203,12 @@ public:
 private:
     // Hands the lines of the save's form from data[start] on to g as cells;
     // false when the piece ends with the last of them (a CR last noted).
-    template <typename G>
+    template <bool Sentinel, typename G>
     [[gnu::flatten]] bool formLines(const char* data, qsizetype n, qsizetype& start, G& g) {
         if constexpr (std::is_invocable_v<G&, const LineCell&>) {
             const char* e = data + n;
             LineCell cell;
-            while (const char* end = formLineAt(data + start, e, cell)) {
+            while (const char* end = formLineAt<Sentinel>(data + start, e, cell)) {
                 g(static_cast<const LineCell&>(cell));
                 if (*end == '\r') {
                     if (end + 1 == e) {
@@ -362,10 +365,13 @@ public:
             return;
         }
         constexpr qsizetype kPiece = 64 * 1024;
-        m_buffer.resize(kPiece);
+        m_buffer.resize(kPiece + 1);
         ByteLineSplitter lines;
         qint64 n;
-        while ((n = m_file.read(m_buffer.data(), kPiece)) > 0) lines.feed(m_buffer.constData(), n, g);
+        while ((n = m_file.read(m_buffer.data(), kPiece)) > 0) {
+            m_buffer[n] = '\n';
+            lines.feed<true>(m_buffer.constData(), n, g);
+        }
         if (n < 0) fail();
         lines.finish(g);
     }
