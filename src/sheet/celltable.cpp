@@ -224,7 +224,6 @@ void CellTable::Fill::finish() {
 
 QString CellTable::trimmedCell(int col, int row) const { return textOf(TrimView(view(col, row))); }
 
-bool CellTable::isCellBlank(int col, int row) const { return TrimView(view(col, row)).isEmpty(); }
 
 void CellTable::setColCount(int n) {
     n = std::clamp(n, 1, MaxCols);

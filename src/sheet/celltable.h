@@ -234,3 +234,13 @@ inline QStringView CellTable::view(int col, int row) const {
 }
 
 inline QStringView CellTable::cellView(int col, int row) const { return view(col, row); }
+
+inline bool CellTable::isCellBlank(int col, int row) const {
+    const QStringView v = view(col, row);
+    // Blank as TrimView finds it: nothing but characters up to U+0020.
+    if (v.isEmpty()) return true;
+    if (v.front().unicode() > ' ' || v.back().unicode() > ' ') return false;
+    for (QChar c : v)
+        if (c.unicode() > ' ') return false;
+    return true;
+}
