@@ -30,11 +30,11 @@ void CellTable::RowCells::set(int col, QStringView text) {
     const quint32 start = col < n ? (col == 0 ? 0 : endOf(d, col - 1)) : total;
     const quint32 oldEnd = col < n ? endOf(d, col) : total;
     const quint32 size = quint32(text.size());
-    if (col < n && oldEnd - start == size) {
-        // Same length: in place (a shared block is copied first; a text
-        // within this row never overlaps the cell it is written to).
+    if (col < n && oldEnd - start == size && m_block.isDetached()) {
+        // Same length, in a block of its own: in place (a text within this
+        // row never overlaps the cell it is written to).
         if (size == 0) return;
-        char16_t* w = reinterpret_cast<char16_t*>(m_data.data());
+        char16_t* w = reinterpret_cast<char16_t*>(m_block.data()) + m_at;
         std::copy_n(text.utf16(), size, w + 1 + 2 * n + start);
         return;
     }
@@ -54,7 +54,8 @@ void CellTable::RowCells::set(int col, QStringView text) {
     t = std::copy_n(old, start, t);
     t = std::copy_n(text.utf16(), size, t);
     std::copy_n(old + oldEnd, total - oldEnd, t);
-    m_data = std::move(made);
+    m_block = std::move(made);
+    m_at = 0;
 }
 
 void CellTable::RowCells::emptyUpTo(int cols) {
@@ -69,18 +70,18 @@ void CellTable::RowCells::emptyUpTo(int cols) {
     w[0] = char16_t(n);
     for (int i = 0; i < n; ++i) putEnd(w, i, i < cols ? 0 : endOf(d, i) - cut);
     std::copy_n(d + 1 + 2 * n + cut, total - cut, w + 1 + 2 * n);
-    m_data = std::move(made);
+    m_block = std::move(made);
+    m_at = 0;
 }
 
-CellTable::RowCells CellTable::RowCells::made(const quint32* ends, int n, const char16_t* text) {
+CellTable::RowCells CellTable::RowCells::made(const QString& block, char16_t* to, quint32 at, const quint32* ends, int n,
+                                              const char16_t* text) {
     RowCells r;
-    if (n <= 0) return r;
-    const quint32 total = ends[n - 1];
-    r.m_data = QString(qsizetype(1 + 2 * n) + total, Qt::Uninitialized);
-    char16_t* w = reinterpret_cast<char16_t*>(r.m_data.data());
-    w[0] = char16_t(n);
-    for (int i = 0; i < n; ++i) putEnd(w, i, ends[i]);
-    std::copy_n(text, total, w + 1 + 2 * n);
+    to[0] = char16_t(n);
+    for (int i = 0; i < n; ++i) putEnd(to, i, ends[i]);
+    std::copy_n(text, ends[n - 1], to + 1 + 2 * n);
+    r.m_block = block;
+    r.m_at = at;
     return r;
 }
 
@@ -199,7 +200,18 @@ void CellTable::Fill::flushRow() {
     if (m_openCells > 0) {
         std::vector<RowCells>& rows = m_table.m_rows;
         if (m_openRow >= int(rows.size())) rows.resize(size_t(m_openRow) + 1);
-        rows[size_t(m_openRow)] = RowCells::made(m_ends.data(), m_openCells, m_text.data());
+        const quint32 units = RowCells::unitsFor(m_ends.data(), m_openCells);
+        if (m_blockSize - m_blockUsed < units) {
+            // A new block, twice the last (a small fill takes little room), at most 64K units.
+            const quint32 last = m_blockSize;
+            m_blockSize = std::max(units, std::clamp(2 * last, quint32(1024), quint32(65536)));
+            m_block = QString(qsizetype(m_blockSize), Qt::Uninitialized);
+            m_blockUnits = reinterpret_cast<char16_t*>(m_block.data());
+            m_blockUsed = 0;
+        }
+        rows[size_t(m_openRow)] = RowCells::made(m_block, m_blockUnits + m_blockUsed, m_blockUsed, m_ends.data(),
+                                                 m_openCells, m_text.data());
+        m_blockUsed += units;
         // Every cell stored was empty before: each one a change.
         changed(m_openFirst, m_openRow);
         changed(m_openLast, m_openRow);

@@ -125,6 +125,11 @@ public:
         std::array<quint32, MaxCols> m_ends;
         std::vector<char16_t> m_text; // grown, never shrunk: the room of the open row
         QString m_scratch;
+        // The block the rows made are written to, its units and those used.
+        QString m_block;
+        char16_t* m_blockUnits = nullptr;
+        quint32 m_blockSize = 0;
+        quint32 m_blockUsed = 0;
     };
 
     // Change counter, raised by every change: views use it to know when to redraw.
@@ -153,14 +158,16 @@ public:
     bool changesSince(quint64 history, quint64 revision, std::vector<Change>& out) const;
 
 private:
-    // A row's cells in one block of UTF-16: the number of cells n, each
+    // A row's cells in one run of UTF-16: the number of cells n, each
     // cell's end (32 bits, two units) counted from the start of the texts,
-    // then the texts one after another. A copy shares the block until either
-    // is changed. Empty when no cell of the row is stored.
+    // then the texts one after another. The run is a block of its own, or
+    // one of many in a block that a fill puts the rows it makes in; copies
+    // share the block until a row is changed. Empty when no cell of the row
+    // is stored.
     class RowCells {
     public:
-        int size() const { return m_data.isEmpty() ? 0 : int(m_data.constData()->unicode()); }
-        bool empty() const { return m_data.isEmpty(); }
+        int size() const { return m_block.isEmpty() ? 0 : int(units()[0]); }
+        bool empty() const { return m_block.isEmpty(); }
         QStringView at(int col) const { // col < size()
             const char16_t* d = units();
             const int n = int(d[0]);
@@ -171,18 +178,25 @@ private:
         void set(int col, QStringView text);
         // Cells 0 .. cols-1 emptied, still stored.
         void emptyUpTo(int cols);
-        void clear() { m_data.clear(); }
-        // A row of n cells ending at ends[i] in `text`.
-        static RowCells made(const quint32* ends, int n, const char16_t* text);
+        void clear() {
+            m_block.clear();
+            m_at = 0;
+        }
+        // The units a row of n cells ending at ends[i] in `text` takes.
+        static quint32 unitsFor(const quint32* ends, int n) { return 1 + 2 * quint32(n) + ends[n - 1]; }
+        // The row written at `to`, unitsFor(ends, n) units of `block` from `at`.
+        static RowCells made(const QString& block, char16_t* to, quint32 at, const quint32* ends, int n,
+                             const char16_t* text);
 
     private:
-        const char16_t* units() const { return reinterpret_cast<const char16_t*>(m_data.constData()); }
+        const char16_t* units() const { return reinterpret_cast<const char16_t*>(m_block.constData()) + m_at; }
         static quint32 endOf(const char16_t* d, int i) { return quint32(d[1 + 2 * i]) | quint32(d[2 + 2 * i]) << 16; }
         static void putEnd(char16_t* d, int i, quint32 e) {
             d[1 + 2 * i] = char16_t(e & 0xFFFF);
             d[2 + 2 * i] = char16_t(e >> 16);
         }
-        QString m_data;
+        QString m_block;
+        quint32 m_at = 0; // the row's first unit in the block
     };
     QStringView view(int col, int row) const; // empty for a cell not stored
     bool put(int col, int row, QStringView text); // setCell
