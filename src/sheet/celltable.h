@@ -1,5 +1,6 @@
 #pragma once
 // The table of text cells behind every grid of the program.
+#include <QByteArray>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -158,6 +159,7 @@ public:
     bool changesSince(quint64 history, quint64 revision, std::vector<Change>& out) const;
 
 private:
+    friend QByteArray SheetFileBytes(const CellTable& table); // reads the rows' runs whole
     // A row's cells in one run of UTF-16: the number of cells n, each
     // cell's end (32 bits, two units) counted from the start of the texts,
     // then the texts one after another. The run is a block of its own, or
@@ -188,9 +190,11 @@ private:
         static RowCells made(const QString& block, char16_t* to, quint32 at, const quint32* ends, int n,
                              const char16_t* text);
 
-    private:
+        // The run: units()[0] cells, endOf(units(), i) the end of cell i.
         const char16_t* units() const { return reinterpret_cast<const char16_t*>(m_block.constData()) + m_at; }
         static quint32 endOf(const char16_t* d, int i) { return quint32(d[1 + 2 * i]) | quint32(d[2 + 2 * i]) << 16; }
+
+    private:
         static void putEnd(char16_t* d, int i, quint32 e) {
             d[1 + 2 * i] = char16_t(e & 0xFFFF);
             d[2 + 2 * i] = char16_t(e >> 16);

@@ -438,8 +438,23 @@ QByteArray SheetFileBytes(const CellTable& table) {
         char* e = putNumber(rowHead.text, r);
         *e++ = '#';
         rowHead.size = int(e - rowHead.text);
+        // The row's cells straight from its run.
+        const char16_t* run = nullptr;
+        const char16_t* texts = nullptr;
+        int stored = 0;
+        if (r < int(table.m_rows.size()) && !table.m_rows[size_t(r)].empty()) {
+            run = table.m_rows[size_t(r)].units();
+            stored = std::min(int(run[0]), cols);
+            texts = run + 1 + 2 * int(run[0]);
+        }
+        quint32 start = 0;
         for (int c = 0; c < cols; ++c) {
-            QStringView text = table.cellView(c, r);
+            QStringView text;
+            if (c < stored) {
+                const quint32 cellEnd = CellTable::RowCells::endOf(run, c);
+                text = QStringView(texts + start, qsizetype(cellEnd - start));
+                start = cellEnd;
+            }
             if (!text.isEmpty() && (text.front().unicode() <= ' ' || text.back().unicode() <= ' ')) text = TrimView(text);
             // Both heads are copied whole (12 bytes each), the end moved by their sizes.
             const qsizetype need = 2 * sizeof(Head::text) + 2 + text.size();
