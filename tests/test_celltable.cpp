@@ -1,7 +1,10 @@
 // The cell table and the grade sheet's texts.
 #include "sheet/celltable.h"
 #include "sheet/gradesheet.h"
+#include "common/codec.h"
+#include "sheet/sheetfile.h"
 #include "sheet/sortrows.h"
+#include "referencetable.h"
 #include "sortreference.h"
 
 #include <QRandomGenerator>
@@ -30,6 +33,56 @@ QStringList column(const CellTable& t, int col) {
     for (int r = 0; r < t.RowCount(); ++r) out << t.trimmedCell(col, r);
     return out;
 }
+
+// Texts of every kind a cell meets: empty, blanks around, one and two
+// characters (shared), Polish letters, characters Windows-1250 lacks, long.
+QString randomText(QRandomGenerator& rng) {
+    static const QStringList pool = {
+        QString(), QStringLiteral(""), QStringLiteral(" "), QStringLiteral("5"), QStringLiteral(" 5 "),
+        QStringLiteral("n"), QStringLiteral("-"), QStringLiteral("ż"), QStringLiteral("Żó"), QStringLiteral("жж"),
+        QStringLiteral("ab"), QStringLiteral(" Nazwiskowska-Żółkiewska Anna "), QStringLiteral("Bardzo dobre"),
+        QStringLiteral("жук i ćma"), QStringLiteral("\t6\t")};
+    const quint32 pick = rng.bounded(quint32(pool.size() + 2));
+    if (pick < quint32(pool.size())) return pool[int(pick)];
+    QString t;
+    const int n = int(rng.bounded(1, pick == quint32(pool.size()) ? 8 : 400));
+    for (int i = 0; i < n; ++i) t += QChar(char16_t(rng.bounded(3) == 0 ? rng.bounded(0x20, 0x180) : rng.bounded(0x20, 0x7F)));
+    return t;
+}
+
+template <typename A, typename B>
+void compareTables(const A& t, const B& ref, int cols, int rows) {
+    QCOMPARE(t.ColCount(), ref.ColCount());
+    QCOMPARE(t.RowCount(), ref.RowCount());
+    QCOMPARE(t.revision(), ref.revision());
+    for (int r = -1; r <= rows; ++r) {
+        for (int c = -1; c <= cols; ++c) {
+            if (t.cellView(c, r) != ref.cellView(c, r) || t.cell(c, r) != ref.cell(c, r) ||
+                t.trimmedCell(c, r) != ref.trimmedCell(c, r) || t.isCellBlank(c, r) != ref.isCellBlank(c, r))
+                QFAIL(qPrintable(QStringLiteral("cell %1,%2: \"%3\", expected \"%4\"")
+                                     .arg(c)
+                                     .arg(r)
+                                     .arg(t.cellView(c, r).toString(), ref.cellView(c, r).toString())));
+        }
+    }
+}
+
+// The steps after `since` as both tables hand them out.
+template <typename A, typename B>
+void compareSteps(const A& t, const B& ref, quint64 since) {
+    std::vector<CellTable::Change> got;
+    std::vector<ReferenceTable::Change> want;
+    QCOMPARE(t.changesSince(t.history(), since, got), ref.changesSince(ref.history(), since, want));
+    QCOMPARE(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        QCOMPARE(int(got[i].kind), int(want[i].kind));
+        QCOMPARE(got[i].col, want[i].col);
+        QCOMPARE(got[i].row, want[i].row);
+        QCOMPARE(got[i].lastCol, want[i].lastCol);
+        QCOMPARE(got[i].lastRow, want[i].lastRow);
+        QCOMPARE(got[i].revision, want[i].revision);
+    }
+}
 } // namespace
 
 class TestCellTable : public QObject {
@@ -50,6 +103,10 @@ private slots:
     void subjectHeaderAndFullName();
     void gradeTexts_data();
     void gradeTexts();
+    void editsMatchReference_data();
+    void editsMatchReference();
+    void fillsMatchReference_data();
+    void fillsMatchReference();
     void sortExample();
     void sortMatchesExchangePasses();
     void sortLongTablesMatchExchangePasses_data();
@@ -260,6 +317,165 @@ void TestCellTable::gradeTexts() {
     QFETCH(QString, shortText);
     QCOMPARE(GradeLongText(cell, QStringLiteral(" X ")), longText);
     QCOMPARE(GradeShortText(cell), shortText);
+}
+
+void TestCellTable::editsMatchReference_data() {
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("cols"); // the area edited; beyond the bounds too
+    QTest::addColumn<int>("rows");
+    QTest::newRow("small") << 1u << 6 << 8;
+    QTest::newRow("sheet sized") << 2u << 24 << 40;
+    QTest::newRow("at the bounds") << 3u << CellTable::MaxCols + 1 << 12;
+}
+
+// Every edit of the table, at random, against the table of one string per cell.
+void TestCellTable::editsMatchReference() {
+    QFETCH(quint32, seed);
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    QRandomGenerator rng(seed);
+    CellTable t;
+    ReferenceTable ref;
+    t.ResetTable(4, 25);
+    ref.ResetTable(4, 25);
+    std::vector<std::pair<CellTable, ReferenceTable>> copies;
+    quint64 since = t.revision();
+    for (int step = 0; step < 1500; ++step) {
+        const int col = int(rng.bounded(cols + 1)) - (rng.bounded(20) == 0 ? 1 : 0);
+        const int row = int(rng.bounded(rows + 1)) - (rng.bounded(20) == 0 ? 1 : 0);
+        const quint32 op = rng.bounded(100);
+        if (op < 55) {
+            const QString text = randomText(rng);
+            QCOMPARE(t.setCell(col, row, text), ref.setCell(col, row, text));
+        } else if (op < 62) {
+            t.setCurrent(std::clamp(col, 0, t.ColCount() - 1), std::clamp(row, 0, t.RowCount() - 1));
+            ref.setCurrent(t.Col(), t.Row());
+            if (op < 58) {
+                t.InsertRowAtCurrent();
+                ref.InsertRowAtCurrent();
+            } else {
+                t.DeleteCurrentRow();
+                ref.DeleteCurrentRow();
+            }
+        } else if (op < 67) {
+            t.setCurrent(std::clamp(col, 0, t.ColCount() - 1), std::clamp(row, 0, t.RowCount() - 1));
+            ref.setCurrent(t.Col(), t.Row());
+            if (op < 64) {
+                t.InsertColumnAtCurrent();
+                ref.InsertColumnAtCurrent();
+            } else {
+                t.DeleteCurrentColumn();
+                ref.DeleteCurrentColumn();
+            }
+        } else if (op < 72) {
+            const int other = int(rng.bounded(rows + 1));
+            t.swapRows(row, other);
+            ref.swapRows(row, other);
+        } else if (op < 78) {
+            t.setColCount(col + 1);
+            ref.setColCount(col + 1);
+            t.setRowCount(row + 1);
+            ref.setRowCount(row + 1);
+        } else if (op < 82) {
+            QCOMPARE(t.EnsureSpareRow(), ref.EnsureSpareRow());
+            QCOMPARE(t.EnsureSpareColumn(), ref.EnsureSpareColumn());
+        } else if (op < 85) {
+            QCOMPARE(t.RenumberRows(), ref.RenumberRows());
+        } else if (op < 87) {
+            t.PadHeaders();
+            ref.PadHeaders();
+        } else if (op < 89) {
+            t.ClearCells();
+            ref.ClearCells();
+        } else if (op < 93) {
+            // A copy keeps what it was given while the table changes.
+            copies.emplace_back(t, ref);
+            if (copies.size() > 4) copies.erase(copies.begin());
+        } else {
+            std::vector<CellTable::Change> seen;
+            t.changesSince(t.history(), since, seen); // seals the last step, as a view does
+            std::vector<ReferenceTable::Change> refSeen;
+            ref.changesSince(ref.history(), since, refSeen);
+            since = t.revision();
+        }
+        compareTables(t, ref, cols, rows);
+        if (QTest::currentTestFailed()) QFAIL(qPrintable(QStringLiteral("after step %1 (%2)").arg(step).arg(op)));
+    }
+    compareSteps(t, ref, since);
+    for (const auto& [copy, refCopy] : copies) {
+        QCOMPARE(copy.revision(), refCopy.revision());
+        for (int r = 0; r <= rows; ++r)
+            for (int c = 0; c <= cols; ++c) QCOMPARE(copy.cellView(c, r), refCopy.cellView(c, r));
+    }
+}
+
+void TestCellTable::fillsMatchReference_data() {
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("disorder"); // per cent of cells written out of order
+    QTest::newRow("in order, as a save writes") << 11u << 0;
+    QTest::newRow("a few out of order") << 12u << 5;
+    QTest::newRow("any order") << 13u << 100;
+}
+
+// Cells written in bulk into a table holding cells already: as setCell,
+// from texts and from Windows-1250 bytes; and a sheet saved and loaded back.
+void TestCellTable::fillsMatchReference() {
+    QFETCH(quint32, seed);
+    QFETCH(int, disorder);
+    QRandomGenerator rng(seed);
+    for (int round = 0; round < 20; ++round) {
+        CellTable t;
+        ReferenceTable ref;
+        for (int i = 0; i < 30; ++i) { // cells there before the fill
+            const int c = int(rng.bounded(12)), r = int(rng.bounded(30));
+            const QString text = randomText(rng);
+            t.setCell(c, r, text);
+            ref.setCell(c, r, text);
+        }
+        t.setColCount(14);
+        ref.setColCount(14);
+        t.setRowCount(32);
+        ref.setRowCount(32);
+        {
+            CellTable::Fill fill(t);
+            ReferenceTable::Fill refFill(ref);
+            for (int r = 0; r < 32; ++r) {
+                for (int c = 0; c < 14; ++c) {
+                    int col = c, row = r;
+                    if (int(rng.bounded(100)) < disorder) {
+                        col = int(rng.bounded(16)) - 1;
+                        row = int(rng.bounded(34)) - 1;
+                    }
+                    if (rng.bounded(4) == 0) continue; // a cell the file leaves out
+                    if (rng.bounded(30) == 0) col = CellTable::MaxCols; // beyond the bounds
+                    const QString text = randomText(rng);
+                    if (rng.bounded(2) == 0 && IsWin1250Text(text)) {
+                        const QByteArray bytes = EncodeWin1250(text);
+                        QCOMPARE(fill.setWin1250(col, row, bytes.constData(), bytes.size()),
+                                 refFill.set(col, row, DecodeWin1250(bytes)));
+                    } else {
+                        QCOMPARE(fill.set(col, row, QString(text)), refFill.set(col, row, QString(text)));
+                    }
+                }
+            }
+        }
+        compareTables(t, ref, 16, 34);
+        compareSteps(t, ref, 0);
+
+        // The file every save writes, and the same cells read back from it.
+        QByteArray expected;
+        for (int r = 0; r < ref.RowCount(); ++r)
+            for (int c = 0; c < ref.ColCount(); ++c)
+                expected += EncodeWin1250(QStringLiteral("%1,%2#").arg(c).arg(r) + ref.trimmedCell(c, r) +
+                                          QStringLiteral("\r\n"));
+        const QByteArray bytes = SheetFileBytes(t);
+        QCOMPARE(bytes, expected);
+        CellTable back;
+        LoadCellsFromBytes(back, bytes);
+        for (int r = 0; r < ref.RowCount(); ++r)
+            for (int c = 0; c < ref.ColCount(); ++c)
+                QCOMPARE(back.cellView(c, r), QStringView(DecodeWin1250(EncodeWin1250(ref.trimmedCell(c, r)))));
+    }
 }
 
 void TestCellTable::sortExample() {

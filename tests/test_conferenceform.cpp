@@ -313,6 +313,60 @@ private slots:
         }
     }
 
+    // The list lines of a file, in the save's order or shuffled, repeated,
+    // dropped, in other cases and for names without a row, go to the rows a
+    // lookup by key gives: the n-th line of a name to its n-th row, further
+    // ones to its last.
+    void listLinesGoToTheRowsOfTheirKeys_data() {
+        QTest::addColumn<int>("disorder"); // per cent of the lines moved, repeated or changed
+        QTest::newRow("as the save writes them") << 0;
+        QTest::newRow("one line in twenty") << 5;
+        QTest::newRow("any order") << 100;
+    }
+    void listLinesGoToTheRowsOfTheirKeys() {
+        QFETCH(int, disorder);
+        QRandomGenerator rng(uint(77 + disorder));
+        const QStringList pool = {"Nowak Anna", "nowak anna", "Żak Łucja", "ŻAK ŁUCJA", "Ćwik Óla", "Łuk Śnieżka"};
+        for (int round = 0; round < 40; ++round) {
+            ComputedKeys keys;
+            keys.failingSubjects = {"Matematyka", "matematyka", "Fizyka"};
+            for (int i = int(rng.bounded(12)); i > 0; --i) keys.exemplary << pool[int(rng.bounded(int(pool.size())))];
+            ConferenceForm f = freshForm(keys);
+            const CellTable& t = f.sbUczenZachowanieWzorowe;
+            // The lines as a save writes them: one per named row, in order.
+            QList<QPair<QString, QString>> lines;
+            for (int r = 1; r < t.RowCount(); ++r)
+                if (!t.isCellBlank(FormColumn::Name, r))
+                    lines.append({t.trimmedCell(FormColumn::Name, r), QStringLiteral("tekst %1").arg(r)});
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (int(rng.bounded(100)) >= disorder) continue;
+                switch (rng.bounded(4)) {
+                case 0: lines.swapItemsAt(i, qsizetype(rng.bounded(quint32(lines.size())))); break;
+                case 1: lines.insert(i, {lines[i].first, QStringLiteral("powtórzony %1").arg(i)}); break;
+                case 2: lines[i].first = UpperCase(lines[i].first); break;
+                default: lines.insert(i, {QStringLiteral("Nieznany Jan"), QStringLiteral("bez wiersza")}); break;
+                }
+            }
+            // Where a lookup by key puts them.
+            QHash<QString, QList<int>> rowsOf;
+            for (int r = 1; r < t.RowCount(); ++r)
+                if (!t.isCellBlank(FormColumn::Name, r)) rowsOf[LowerCase(t.trimmedCell(FormColumn::Name, r))].append(r);
+            QHash<QString, int> taken;
+            QMap<int, QString> expected;
+            QString text = QStringLiteral(";--== Mirawen ==--\r\n");
+            for (const auto& [name, justification] : lines) {
+                text += QStringLiteral("ZachowanieWzoroweUczen=") + name + QLatin1Char('#') + justification +
+                        QStringLiteral("\r\n");
+                const QList<int> rows = rowsOf.value(LowerCase(name));
+                if (rows.isEmpty()) continue;
+                expected[rows[std::min(taken[LowerCase(name)]++, int(rows.size()) - 1)]] = justification;
+            }
+            ReadConferenceText(f, text);
+            for (int r = 1; r < t.RowCount(); ++r)
+                QCOMPARE(t.trimmedCell(FormColumn::Justification, r), expected.value(r));
+        }
+    }
+
     // ---- Reading rules: a fixture loaded and saved again ---------------------
 
     void readingRules_data() {

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <array>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -30,7 +31,43 @@ const Tables& tables() {
     return t;
 }
 
+// The texts of one or two Windows-1250 characters (grades, marks).
+class ShortTexts {
+public:
+    // The text of n (1 or 2) bytes.
+    static QString of(const char* bytes, qsizetype n) {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+        const QChar* chars = n == 1 ? block(0) + 2 * b[0] + 1 : block(b[0] + 1) + 2 * b[1];
+        return QString::fromRawData(chars, n);
+    }
+
+private:
+    // Block 0: every byte as the second character of a pair; block b + 1:
+    // the pairs that start with byte b.
+    static const QChar* block(int i) {
+        static std::array<std::atomic<QChar*>, 257> blocks{};
+        QChar* known = blocks[size_t(i)].load(std::memory_order_acquire);
+        if (known) return known;
+        char pairs[512];
+        for (int second = 0; second < 256; ++second) {
+            pairs[2 * second] = char(i == 0 ? 0 : i - 1);
+            pairs[2 * second + 1] = char(second);
+        }
+        auto* made = new QChar[512];
+        DecodeWin1250To(made, pairs, 512);
+        if (blocks[size_t(i)].compare_exchange_strong(known, made, std::memory_order_acq_rel)) return made;
+        delete[] made;
+        return known;
+    }
+};
+
 } // namespace
+
+QString Win1250ShortText(const char* bytes, qsizetype n) { return ShortTexts::of(bytes, n); }
+
+const unsigned char* Win1250EncodeTable() { return tables().fromUnicode.data(); }
+
+const char16_t* Win1250DecodeTable() { return tables().toUnicode.data(); }
 
 void DecodeWin1250To(QChar* dst, const char* src, qsizetype n) {
     const auto& t = tables();

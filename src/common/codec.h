@@ -9,11 +9,20 @@
 QString DecodeWin1250(const QByteArray& bytes);
 // Decodes n bytes at src into dst (room for n characters).
 void DecodeWin1250To(QChar* dst, const char* src, qsizetype n);
+// The character of every byte (256 entries).
+const char16_t* Win1250DecodeTable();
+// The byte of every UTF-16 unit (65536 entries; 0 for one outside
+// Windows-1250, which is written as "?", and for U+0000).
+const unsigned char* Win1250EncodeTable();
 // Characters outside Windows-1250 become "?".
 QByteArray EncodeWin1250(QStringView text);
 void AppendWin1250(QByteArray& out, QStringView text);
 // Writes text.size() bytes at dst; returns the end.
 char* EncodeWin1250To(char* dst, QStringView text);
+
+// The text of n (1 or 2) bytes of Windows-1250, decoded once for the
+// program's life and shared by every string of it (QString::fromRawData).
+QString Win1250ShortText(const char* bytes, qsizetype n);
 
 // True when the character (every character) can be written in Windows-1250.
 bool IsWin1250Char(QChar c);

@@ -83,22 +83,23 @@ void lowerInto(QStringView text, QString& out) {
 // line read for a key goes to the n-th row of that key, as the save wrote
 // them: two students of one name each get their own text back. Further
 // lines go to the last such row, so a later line overrides an earlier one.
+// While the lines come as the save wrote them, one for each named row in
+// order, each is the next named row's: the rows are looked up by key only
+// from the first line that is not.
 class KeyedRows {
 public:
-    explicit KeyedRows(const CellTable& table) {
-        m_rows.reserve(table.RowCount());
-        QString lower;
-        for (int r = 1; r < table.RowCount(); ++r) {
-            const QStringView key = TrimView(table.cellView(1, r));
-            if (key.isEmpty()) continue;
-            lowerInto(key, lower);
-            Rows& k = m_rows[lower];
-            if (k.first < 0) k.first = r;
-            else k.more.append(r);
-        }
-    }
+    explicit KeyedRows(const CellTable& table) : m_table(&table) {}
     // The row for the next line of this key (trimmed), or -1 when it has none.
     int next(QStringView key) {
+        if (!m_keyed) {
+            int r = m_cursor;
+            while (r < m_table->RowCount() && m_table->isCellBlank(1, r)) ++r;
+            if (r < m_table->RowCount() && sameLower(TrimView(m_table->cellView(1, r)), key)) {
+                m_cursor = r + 1;
+                return r;
+            }
+            keyAll();
+        }
         lowerInto(key, m_lower);
         const auto it = m_rows.find(m_lower);
         if (it == m_rows.end()) return -1;
@@ -108,11 +109,36 @@ public:
     }
 
 private:
+    static bool sameLower(QStringView a, QStringView b) {
+        if (a.size() != b.size()) return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i] != b[i] && lowerChar(a[i]) != lowerChar(b[i])) return false;
+        return true;
+    }
+    // Every row by its key, the rows before the cursor taken by the lines so far.
+    void keyAll() {
+        m_keyed = true;
+        m_rows.reserve(m_table->RowCount());
+        for (int r = 1; r < m_table->RowCount(); ++r) {
+            const QStringView key = TrimView(m_table->cellView(1, r));
+            if (key.isEmpty()) continue;
+            QString lower;
+            lowerInto(key, lower);
+            Rows& k = m_rows[lower];
+            if (k.first < 0) k.first = r;
+            else k.more.append(r);
+            if (r < m_cursor) ++k.taken;
+        }
+    }
+
     struct Rows {
         int first = -1;
         QList<int> more; // the key's further rows
         qsizetype taken = 0;
     };
+    const CellTable* m_table;
+    int m_cursor = 1;     // the lines so far went to the named rows before it, one each
+    bool m_keyed = false; // looked up by key from now on
     QHash<QString, Rows> m_rows;
     QString m_lower;
 };

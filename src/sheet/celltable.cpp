@@ -1,5 +1,6 @@
 #include "sheet/celltable.h"
 
+#include "common/codec.h"
 #include "common/text.h"
 
 #include <algorithm>
@@ -7,9 +8,82 @@
 #include <climits>
 
 namespace {
-const QString kEmpty;
 constexpr size_t kLogLimit = 512; // steps kept; a view further behind redraws everything
+
+// A cell's text as a string: one or two characters of Windows-1250 (grades,
+// marks) shared, any other text copied.
+QString textOf(QStringView v) {
+    if (v.isEmpty()) return QString();
+    if (v.size() <= 2 && IsWin1250Text(v)) {
+        char b[2];
+        EncodeWin1250To(b, v);
+        return Win1250ShortText(b, v.size());
+    }
+    return v.toString();
+}
 } // namespace
+
+void CellTable::RowCells::set(int col, QStringView text) {
+    const int n = size();
+    const char16_t* d = units();
+    const quint32 total = n == 0 ? 0 : endOf(d, n - 1);
+    const quint32 start = col < n ? (col == 0 ? 0 : endOf(d, col - 1)) : total;
+    const quint32 oldEnd = col < n ? endOf(d, col) : total;
+    const quint32 size = quint32(text.size());
+    if (col < n && oldEnd - start == size && m_block.isDetached()) {
+        // Same length, in a block of its own: in place (a text within this
+        // row never overlaps the cell it is written to).
+        if (size == 0) return;
+        char16_t* w = reinterpret_cast<char16_t*>(m_block.data()) + m_at;
+        std::copy_n(text.utf16(), size, w + 1 + 2 * n + start);
+        return;
+    }
+    const int m = std::max(n, col + 1);
+    QString made(qsizetype(1 + 2 * m) + (total - (oldEnd - start) + size), Qt::Uninitialized);
+    char16_t* w = reinterpret_cast<char16_t*>(made.data());
+    w[0] = char16_t(m);
+    for (int i = 0; i < m; ++i) {
+        quint32 e;
+        if (i < col) e = i < n ? endOf(d, i) : total;
+        else if (i == col) e = start + size;
+        else e = endOf(d, i) - (oldEnd - start) + size;
+        putEnd(w, i, e);
+    }
+    char16_t* t = w + 1 + 2 * m;
+    const char16_t* old = d + 1 + 2 * n;
+    t = std::copy_n(old, start, t);
+    t = std::copy_n(text.utf16(), size, t);
+    std::copy_n(old + oldEnd, total - oldEnd, t);
+    m_block = std::move(made);
+    m_at = 0;
+}
+
+void CellTable::RowCells::emptyUpTo(int cols) {
+    const int n = size();
+    if (n == 0 || cols <= 0) return;
+    const char16_t* d = units();
+    const quint32 total = endOf(d, n - 1);
+    const quint32 cut = endOf(d, std::min(cols, n) - 1); // the emptied cells' texts
+    if (cut == 0) return;
+    QString made(qsizetype(1 + 2 * n) + (total - cut), Qt::Uninitialized);
+    char16_t* w = reinterpret_cast<char16_t*>(made.data());
+    w[0] = char16_t(n);
+    for (int i = 0; i < n; ++i) putEnd(w, i, i < cols ? 0 : endOf(d, i) - cut);
+    std::copy_n(d + 1 + 2 * n + cut, total - cut, w + 1 + 2 * n);
+    m_block = std::move(made);
+    m_at = 0;
+}
+
+CellTable::RowCells CellTable::RowCells::made(const QString& block, char16_t* to, quint32 at, const quint32* ends, int n,
+                                              const char16_t* text) {
+    RowCells r;
+    to[0] = char16_t(n);
+    for (int i = 0; i < n; ++i) putEnd(to, i, ends[i]);
+    std::copy_n(text, ends[n - 1], to + 1 + 2 * n);
+    r.m_block = block;
+    r.m_at = at;
+    return r;
+}
 
 quint64 CellTable::ChangeLog::nextId() {
     static std::atomic<quint64> counter{0};
@@ -68,37 +142,89 @@ bool CellTable::changesSince(quint64 history, quint64 revision, std::vector<Chan
     return true;
 }
 
-QString& CellTable::slot(int col, int row) {
-    if (row >= int(m_rows.size())) m_rows.resize(size_t(row) + 1);
-    RowCells& r = m_rows[size_t(row)];
-    if (col >= int(r.size())) {
-        // A new row is usually filled across, as wide as the row before it:
-        // room for the whole width at once.
-        if (r.capacity() == 0) {
-            const size_t above = row > 0 ? m_rows[size_t(row) - 1].size() : 0;
-            r.reserve(std::max({size_t(col) + 1, size_t(m_colCount), above}));
-        }
-        if (col == int(r.size())) r.emplace_back(); // the next cell across
-        else r.resize(size_t(col) + 1);
-    }
-    return r[size_t(col)];
-}
+QString CellTable::cell(int col, int row) const { return textOf(view(col, row)); }
 
-QString CellTable::cell(int col, int row) const {
-    const QString* p = find(col, row);
-    return p ? *p : QString();
-}
+bool CellTable::setCell(int col, int row, const QString& text) { return put(col, row, text); }
 
-bool CellTable::setCell(int col, int row, const QString& text) {
+bool CellTable::put(int col, int row, QStringView text) {
     if (col < 0 || row < 0 || col >= MaxCols || row >= MaxRows) return false;
-    const QString* old = find(col, row);
-    if (old ? *old == text : text.isEmpty()) return true;
-    slot(col, row) = text;
+    if (view(col, row) == text) return true;
+    if (row >= int(m_rows.size())) m_rows.resize(size_t(row) + 1);
+    m_rows[size_t(row)].set(col, text);
     noteCells(col, row, col, row);
     return true;
 }
 
+CellTable::Fill::Fill(CellTable& table) : m_table(table), m_decode(Win1250DecodeTable()) {}
+
+// put(char16_t* to) writes the n characters of the text.
+template <typename Put>
+bool CellTable::Fill::place(int col, int row, qsizetype n, Put&& put) {
+    if (col < 0 || row < 0 || col >= MaxCols || row >= MaxRows) return false;
+    if (row == m_openRow && col > m_openLast) {
+        if (n > 0) put(append(col, n)); // else a cell not stored stays so
+        return true;
+    }
+    flushRow();
+    std::vector<RowCells>& rows = m_table.m_rows;
+    if (row >= int(rows.size()) || rows[size_t(row)].empty()) {
+        // Nothing stored in the row: put together here.
+        m_openRow = row;
+        m_openLast = -1;
+        m_openCells = 0;
+        m_openStored = 0;
+        if (n > 0) put(append(col, n));
+        return true;
+    }
+    m_scratch.resize(n);
+    put(reinterpret_cast<char16_t*>(m_scratch.data()));
+    if (m_table.view(col, row) == QStringView(m_scratch)) return true;
+    rows[size_t(row)].set(col, m_scratch);
+    changed(col, row);
+    return true;
+}
+
+bool CellTable::Fill::set(int col, int row, QStringView text) {
+    return place(col, row, text.size(), [&](char16_t* to) { std::copy_n(text.utf16(), text.size(), to); });
+}
+
+bool CellTable::Fill::setWin1250Else(int col, int row, const char* bytes, qsizetype n) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    return place(col, row, n, [&](char16_t* to) {
+        for (qsizetype i = 0; i < n; ++i) to[i] = m_decode[b[i]];
+    });
+}
+
+void CellTable::Fill::flushRow() {
+    if (m_openRow < 0) return;
+    if (m_openCells > 0) {
+        std::vector<RowCells>& rows = m_table.m_rows;
+        if (m_openRow >= int(rows.size())) rows.resize(size_t(m_openRow) + 1);
+        const quint32 units = RowCells::unitsFor(m_ends.data(), m_openCells);
+        if (m_blockSize - m_blockUsed < units) {
+            // A new block, twice the last (a small fill takes little room), at most 64K units.
+            const quint32 last = m_blockSize;
+            m_blockSize = std::max(units, std::clamp(2 * last, quint32(1024), quint32(65536)));
+            m_block = QString(qsizetype(m_blockSize), Qt::Uninitialized);
+            m_blockUnits = reinterpret_cast<char16_t*>(m_block.data());
+            m_blockUsed = 0;
+        }
+        rows[size_t(m_openRow)] = RowCells::made(m_block, m_blockUnits + m_blockUsed, m_blockUsed, m_ends.data(),
+                                                 m_openCells, m_text.data());
+        m_blockUsed += units;
+        // Every cell stored was empty before: each one a change.
+        changed(m_openFirst, m_openRow);
+        changed(m_openLast, m_openRow);
+        m_changed += quint64(m_openStored) - 2;
+    }
+    m_openRow = -1;
+    m_openLast = -1;
+    m_openCells = 0;
+    m_openStored = 0;
+}
+
 void CellTable::Fill::finish() {
+    flushRow();
     if (m_changed == 0) return;
     // As many revisions as setCell would have counted, one step over them all.
     m_table.m_revision += m_changed - 1;
@@ -108,15 +234,8 @@ void CellTable::Fill::finish() {
     m_lastCol = m_lastRow = -1;
 }
 
-QString CellTable::trimmedCell(int col, int row) const {
-    const QString* p = find(col, row);
-    return p ? Trim(*p) : QString();
-}
+QString CellTable::trimmedCell(int col, int row) const { return textOf(TrimView(view(col, row))); }
 
-bool CellTable::isCellBlank(int col, int row) const {
-    const QString* p = find(col, row);
-    return !p || TrimView(*p).isEmpty();
-}
 
 void CellTable::setColCount(int n) {
     n = std::clamp(n, 1, MaxCols);
@@ -145,10 +264,7 @@ void CellTable::setColumnWidth(int col, int width) {
 }
 
 void CellTable::ClearCells() {
-    for (int r = 0; r < m_rowCount && r < int(m_rows.size()); ++r) {
-        RowCells& row = m_rows[size_t(r)];
-        for (int c = 0; c < m_colCount && c < int(row.size()); ++c) row[size_t(c)].clear();
-    }
+    for (int r = 0; r < m_rowCount && r < int(m_rows.size()); ++r) m_rows[size_t(r)].emptyUpTo(m_colCount);
     noteCells(0, 0, m_colCount - 1, m_rowCount - 1);
 }
 
@@ -258,15 +374,15 @@ void CellTable::copyRowTrimmed(int from, int to) {
     if (to < 0 || to >= MaxRows) return;
     const RowCells src = (from >= 0 && from < int(m_rows.size())) ? m_rows[size_t(from)] : RowCells();
     clearRow(to);
-    for (size_t c = 0; c < src.size(); ++c)
-        if (!src[c].isEmpty()) setCell(int(c), to, Trim(src[c]));
+    for (int c = 0; c < src.size(); ++c)
+        if (!src.at(c).isEmpty()) put(c, to, TrimView(src.at(c)));
 }
 
 void CellTable::clearColumn(int col) {
     for (int r = 0; r < int(m_rows.size()); ++r) {
         RowCells& cells = m_rows[size_t(r)];
-        if (col < int(cells.size()) && !cells[size_t(col)].isEmpty()) {
-            cells[size_t(col)].clear();
+        if (col < cells.size() && !cells.at(col).isEmpty()) {
+            cells.set(col, QStringView());
             noteCells(col, r, col, r);
         }
     }
@@ -275,9 +391,7 @@ void CellTable::clearColumn(int col) {
 void CellTable::copyColumnTrimmed(int from, int to) {
     if (to < 0 || to >= MaxCols) return;
     for (int r = 0; r < int(m_rows.size()); ++r) {
-        const QString* p = find(from, r);
-        const QString v = p ? Trim(*p) : QString();
-        setCell(to, r, v);
+        put(to, r, TrimView(view(from, r)));
     }
 }
 

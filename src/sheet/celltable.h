@@ -1,6 +1,9 @@
 #pragma once
 // The table of text cells behind every grid of the program.
+#include <QByteArray>
 #include <QString>
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <vector>
 
@@ -65,20 +68,69 @@ public:
 
     // Cells written in bulk: each set() as setCell, the history noted once,
     // as one step over the cells changed, when the fill ends (finish() or
-    // the end of the fill's life). The table is read only after that.
+    // the end of the fill's life). The table is read only after that. A row
+    // that held nothing and is filled left to right is put together whole.
     class Fill {
     public:
-        explicit Fill(CellTable& table) : m_table(table) {}
+        explicit Fill(CellTable& table);
         Fill(const Fill&) = delete;
         Fill& operator=(const Fill&) = delete;
         ~Fill() { finish(); }
-        bool set(int col, int row, QString&& text);
+        bool set(int col, int row, QStringView text);
+        bool set(int col, int row, QString&& text) { return set(col, row, QStringView(text)); }
+        // The text as n bytes of Windows-1250.
+        bool setWin1250(int col, int row, const char* bytes, qsizetype n) {
+            if (row != m_openRow || row < 0 || col <= m_openLast || col >= MaxCols || n <= 0)
+                return setWin1250Else(col, row, bytes, n);
+            const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+            char16_t* to = append(col, n);
+            for (qsizetype i = 0; i < n; ++i) to[i] = m_decode[b[i]];
+            return true;
+        }
         void finish();
 
     private:
+        // Room for the n characters of cell `col` of the open row, after its last.
+        char16_t* append(int col, qsizetype n) {
+            const quint32 end = m_openCells == 0 ? 0 : m_ends[size_t(m_openCells - 1)];
+            while (m_openCells < col) m_ends[size_t(m_openCells++)] = end; // the cells skipped, empty
+            if (end + size_t(n) > m_text.size()) m_text.resize(std::max(m_text.size() * 2, end + size_t(n)));
+            m_ends[size_t(m_openCells++)] = end + quint32(n);
+            if (m_openLast < 0) m_openFirst = col;
+            m_openLast = col;
+            ++m_openStored;
+            return m_text.data() + end;
+        }
+        void changed(int col, int row) {
+            ++m_changed;
+            if (col < m_col) m_col = col;
+            if (row < m_row) m_row = row;
+            if (col > m_lastCol) m_lastCol = col;
+            if (row > m_lastRow) m_lastRow = row;
+        }
+        bool setWin1250Else(int col, int row, const char* bytes, qsizetype n);
+        template <typename Put>
+        bool place(int col, int row, qsizetype n, Put&& put);
+        void flushRow();
+
         CellTable& m_table;
+        const char16_t* m_decode; // Windows-1250 byte -> character
         quint64 m_changed = 0;
         int m_col = INT_MAX, m_row = INT_MAX, m_lastCol = -1, m_lastRow = -1;
+        // The row being put together: its cells' ends in m_text so far.
+        int m_openRow = -1;
+        int m_openLast = -1;
+        int m_openCells = 0;
+        int m_openFirst = 0;  // the first cell stored in it
+        int m_openStored = 0; // the cells stored in it, each one changed
+        std::array<quint32, MaxCols> m_ends;
+        std::vector<char16_t> m_text; // grown, never shrunk: the room of the open row
+        QString m_scratch;
+        // The block the rows made are written to, its units and those used.
+        QString m_block;
+        char16_t* m_blockUnits = nullptr;
+        quint32 m_blockSize = 0;
+        quint32 m_blockUsed = 0;
     };
 
     // Change counter, raised by every change: views use it to know when to redraw.
@@ -107,9 +159,51 @@ public:
     bool changesSince(quint64 history, quint64 revision, std::vector<Change>& out) const;
 
 private:
-    using RowCells = std::vector<QString>;
-    const QString* find(int col, int row) const;
-    QString& slot(int col, int row);
+    friend QByteArray SheetFileBytes(const CellTable& table); // reads the rows' runs whole
+    // A row's cells in one run of UTF-16: the number of cells n, each
+    // cell's end (32 bits, two units) counted from the start of the texts,
+    // then the texts one after another. The run is a block of its own, or
+    // one of many in a block that a fill puts the rows it makes in; copies
+    // share the block until a row is changed. Empty when no cell of the row
+    // is stored.
+    class RowCells {
+    public:
+        int size() const { return m_block.isEmpty() ? 0 : int(units()[0]); }
+        bool empty() const { return m_block.isEmpty(); }
+        QStringView at(int col) const { // col < size()
+            const char16_t* d = units();
+            const int n = int(d[0]);
+            const quint32 start = col == 0 ? 0 : endOf(d, col - 1);
+            return QStringView(d + 1 + 2 * n + start, qsizetype(endOf(d, col) - start));
+        }
+        // Stores the text in the cell, the row made as long as it needs.
+        void set(int col, QStringView text);
+        // Cells 0 .. cols-1 emptied, still stored.
+        void emptyUpTo(int cols);
+        void clear() {
+            m_block.clear();
+            m_at = 0;
+        }
+        // The units a row of n cells ending at ends[i] in `text` takes.
+        static quint32 unitsFor(const quint32* ends, int n) { return 1 + 2 * quint32(n) + ends[n - 1]; }
+        // The row written at `to`, unitsFor(ends, n) units of `block` from `at`.
+        static RowCells made(const QString& block, char16_t* to, quint32 at, const quint32* ends, int n,
+                             const char16_t* text);
+
+        // The run: units()[0] cells, endOf(units(), i) the end of cell i.
+        const char16_t* units() const { return reinterpret_cast<const char16_t*>(m_block.constData()) + m_at; }
+        static quint32 endOf(const char16_t* d, int i) { return quint32(d[1 + 2 * i]) | quint32(d[2 + 2 * i]) << 16; }
+
+    private:
+        static void putEnd(char16_t* d, int i, quint32 e) {
+            d[1 + 2 * i] = char16_t(e & 0xFFFF);
+            d[2 + 2 * i] = char16_t(e >> 16);
+        }
+        QString m_block;
+        quint32 m_at = 0; // the row's first unit in the block
+    };
+    QStringView view(int col, int row) const; // empty for a cell not stored
+    bool put(int col, int row, QStringView text); // setCell
     void copyRowTrimmed(int from, int to); // row `to` := trimmed row `from`
     void clearRow(int row);
     void copyColumnTrimmed(int from, int to);
@@ -149,29 +243,22 @@ private:
     ChangeLog m_log;
 };
 
-// Looked up inline: every reader of the table goes through them.
-inline const QString* CellTable::find(int col, int row) const {
-    if (row < 0 || col < 0 || row >= int(m_rows.size())) return nullptr;
+// Looked up inline: every reader of the table goes through it.
+inline QStringView CellTable::view(int col, int row) const {
+    if (row < 0 || col < 0 || row >= int(m_rows.size())) return QStringView();
     const RowCells& r = m_rows[size_t(row)];
-    if (col >= int(r.size())) return nullptr;
-    return &r[size_t(col)];
+    if (col >= r.size()) return QStringView();
+    return r.at(col);
 }
 
-inline bool CellTable::Fill::set(int col, int row, QString&& text) {
-    if (col < 0 || row < 0 || col >= MaxCols || row >= MaxRows) return false;
-    const QString* old = m_table.find(col, row);
-    if (old ? *old == text : text.isEmpty()) return true;
-    m_table.slot(col, row) = std::move(text);
-    ++m_changed;
-    if (col < m_col) m_col = col;
-    if (row < m_row) m_row = row;
-    if (col > m_lastCol) m_lastCol = col;
-    if (row > m_lastRow) m_lastRow = row;
+inline QStringView CellTable::cellView(int col, int row) const { return view(col, row); }
+
+inline bool CellTable::isCellBlank(int col, int row) const {
+    const QStringView v = view(col, row);
+    // Blank as TrimView finds it: nothing but characters up to U+0020.
+    if (v.isEmpty()) return true;
+    if (v.front().unicode() > ' ' || v.back().unicode() > ' ') return false;
+    for (QChar c : v)
+        if (c.unicode() > ' ') return false;
     return true;
 }
-
-inline QStringView CellTable::cellView(int col, int row) const {
-    const QString* p = find(col, row);
-    return p ? QStringView(*p) : QStringView();
-}
-

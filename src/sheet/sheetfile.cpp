@@ -40,57 +40,6 @@ struct LineCell {
     bool filled() const { return bytes ? size > 0 : !text.isEmpty(); }
 };
 
-// The texts of one or two Windows-1250 characters (grades, marks), decoded
-// once for the program's life: a cell holding one refers to it instead of
-// allocating its own (QString::fromRawData), and copies of it cost nothing.
-class ShortTexts {
-public:
-    // The text of n (1 or 2) bytes.
-    static QString of(const char* bytes, qsizetype n) {
-        const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-        const QChar* chars = n == 1 ? block(0) + 2 * b[0] + 1 : block(b[0] + 1) + 2 * b[1];
-        return QString::fromRawData(chars, n);
-    }
-
-private:
-    // Block 0: every byte as the second character of a pair; block b + 1:
-    // the pairs that start with byte b.
-    static const QChar* block(int i) {
-        static std::array<std::atomic<QChar*>, 257> blocks{};
-        QChar* known = blocks[size_t(i)].load(std::memory_order_acquire);
-        if (known) return known;
-        char pairs[512];
-        for (int second = 0; second < 256; ++second) {
-            pairs[2 * second] = char(i == 0 ? 0 : i - 1);
-            pairs[2 * second + 1] = char(second);
-        }
-        auto* made = new QChar[512];
-        DecodeWin1250To(made, pairs, 512);
-        if (blocks[size_t(i)].compare_exchange_strong(known, made, std::memory_order_acq_rel)) return made;
-        delete[] made;
-        return known;
-    }
-};
-
-// A cell's text as stored.
-QString cellText(const LineCell& cell) {
-    if (cell.bytes) {
-        if (cell.size == 0) return QString();
-        if (cell.size <= 2) return ShortTexts::of(cell.bytes, cell.size);
-        QString s(cell.size, Qt::Uninitialized);
-        DecodeWin1250To(s.data(), cell.bytes, cell.size);
-        return s;
-    }
-    const QStringView text = cell.text;
-    if (text.isEmpty()) return QString();
-    if (text.size() <= 2 && IsWin1250Text(text)) {
-        char b[2];
-        EncodeWin1250To(b, text);
-        return ShortTexts::of(b, text.size());
-    }
-    return text.toString();
-}
-
 // Reads the digits at s[i..] as a number below 2^31; false if there are none or too many.
 bool takeNumber(QStringView s, qsizetype& i, int& value) {
     qint64 v = 0;
@@ -166,19 +115,39 @@ void byteSheetLine(const char* p, qsizetype n, QString& scratch, F&& f) {
 // The line at p (up to the first CR or LF before e) when it is in the form
 // every save writes, digits "," digits "#" text, without a blank before it:
 // its cell as byteSheetLine reads it, and the line's end. Null when the line
-// has another form or does not end before e.
-const char* formLineAt(const char* p, const char* e, LineCell& cell) {
-    const qsizetype n = e - p;
-    qsizetype i = 0;
-    if (n == 0 || p[0] < '0' || p[0] > '9') return nullptr;
-    if (!takeByteNumber(p, n, i, cell.col) || i >= n || p[i] != ',' || !takeByteNumber(p, n, ++i, cell.row) ||
-        i >= n || p[i] != '#')
-        return nullptr;
-    const char* t = p + i + 1;
-    while (t < e && blankByte(*t) && *t != '\r' && *t != '\n') ++t;
+// has another form or does not end before e. With Sentinel, *e is an LF
+// that ends every scan, so that only the line's end is compared with e.
+template <bool Sentinel>
+inline const char* formLineAt(const char* p, const char* e, LineCell& cell) {
+    auto digit = [](char c) { return unsigned(static_cast<unsigned char>(c)) - unsigned('0'); };
+    // The digits at q as a number, q moved past them; false for none, or
+    // for a number of 2^31 or more.
+    auto number = [&](const char*& q, int& value) {
+        const char* s = q;
+        int v = 0;
+        // Nine digits cannot reach 2^31; more are read as takeByteNumber reads them.
+        for (unsigned d; (Sentinel || q != e) && q - s < 9 && (d = digit(*q)) <= 9; ++q) v = v * 10 + int(d);
+        if ((Sentinel || q != e) && q - s == 9 && digit(*q) <= 9) {
+            qsizetype i = 0;
+            const bool ok = takeByteNumber(s, e - s, i, value);
+            q = s + i;
+            return ok;
+        }
+        value = v;
+        return q != s;
+    };
+    const char* q = p;
+    if (!number(q, cell.col) || q == e || *q != ',' || !number(++q, cell.row) || q == e || *q != '#') return nullptr;
+    const char* t = q + 1;
+    while ((Sentinel || t < e) && blankByte(*t) && *t != '\r' && *t != '\n') ++t;
+    // The line ends at the first CR or LF; no byte above CR is either.
     const char* end = t;
-    while (end < e && *end != '\r' && *end != '\n') ++end;
-    if (end == e) return nullptr;
+    for (;;) {
+        while ((Sentinel || end < e) && static_cast<unsigned char>(*end) > '\r') ++end;
+        if (end == e) return nullptr;
+        if (*end == '\r' || *end == '\n') break;
+        ++end;
+    }
     const char* last = end;
     while (last > t && blankByte(last[-1])) --last;
     cell.bytes = t;
@@ -192,12 +161,13 @@ const char* formLineAt(const char* p, const char* e, LineCell& cell) {
 // lines of the form every save writes as their cells, read in one pass.
 class ByteLineSplitter {
 public:
-    template <typename G>
+    // With Sentinel, data[n] is an LF.
+    template <bool Sentinel = false, typename G>
     void feed(const char* data, qsizetype n, G&& g) {
         qsizetype start = 0;
         if (m_afterCR && n > 0 && data[0] == '\n') start = 1;
         m_afterCR = false;
-        if (!m_open && !formLines(data, n, start, g)) return;
+        if (!m_open && !formLines<Sentinel>(data, n, start, g)) return;
         for (qsizetype i = start; i < n; ++i) {
             const char c = data[i];
             if (c != '\r' && c != '\n') continue;
@@ -214,7 +184,7 @@ public:
                 else if (data[i + 1] == '\n') ++i;
             }
             start = i + 1;
-            if (!formLines(data, n, start, g)) return;
+            if (!formLines<Sentinel>(data, n, start, g)) return;
             i = start - 1;
         }
         if (start < n) {
@@ -233,12 +203,12 @@ public:
 private:
     // Hands the lines of the save's form from data[start] on to g as cells;
     // false when the piece ends with the last of them (a CR last noted).
-    template <typename G>
-    bool formLines(const char* data, qsizetype n, qsizetype& start, G& g) {
+    template <bool Sentinel, typename G>
+    [[gnu::flatten]] bool formLines(const char* data, qsizetype n, qsizetype& start, G& g) {
         if constexpr (std::is_invocable_v<G&, const LineCell&>) {
             const char* e = data + n;
             LineCell cell;
-            while (const char* end = formLineAt(data + start, e, cell)) {
+            while (const char* end = formLineAt<Sentinel>(data + start, e, cell)) {
                 g(static_cast<const LineCell&>(cell));
                 if (*end == '\r') {
                     if (end + 1 == e) {
@@ -341,7 +311,9 @@ SheetTextReport loadCells(CellTable& table, Source&& source) {
         if (cell.col < kMaxCols) {
             if (cell.row == 0) listed.set(size_t(cell.col));
             if (filled) furthest[size_t(cell.col)] = std::max(furthest[size_t(cell.col)], cell.row);
-            if (cell.row < kMaxRows) fill.set(cell.col, cell.row, cellText(cell));
+            if (cell.row >= kMaxRows) return;
+            if (cell.bytes) fill.setWin1250(cell.col, cell.row, cell.bytes, cell.size);
+            else fill.set(cell.col, cell.row, cell.text);
         } else if (filled) {
             if (cell.row == 0)
                 farHeader = std::max(farHeader, cell.col);
@@ -393,10 +365,13 @@ public:
             return;
         }
         constexpr qsizetype kPiece = 64 * 1024;
-        m_buffer.resize(kPiece);
+        m_buffer.resize(kPiece + 1);
         ByteLineSplitter lines;
         qint64 n;
-        while ((n = m_file.read(m_buffer.data(), kPiece)) > 0) lines.feed(m_buffer.constData(), n, g);
+        while ((n = m_file.read(m_buffer.data(), kPiece)) > 0) {
+            m_buffer[n] = '\n';
+            lines.feed<true>(m_buffer.constData(), n, g);
+        }
         if (n < 0) fail();
         lines.finish(g);
     }
@@ -453,6 +428,7 @@ QByteArray SheetFileBytes(const CellTable& table) {
         *e++ = ',';
         h.size = int(e - h.text);
     }
+    const unsigned char* encode = Win1250EncodeTable();
     QByteArray out;
     out.resize(qsizetype(std::max(rows, 0)) * std::max(cols, 0) * 16 + 64);
     char* p = out.data();
@@ -462,8 +438,24 @@ QByteArray SheetFileBytes(const CellTable& table) {
         char* e = putNumber(rowHead.text, r);
         *e++ = '#';
         rowHead.size = int(e - rowHead.text);
+        // The row's cells straight from its run.
+        const char16_t* run = nullptr;
+        const char16_t* texts = nullptr;
+        int stored = 0;
+        if (r < int(table.m_rows.size()) && !table.m_rows[size_t(r)].empty()) {
+            run = table.m_rows[size_t(r)].units();
+            stored = std::min(int(run[0]), cols);
+            texts = run + 1 + 2 * int(run[0]);
+        }
+        quint32 start = 0;
         for (int c = 0; c < cols; ++c) {
-            const QStringView text = TrimView(table.cellView(c, r));
+            QStringView text;
+            if (c < stored) {
+                const quint32 cellEnd = CellTable::RowCells::endOf(run, c);
+                text = QStringView(texts + start, qsizetype(cellEnd - start));
+                start = cellEnd;
+            }
+            if (!text.isEmpty() && (text.front().unicode() <= ' ' || text.back().unicode() <= ' ')) text = TrimView(text);
             // Both heads are copied whole (12 bytes each), the end moved by their sizes.
             const qsizetype need = 2 * sizeof(Head::text) + 2 + text.size();
             if (end - p < need) {
@@ -477,7 +469,17 @@ QByteArray SheetFileBytes(const CellTable& table) {
             p += h.size;
             std::memcpy(p, rowHead.text, sizeof rowHead.text);
             p += rowHead.size;
-            if (!text.isEmpty()) p = EncodeWin1250To(p, text);
+            // As EncodeWin1250To.
+            const char16_t* u = text.utf16();
+            for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+                const char16_t ch = u[i];
+                if (ch < 0x80) {
+                    *p++ = char(ch);
+                } else {
+                    const unsigned char b = encode[ch];
+                    *p++ = b ? char(b) : '?';
+                }
+            }
             *p++ = '\r';
             *p++ = '\n';
         }
