@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -99,6 +100,37 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
     return l;
 }
 
+// A widget shown asks for its paint in an event that may come after a paint
+// that painted it whole already: the form's scroll bar, shown once the page's
+// height is known at the tab's first showing, was painted again alone after
+// the page. That request is dropped; one shown and not yet painted whole
+// keeps it.
+class ShownPaintedOnce : public QObject {
+public:
+    using QObject::QObject;
+    void watch(QWidget* w) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Show: m_state.insert(w, Shown); break;
+        case QEvent::Hide: m_state.remove(w); break;
+        case QEvent::Paint:
+            if (m_state.value(w) == Shown && static_cast<QPaintEvent*>(event)->region().contains(w->rect()))
+                m_state.insert(w, Painted);
+            break;
+        case QEvent::UpdateLater: return m_state.take(w) == Painted;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    enum State { None, Shown, Painted };
+    QHash<QWidget*, State> m_state;
+};
+
 } // namespace
 
 ConferenceTab::ConferenceTab(const ProgramOptions& options, QWidget* parent, FormBuild build)
@@ -160,6 +192,11 @@ void ConferenceTab::buildForm() {
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setFocusPolicy(Qt::NoFocus);
+    auto* shown = new ShownPaintedOnce(ScrollBox1);
+    for (QScrollBar* bar : {ScrollBox1->horizontalScrollBar(), ScrollBox1->verticalScrollBar()}) {
+        shown->watch(bar);
+        shown->watch(bar->parentWidget());
+    }
     outer->addWidget(ScrollBox1);
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("ScrollBox1Page"));
