@@ -16,7 +16,6 @@
 #include "sheet/sheetview.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,6 +29,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 namespace {
 
@@ -814,20 +815,34 @@ void ConferenceTab::PrepareSummary(const GradeSheet& sheet) {
 
 QByteArray ConferenceTab::sheetDigest(const GradeSheet& sheet) {
     if (!m_digest.isEmpty() && sheet.history() == m_digestHistory && sheet.revision() == m_digestRevision) return m_digest;
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    // The counts and every cell's length and text in one run of bytes, hashed
+    // with two seeds (a cryptographic hash of them, cell by cell, was the
+    // most of a refresh of 2,000 pupils).
     const int counts[] = {sheet.ColCount(), sheet.RowCount(), sheet.fixedRows(), sheet.fixedCols()};
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(counts), sizeof counts));
+    qsizetype total = sizeof counts;
+    for (int r = 0; r < sheet.RowCount(); ++r)
+        for (int c = 0; c < sheet.ColCount(); ++c)
+            total += qsizetype(sizeof(qsizetype)) + sheet.cellView(c, r).size() * qsizetype(sizeof(QChar));
+    QByteArray run(total, Qt::Uninitialized);
+    char* at = run.data();
+    auto put = [&at](const void* from, size_t size) {
+        if (size) std::memcpy(at, from, size);
+        at += size;
+    };
+    put(counts, sizeof counts);
     for (int r = 0; r < sheet.RowCount(); ++r) {
         for (int c = 0; c < sheet.ColCount(); ++c) {
             const QStringView text = sheet.cellView(c, r);
             const qsizetype size = text.size();
-            hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
-            hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.data()), size * qsizetype(sizeof(QChar))));
+            put(&size, sizeof size);
+            put(text.data(), size_t(size) * sizeof(QChar));
         }
     }
+    const size_t h[2] = {qHashBits(run.constData(), size_t(run.size()), size_t(0x73686565u)),
+                         qHashBits(run.constData(), size_t(run.size()), size_t(0x74646967u))};
     m_digestHistory = sheet.history();
     m_digestRevision = sheet.revision();
-    m_digest = hash.result();
+    m_digest = QByteArray(reinterpret_cast<const char*>(h), sizeof h);
     return m_digest;
 }
 
