@@ -155,6 +155,9 @@ void ConferenceTab::EnsureForm() {
     }
     showForm();
     syncGrids();
+    // The fields take their colours while the tab is hidden: its first
+    // showing changes only the palette of the field it focuses.
+    highlight->HighlightActiveField();
 }
 
 void ConferenceTab::showEvent(QShowEvent* event) {
