@@ -162,7 +162,13 @@ void ConferenceTab::EnsureForm() {
 
 void ConferenceTab::showEvent(QShowEvent* event) {
     EnsureForm();
+    m_unpainted = true;
     QWidget::showEvent(event);
+}
+
+bool ConferenceTab::event(QEvent* event) {
+    if (event->type() == QEvent::Paint) m_unpainted = false;
+    return QWidget::event(event);
 }
 
 TfrmListaWyboru* ConferenceTab::frmListaWyboru() {
@@ -773,7 +779,8 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     ShowHintMarker(Label51, r.notices.defaultDateHint);
     {
         // Filled with the tab's repaints held back: it is painted once, filled.
-        const bool shown = isVisible() && updatesEnabled();
+        // A tab just shown and not yet painted is painted whole all the same.
+        const bool shown = isVisible() && updatesEnabled() && !m_unpainted;
         if (shown) setUpdatesEnabled(false);
         showForm();
         showSummary();
