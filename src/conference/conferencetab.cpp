@@ -743,7 +743,8 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
         b->setEnabled(false);
     // The same sheet, options, form and day over the file as the last clean
     // refresh left it: that refresh would be repeated to the byte.
-    RefreshInputs inputs{sheetDigest(sheet), m_file.path(), m_options, ConferenceFileBytes(m_form), m_form, TodayDateText()};
+    RefreshInputs inputs{sheetDigest(sheet), m_file.path(), m_options, QByteArray(), m_form, TodayDateText()};
+    if (!keepHeld && m_lastRefresh) inputs.form = ConferenceFileBytes(m_form);
     if (!keepHeld && m_lastRefresh && *m_lastRefresh == inputs && m_file.holds(inputs.form)) {
         ButtonUzasadnienieOcenyNiedostatecznejU->setEnabled(false);
         setListsToTop();
