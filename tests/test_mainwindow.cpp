@@ -155,7 +155,7 @@ private slots:
     void startWithUnreadableFile();
     void menusInOrder();
     void tabChangesWriteAndRevealConferenceTab();
-    void conferenceTabFirstShowingPaintsEachPartOnce();
+    void conferenceTabFirstShowingPaintsEachControlOnce();
     void emptySheetDoesNotRevealConferenceTab();
     void conferenceTabShowsWhatChangedMeanwhile_data();
     void conferenceTabShowsWhatChangedMeanwhile();
@@ -402,11 +402,11 @@ void TestMainWindow::menusInOrder() {
     QCOMPARE(w->PageControl1->tabText(2), QStringLiteral("Zestawienie wyników klasyfikacji"));
 }
 
-// The conference tab's first showing paints each part of it once: the scroll
+// The conference tab's first showing paints each of its controls once: the scroll
 // box's scroll bar, shown once the page's height is known, is not painted
 // again alone after the page, nor a list's cells after its last column took
 // the rest of its width.
-void TestMainWindow::conferenceTabFirstShowingPaintsEachPartOnce() {
+void TestMainWindow::conferenceTabFirstShowingPaintsEachControlOnce() {
     const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
     writeFile(path, fixture("sheet_example.txt"));
     TForm1* w = start(path);
