@@ -250,6 +250,7 @@ private slots:
     void focusColourMarksTheCurrentCell();
     void listsFillTheWidth_data();
     void listsFillTheWidth();
+    void listFollowsTheWidthInOnePaint();
     void narrowWindowScrollsTheListsNotTheForm();
     void cutTextInAToolTip_data();
     void cutTextInAToolTip();
@@ -1337,6 +1338,32 @@ void TestConferenceTab::listsFillTheWidth() {
     QCOMPARE(total(), grid->viewport()->width());
     QCOMPARE(shownWidths(grid).last() - lastBefore, grid->width() - before);
     QCOMPARE(shownWidths(grid).mid(0, own.size() - 1), own.mid(0, own.size() - 1));
+}
+
+// A list that follows the window's width is painted once for it: its cells
+// are not painted again after its last column took the new width.
+void TestConferenceTab::listFollowsTheWidthInOnePaint() {
+    refresh(formFixtureSheet());
+    CellGrid* grid = tab()->StringGridKtoPrzerwalNaukePowod;
+    control<QScrollArea>(QStringLiteral("ScrollBox1"))->ensureWidgetVisible(grid);
+    QVERIFY(QTest::qWaitForWindowExposed(tab()));
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    grid->viewport()->installEventFilter(&count);
+    const int before = grid->width();
+    const int lastBefore = shownWidths(grid).last();
+    tab()->resize(tab()->width() + 200, tab()->height());
+    QVERIFY(QTest::qWaitFor([&] { return grid->width() > before && count.paints > 0; }, 2000));
+    // What the resize posted and started (queued calls, zero timers) has run.
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    QCOMPARE(shownWidths(grid).last() - lastBefore, grid->width() - before);
+    QCOMPARE(count.paints, 1);
 }
 
 // In a window narrower than a list's columns, the list scrolls sideways and

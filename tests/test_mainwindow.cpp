@@ -155,6 +155,7 @@ private slots:
     void startWithUnreadableFile();
     void menusInOrder();
     void tabChangesWriteAndRevealConferenceTab();
+    void conferenceTabFirstShowingPaintsEachControlOnce();
     void emptySheetDoesNotRevealConferenceTab();
     void conferenceTabShowsWhatChangedMeanwhile_data();
     void conferenceTabShowsWhatChangedMeanwhile();
@@ -399,6 +400,55 @@ void TestMainWindow::menusInOrder() {
     QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("Zestawienie ocen"));
     QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Liczba ocen"));
     QCOMPARE(w->PageControl1->tabText(2), QStringLiteral("Zestawienie wyników klasyfikacji"));
+}
+
+// The conference tab's first showing paints each of its controls once: the scroll
+// box's scroll bar, shown once the page's height is known, is not painted
+// again alone after the page, nor a list's cells after its last column took
+// the rest of its width.
+void TestMainWindow::conferenceTabFirstShowingPaintsEachControlOnce() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // Wide enough for the page: the scroll box scrolls only up and down.
+    w->resize(1600, 900);
+    clickTab(w, 1);
+    QTRY_VERIFY(w->TabSheet3->formBuilt());
+    ConferenceTab* tab = w->TabSheet3;
+    QVERIFY(!tab->isVisible());
+
+    struct PaintCount : QObject {
+        QHash<QObject*, int> paints;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints[o];
+            return false;
+        }
+    } count;
+    QScrollBar* bar = tab->ScrollBox1->verticalScrollBar();
+    const QList<CellGrid*> grids = tab->findChildren<CellGrid*>();
+    QVERIFY(!grids.isEmpty());
+    bar->installEventFilter(&count);
+    for (CellGrid* g : grids) g->viewport()->installEventFilter(&count);
+    // Clicked from the event loop, as a click comes.
+    QMetaObject::invokeMethod(w, [w] { clickTab(w, 2); }, Qt::QueuedConnection);
+    QTRY_VERIFY(count.paints.value(bar) > 0);
+    QCOMPARE(w->PageControl1->currentIndex(), 2);
+    // What the showing posted and started (queued calls, zero timers) has run.
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+
+    QVERIFY(bar->isVisible());
+    QCOMPARE(count.paints.value(bar), 1);
+    int shownGrids = 0;
+    for (CellGrid* g : grids) {
+        const bool inView = !g->viewport()->visibleRegion().isEmpty();
+        shownGrids += inView;
+        QVERIFY2(count.paints.value(g->viewport()) == (inView ? 1 : 0),
+                 qPrintable(QStringLiteral("%1: %2 paints").arg(g->objectName()).arg(count.paints.value(g->viewport()))));
+    }
+    QVERIFY(shownGrids > 0);
 }
 
 void TestMainWindow::tabChangesWriteAndRevealConferenceTab() {

@@ -134,7 +134,14 @@ FileSnapshot::Stamp FileSnapshot::stampOf(const QString& path) {
 }
 
 namespace {
-QByteArray digestOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+// What a file held, to tell it from other bytes; kept in memory only. Two
+// hashes of other seeds: a cryptographic hash of a 2,000-pupil sheet at every
+// tab change was most of the change's wait.
+QByteArray digestOf(const QByteArray& bytes) {
+    const size_t h[2] = {qHashBits(bytes.constData(), size_t(bytes.size()), size_t(0x6d697261u)),
+                         qHashBits(bytes.constData(), size_t(bytes.size()), size_t(0x77656e31u))};
+    return QByteArray(reinterpret_cast<const char*>(h), sizeof h);
+}
 } // namespace
 
 void FileSnapshot::remember(const QString& path, const QByteArray& bytes) {

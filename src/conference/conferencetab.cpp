@@ -16,7 +16,6 @@
 #include "sheet/sheetview.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,11 +23,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 namespace {
 
@@ -99,6 +101,37 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
     return l;
 }
 
+// A widget shown asks for its paint in an event that may come after a paint
+// that painted it whole already: the form's scroll bar, shown once the page's
+// height is known at the tab's first showing, was painted again alone after
+// the page. That request is dropped; one shown and not yet painted whole
+// keeps it.
+class ShownPaintedOnce : public QObject {
+public:
+    using QObject::QObject;
+    void watch(QWidget* w) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Show: m_state.insert(w, Shown); break;
+        case QEvent::Hide: m_state.remove(w); break;
+        case QEvent::Paint:
+            if (m_state.value(w) == Shown && static_cast<QPaintEvent*>(event)->region().contains(w->rect()))
+                m_state.insert(w, Painted);
+            break;
+        case QEvent::UpdateLater: return m_state.take(w) == Painted;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    enum State { None, Shown, Painted };
+    QHash<QWidget*, State> m_state;
+};
+
 } // namespace
 
 ConferenceTab::ConferenceTab(const ProgramOptions& options, QWidget* parent, FormBuild build)
@@ -122,11 +155,20 @@ void ConferenceTab::EnsureForm() {
     }
     showForm();
     syncGrids();
+    // The fields take their colours while the tab is hidden: its first
+    // showing changes only the palette of the field it focuses.
+    highlight->HighlightActiveField();
 }
 
 void ConferenceTab::showEvent(QShowEvent* event) {
     EnsureForm();
+    m_unpainted = true;
     QWidget::showEvent(event);
+}
+
+bool ConferenceTab::event(QEvent* event) {
+    if (event->type() == QEvent::Paint) m_unpainted = false;
+    return QWidget::event(event);
 }
 
 TfrmListaWyboru* ConferenceTab::frmListaWyboru() {
@@ -160,6 +202,11 @@ void ConferenceTab::buildForm() {
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setFocusPolicy(Qt::NoFocus);
+    auto* shown = new ShownPaintedOnce(ScrollBox1);
+    for (QScrollBar* bar : {ScrollBox1->horizontalScrollBar(), ScrollBox1->verticalScrollBar()}) {
+        shown->watch(bar);
+        shown->watch(bar->parentWidget());
+    }
     outer->addWidget(ScrollBox1);
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("ScrollBox1Page"));
@@ -696,7 +743,8 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
         b->setEnabled(false);
     // The same sheet, options, form and day over the file as the last clean
     // refresh left it: that refresh would be repeated to the byte.
-    RefreshInputs inputs{sheetDigest(sheet), m_file.path(), m_options, ConferenceFileBytes(m_form), m_form, TodayDateText()};
+    RefreshInputs inputs{sheetDigest(sheet), m_file.path(), m_options, QByteArray(), m_form, TodayDateText()};
+    if (!keepHeld && m_lastRefresh) inputs.form = ConferenceFileBytes(m_form);
     if (!keepHeld && m_lastRefresh && *m_lastRefresh == inputs && m_file.holds(inputs.form)) {
         ButtonUzasadnienieOcenyNiedostatecznejU->setEnabled(false);
         setListsToTop();
@@ -732,7 +780,8 @@ void ConferenceTab::RefreshConferenceForm(const GradeSheet& sheet, const QString
     ShowHintMarker(Label51, r.notices.defaultDateHint);
     {
         // Filled with the tab's repaints held back: it is painted once, filled.
-        const bool shown = isVisible() && updatesEnabled();
+        // A tab just shown and not yet painted is painted whole all the same.
+        const bool shown = isVisible() && updatesEnabled() && !m_unpainted;
         if (shown) setUpdatesEnabled(false);
         showForm();
         showSummary();
@@ -777,20 +826,34 @@ void ConferenceTab::PrepareSummary(const GradeSheet& sheet) {
 
 QByteArray ConferenceTab::sheetDigest(const GradeSheet& sheet) {
     if (!m_digest.isEmpty() && sheet.history() == m_digestHistory && sheet.revision() == m_digestRevision) return m_digest;
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    // The counts and every cell's length and text in one run of bytes, hashed
+    // with two seeds (a cryptographic hash of them, cell by cell, was the
+    // most of a refresh of 2,000 pupils).
     const int counts[] = {sheet.ColCount(), sheet.RowCount(), sheet.fixedRows(), sheet.fixedCols()};
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(counts), sizeof counts));
+    qsizetype total = sizeof counts;
+    for (int r = 0; r < sheet.RowCount(); ++r)
+        for (int c = 0; c < sheet.ColCount(); ++c)
+            total += qsizetype(sizeof(qsizetype)) + sheet.cellView(c, r).size() * qsizetype(sizeof(QChar));
+    QByteArray run(total, Qt::Uninitialized);
+    char* at = run.data();
+    auto put = [&at](const void* from, size_t size) {
+        if (size) std::memcpy(at, from, size);
+        at += size;
+    };
+    put(counts, sizeof counts);
     for (int r = 0; r < sheet.RowCount(); ++r) {
         for (int c = 0; c < sheet.ColCount(); ++c) {
             const QStringView text = sheet.cellView(c, r);
             const qsizetype size = text.size();
-            hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
-            hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.data()), size * qsizetype(sizeof(QChar))));
+            put(&size, sizeof size);
+            put(text.data(), size_t(size) * sizeof(QChar));
         }
     }
+    const size_t h[2] = {qHashBits(run.constData(), size_t(run.size()), size_t(0x73686565u)),
+                         qHashBits(run.constData(), size_t(run.size()), size_t(0x74646967u))};
     m_digestHistory = sheet.history();
     m_digestRevision = sheet.revision();
-    m_digest = hash.result();
+    m_digest = QByteArray(reinterpret_cast<const char*>(h), sizeof h);
     return m_digest;
 }
 

@@ -195,9 +195,11 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     bool m_built = false;
+    bool m_unpainted = false; // shown and not painted since
     // A reset of the typed fields before the controls were made: what it
     // shows them once they are.
     std::optional<QString> m_pendingDateHint;

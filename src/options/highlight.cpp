@@ -17,6 +17,14 @@ namespace {
 const char* kHighlighted = "mirawenHighlighted";
 const char* kFocusColour = "focusColour";
 
+// A palette set only when it differs: every focus change paints each field,
+// and setting even the same palette resolves it against the standard one.
+void setPaletteIfOther(QWidget* w, const QPalette& p) {
+    const QPalette& now = w->palette();
+    if (now == p && now.resolveMask() == p.resolveMask()) return;
+    w->setPalette(p);
+}
+
 void paintField(QWidget* w, const QColor* colour) {
     QPalette p = w->palette();
     const QPalette standard = QApplication::palette(w);
@@ -24,10 +32,12 @@ void paintField(QWidget* w, const QColor* colour) {
     const bool grid = w->metaObject()->indexOfProperty(kFocusColour) >= 0;
     if (grid) w->setProperty(kFocusColour, colour ? *colour : QColor());
     p.setColor(QPalette::Base, colour && !grid ? *colour : standard.color(QPalette::Base));
-    w->setPalette(p);
+    setPaletteIfOther(w, p);
     if (auto* combo = qobject_cast<QComboBox*>(w))
-        if (QLineEdit* edit = combo->lineEdit()) edit->setPalette(p);
-    w->setProperty(kHighlighted, colour != nullptr);
+        if (QLineEdit* edit = combo->lineEdit()) setPaletteIfOther(edit, p);
+    const bool highlighted = colour != nullptr;
+    const QVariant shown = w->property(kHighlighted);
+    if (!shown.isValid() || shown.toBool() != highlighted) w->setProperty(kHighlighted, highlighted);
 }
 
 bool holds(QWidget* field, QWidget* focus) { return focus && (focus == field || field->isAncestorOf(focus)); }

@@ -601,7 +601,26 @@ void CellGrid::fitLastColumn() {
     const int last = m_model->columnCount() - 1;
     if (!m_fillsWidth || last < 0 || m_syncing) return;
     const int w = shownWidth(last);
-    if (columnWidth(last) != w) setColumnWidth(last, w);
+    if (columnWidth(last) == w) return;
+    if (!isVisible()) {
+        setColumnWidth(last, w);
+        return;
+    }
+    // The view answers a new width on a timer, with a repaint of its own after
+    // the one that the resize which brought it here asked for: the width goes
+    // to the header alone, and the cells and scroll bars follow it now.
+    QWidget* port = viewport();
+    QHeaderView* header = horizontalHeader();
+    const int left = isRightToLeft() ? 0 : std::max(0, columnViewportPosition(last));
+    const int lengthBefore = header->length();
+    {
+        const QSignalBlocker quiet(header);
+        setColumnWidth(last, w);
+    }
+    port->update(isRightToLeft() ? port->rect() : QRect(left, 0, port->width() - left, port->height()));
+    // The sideways scroll bar changes only for columns wider than the viewport.
+    if (std::max(lengthBefore, header->length()) > port->width())
+        layOutScrollBars([this] { QTableView::updateGeometries(); });
 }
 
 bool CellGrid::isCellTextCut(const QModelIndex& index) const {
