@@ -141,6 +141,7 @@ private slots:
     void bytesLoadAsTheirDecodedText_data();
     void bytesLoadAsTheirDecodedText();
     void loadIsOneStepOfHistory();
+    void savedBytesAreThePlainLines_data();
     void savedBytesAreThePlainLines();
 };
 
@@ -620,7 +621,15 @@ void TestSheetFile::bytesLoadAsTheirDecodedText() {
 
 // Random tables (texts with blanks around them, characters Windows-1250
 // lacks, empty and unwritten cells) give the plain lines' bytes.
+void TestSheetFile::savedBytesAreThePlainLines_data() {
+    QTest::addColumn<int>("longestText");
+    QTest::newRow("grades and marks") << 5;
+    // Rows whose texts outgrow the room first guessed for the whole file.
+    QTest::newRow("long texts") << 700;
+}
+
 void TestSheetFile::savedBytesAreThePlainLines() {
+    QFETCH(int, longestText);
     QRandomGenerator rng(1250);
     const QString chars = QStringLiteral("ab5+- \tąŁżŹ€жß\u00A0#,0");
     for (int i = 0; i < 60; ++i) {
@@ -630,7 +639,7 @@ void TestSheetFile::savedBytesAreThePlainLines() {
         const int cells = int(rng.bounded(t.ColCount() * t.RowCount() + 1));
         for (int k = 0; k < cells; ++k) {
             QString text;
-            for (int n = int(rng.bounded(6)); n > 0; --n) text += chars[rng.bounded(int(chars.size()))];
+            for (int n = int(rng.bounded(longestText + 1)); n > 0; --n) text += chars[rng.bounded(int(chars.size()))];
             t.setCell(int(rng.bounded(t.ColCount())), int(rng.bounded(t.RowCount())), text);
         }
         QCOMPARE(SheetFileBytes(t), plainSheetBytes(t));

@@ -80,8 +80,9 @@ public:
         bool set(int col, int row, QString&& text) { return set(col, row, QStringView(text)); }
         // The text as n bytes of Windows-1250.
         bool setWin1250(int col, int row, const char* bytes, qsizetype n) {
-            if (row != m_openRow || row < 0 || col <= m_openLast || col >= MaxCols || n <= 0)
+            if (row != m_openRow || row < 0 || col <= m_openLast || col >= MaxCols)
                 return setWin1250Else(col, row, bytes, n);
+            if (n <= 0) return true; // an empty cell after the row's last stays not stored
             const auto* b = reinterpret_cast<const unsigned char*>(bytes);
             char16_t* to = append(col, n);
             for (qsizetype i = 0; i < n; ++i) to[i] = m_decode[b[i]];

@@ -442,10 +442,29 @@ QByteArray SheetFileBytes(const CellTable& table) {
         const char16_t* run = nullptr;
         const char16_t* texts = nullptr;
         int stored = 0;
+        quint32 textUnits = 0;
         if (r < int(table.m_rows.size()) && !table.m_rows[size_t(r)].empty()) {
             run = table.m_rows[size_t(r)].units();
             stored = std::min(int(run[0]), cols);
             texts = run + 1 + 2 * int(run[0]);
+            if (stored > 0) textUnits = CellTable::RowCells::endOf(run, stored - 1);
+        }
+        // The next row's run is fetched while this one is written: rows
+        // are blocks of their own, out of the reach of the cache's guesses.
+        if (r + 1 < int(table.m_rows.size()) && !table.m_rows[size_t(r + 1)].empty()) {
+            const char* next = reinterpret_cast<const char*>(table.m_rows[size_t(r + 1)].units());
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+            __builtin_prefetch(next + 128);
+        }
+        // Room for the whole row: both heads are copied whole (12 bytes
+        // each), the end moved by their sizes.
+        const qsizetype need = qsizetype(cols) * (2 * sizeof(Head::text) + 2) + textUnits;
+        if (end - p < need) {
+            const qsizetype at = p - out.constData();
+            out.resize(std::max(out.size() * 2, at + need));
+            p = out.data() + at;
+            end = out.constData() + out.size();
         }
         quint32 start = 0;
         for (int c = 0; c < cols; ++c) {
@@ -456,14 +475,6 @@ QByteArray SheetFileBytes(const CellTable& table) {
                 start = cellEnd;
             }
             if (!text.isEmpty() && (text.front().unicode() <= ' ' || text.back().unicode() <= ' ')) text = TrimView(text);
-            // Both heads are copied whole (12 bytes each), the end moved by their sizes.
-            const qsizetype need = 2 * sizeof(Head::text) + 2 + text.size();
-            if (end - p < need) {
-                const qsizetype at = p - out.constData();
-                out.resize(std::max(out.size() * 2, at + need));
-                p = out.data() + at;
-                end = out.constData() + out.size();
-            }
             const Head& h = colHeads[size_t(c)];
             std::memcpy(p, h.text, sizeof h.text);
             p += h.size;
