@@ -6,6 +6,7 @@
 #include "reports/reportguard.h"
 
 #include <QFileInfo>
+#include <thread>
 
 FileMark ReportFileMark(ReportKind kind) {
     return kind == ReportKind::Spreadsheet ? FileMark::Plain : FileMark::ReadOnly;
@@ -24,6 +25,17 @@ FileResult WriteReportFile(ReportKind kind, const QString& path, const QByteArra
     const QString p = Trim(path);
     if (p.isEmpty()) return FileResult{};
     if (const FileResult refused = CheckReportTarget(p); !refused.ok) return refused;
+    return WriteReplacingLeftovers(p, bytes, ReportFileMark(kind));
+}
+
+FileResult WriteReportFile(ReportKind kind, const QString& path, const std::function<QByteArray()>& make) {
+    const QString p = Trim(path);
+    if (p.isEmpty()) return FileResult{};
+    FileResult checked;
+    std::thread check([&] { checked = CheckReportTarget(p); });
+    const QByteArray bytes = make();
+    check.join();
+    if (!checked.ok) return checked;
     return WriteReplacingLeftovers(p, bytes, ReportFileMark(kind));
 }
 

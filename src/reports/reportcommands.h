@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <functional>
 
 // The kinds of report, in the order the command line writes them.
 enum class ReportKind { Text, Html, Spreadsheet };
@@ -26,6 +27,9 @@ QByteArray ReportBytes(ReportKind kind, const ClassDocument& doc, const ProgramO
 // writes nothing (ok, empty path); a file that holds the tutor's data
 // (KeptFileAt) is left as it is (not ok, with the reason).
 FileResult WriteReportFile(ReportKind kind, const QString& path, const QByteArray& bytes);
+// The same, the bytes made by `make` while what the file would replace is
+// looked at (each waits on the disk).
+FileResult WriteReportFile(ReportKind kind, const QString& path, const std::function<QByteArray()>& make);
 
 // True when the written file may be handed to the shell.
 bool MayOpenReport(const FileResult& written);

@@ -8,7 +8,6 @@
 #include "conference/gradecounts.h"
 #include "reports/commandline.h"
 #include "reports/reportcommands.h"
-#include "reports/reportguard.h"
 #include "reports/reports.h"
 #include "sheet/sheetfile.h"
 
@@ -339,20 +338,15 @@ QByteArray SchoolCsvBytes(const SchoolSummary& s, const QString& sep) {
 
 SchoolFilesResult WriteSchoolFiles(const QString& folder, const SchoolSummary& summary, const ProgramOptions& options,
                                    const QDate& today) {
-    const QString htmlPath = Trim(QDir(folder).filePath(SchoolHtmlName()));
-    const QString csvPath = QDir(folder).filePath(SchoolCsvName());
+    const QDir dir(folder);
     SchoolFilesResult r;
     // The two files are made and written side by side: each waits on the disk.
-    // The page, the longer one, is made while what it would replace is looked
-    // at, as WriteReportFile looks.
     std::thread page([&] {
-        FileResult checked;
-        std::thread check([&] { checked = CheckReportTarget(htmlPath); });
-        const QByteArray bytes = SchoolHtmlBytes(summary, today);
-        check.join();
-        r.html = checked.ok ? WriteReplacingLeftovers(htmlPath, bytes, ReportFileMark(ReportKind::Html)) : checked;
+        r.html = WriteReportFile(ReportKind::Html, dir.filePath(SchoolHtmlName()),
+                                 [&] { return SchoolHtmlBytes(summary, today); });
     });
-    r.csv = WriteReportFile(ReportKind::Spreadsheet, csvPath, SchoolCsvBytes(summary, SpreadsheetSeparator(options)));
+    r.csv = WriteReportFile(ReportKind::Spreadsheet, dir.filePath(SchoolCsvName()),
+                            SchoolCsvBytes(summary, SpreadsheetSeparator(options)));
     page.join();
     return r;
 }
