@@ -133,15 +133,16 @@ FileSnapshot::Stamp FileSnapshot::stampOf(const QString& path) {
     return s;
 }
 
-namespace {
-// What a file held, to tell it from other bytes; kept in memory only. Two
-// hashes of other seeds: a cryptographic hash of a 2,000-pupil sheet at every
-// tab change was most of the change's wait.
-QByteArray digestOf(const QByteArray& bytes) {
-    const size_t h[2] = {qHashBits(bytes.constData(), size_t(bytes.size()), size_t(0x6d697261u)),
-                         qHashBits(bytes.constData(), size_t(bytes.size()), size_t(0x77656e31u))};
+QByteArray BytesDigest(const char* data, qsizetype size) {
+    const size_t h[2] = {qHashBits(data, size_t(size), size_t(0x6d697261u)),
+                         qHashBits(data, size_t(size), size_t(0x77656e31u))};
     return QByteArray(reinterpret_cast<const char*>(h), sizeof h);
 }
+
+namespace {
+// What a file held; a cryptographic hash of a 2,000-pupil sheet at every tab
+// change was most of the change's wait.
+QByteArray digestOf(const QByteArray& bytes) { return BytesDigest(bytes.constData(), bytes.size()); }
 } // namespace
 
 void FileSnapshot::remember(const QString& path, const QByteArray& bytes) {

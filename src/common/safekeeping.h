@@ -12,6 +12,10 @@
 
 class QLockFile;
 
+// What the bytes hold, to tell them from other bytes: two 64-bit hashes of
+// other seeds, for what is kept in memory only (not a cryptographic hash).
+QByteArray BytesDigest(const char* data, qsizetype size);
+
 // A lock held while this program has the file open. The lock files live in
 // the per-user runtime (or data) folder, keyed by the file's canonical path,
 // so nothing appears beside the file. A lock that no running process holds

@@ -3,6 +3,7 @@
 #include "conference/classdocument.h"
 
 #include "common/messages.h"
+#include "common/safekeeping.h"
 #include "common/text.h"
 #include "common/textinput.h"
 #include "conference/conferenceentry.h"
@@ -827,8 +828,8 @@ void ConferenceTab::PrepareSummary(const GradeSheet& sheet) {
 QByteArray ConferenceTab::sheetDigest(const GradeSheet& sheet) {
     if (!m_digest.isEmpty() && sheet.history() == m_digestHistory && sheet.revision() == m_digestRevision) return m_digest;
     // The counts and every cell's length and text in one run of bytes, hashed
-    // with two seeds (a cryptographic hash of them, cell by cell, was the
-    // most of a refresh of 2,000 pupils).
+    // once (a cryptographic hash of them, cell by cell, was the most of a
+    // refresh of 2,000 pupils).
     const int counts[] = {sheet.ColCount(), sheet.RowCount(), sheet.fixedRows(), sheet.fixedCols()};
     qsizetype total = sizeof counts;
     for (int r = 0; r < sheet.RowCount(); ++r)
@@ -849,11 +850,9 @@ QByteArray ConferenceTab::sheetDigest(const GradeSheet& sheet) {
             put(text.data(), size_t(size) * sizeof(QChar));
         }
     }
-    const size_t h[2] = {qHashBits(run.constData(), size_t(run.size()), size_t(0x73686565u)),
-                         qHashBits(run.constData(), size_t(run.size()), size_t(0x74646967u))};
     m_digestHistory = sheet.history();
     m_digestRevision = sheet.revision();
-    m_digest = QByteArray(reinterpret_cast<const char*>(h), sizeof h);
+    m_digest = BytesDigest(run.constData(), run.size());
     return m_digest;
 }
 
