@@ -1,7 +1,9 @@
 // The start-up peer of the window benchmark: a main window of Qt's standard
 // widgets (menu bar, tab widget of table views) at the program's size and
 // font; with --dialog, Qt's file dialog opened on it as the program's start-up
-// opens one.
+// opens one. SIGTERM ends it through its event loop, as the program ends:
+// a client killed outright leaves the X server work that delays the next
+// program's start.
 //   mirawen_bench_peer FONT [--dialog FOLDER]
 #include <QApplication>
 #include <QFileDialog>
@@ -10,10 +12,28 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int g_termSocket[2] = {-1, -1};
+void onTerm(int) {
+    const char c = 1;
+    (void)!::write(g_termSocket[0], &c, 1);
+}
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_termSocket) == 0) {
+        auto* term = new QSocketNotifier(g_termSocket[1], QSocketNotifier::Read, &app);
+        QObject::connect(term, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGTERM, onTerm);
+    }
     QFont font;
     if (argc > 1) font.fromString(QString::fromLocal8Bit(argv[1]));
     QApplication::setFont(font);

@@ -503,6 +503,8 @@ private slots:
 
     // The program itself runs on Qt Core: the window libraries are the
     // module's alone, so a command without a window starts without them.
+    // The module loads libxlsxwriter (and the libcrypto it brings) only when
+    // it writes a workbook, so the window starts without it too.
     void programWithoutTheWindowLibraries() {
         QProcessEnvironment env = noDisplay();
         env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1")); // the loader lists them, as ldd
@@ -513,8 +515,10 @@ private slots:
             QVERIFY2(!program.out.contains(QLatin1String(library)), qPrintable(program.out));
         const Run module = run(QStringLiteral("ldd"), {windowModule()}, QProcessEnvironment::systemEnvironment());
         QVERIFY(module.finished);
-        for (const char* library : {"libQt6Widgets.so", "libQt6PrintSupport.so", "libxlsxwriter.so"})
+        for (const char* library : {"libQt6Widgets.so", "libQt6PrintSupport.so"})
             QVERIFY2(module.out.contains(QLatin1String(library)), qPrintable(module.out));
+        for (const char* library : {"libxlsxwriter.so", "libcrypto.so"})
+            QVERIFY2(!module.out.contains(QLatin1String(library)), qPrintable(module.out));
     }
 
     // The module is found from the program's own file, never through the
