@@ -90,6 +90,45 @@ public:
         }
         void finish();
 
+        // The open row written by the caller itself, cells left to right:
+        // cell i < cells ends at ends[i] in `text`, which has room for `room`
+        // units; first, last and stored tell of the cells stored (last -1
+        // for none), `end` the texts' units so far. Taken by openRun, given
+        // back by closeRun before any other call of the fill.
+        struct Run {
+            char16_t* text;
+            quint32* ends;
+            quint32 end;
+            quint32 room;
+            int cells;
+            int first;
+            int last;
+            int stored;
+        };
+        // The run of the open row `row` for cells from `col` on (the ends of
+        // the cells before it, empty, written); false when `row` is not the
+        // open row or `col` does not come after its last cell.
+        bool openRun(int row, int col, Run& run) {
+            if (row != m_openRow || row < 0 || col <= m_openLast || col >= MaxCols) return false;
+            const quint32 end = m_openCells == 0 ? 0 : m_ends[size_t(m_openCells - 1)];
+            for (int i = m_openCells; i < col; ++i) m_ends[size_t(i)] = end;
+            run = Run{m_text.data(), m_ends.data(), end, quint32(m_text.size()), m_openCells,
+                      m_openFirst, m_openLast, m_openStored};
+            return true;
+        }
+        // Room for `units` more units of text.
+        void growRun(Run& run, quint32 units) {
+            m_text.resize(std::max(m_text.size() * 2, size_t(run.end) + units));
+            run.text = m_text.data();
+            run.room = quint32(m_text.size());
+        }
+        void closeRun(const Run& run) {
+            m_openCells = run.cells;
+            m_openFirst = run.first;
+            m_openLast = run.last;
+            m_openStored = run.stored;
+        }
+
     private:
         // Room for the n characters of cell `col` of the open row, after its last.
         char16_t* append(int col, qsizetype n) {
