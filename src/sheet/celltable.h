@@ -88,6 +88,10 @@ public:
             for (qsizetype i = 0; i < n; ++i) to[i] = m_decode[b[i]];
             return true;
         }
+        // setWin1250 of a cell of a row other than the open one.
+        bool setWin1250Elsewhere(int col, int row, const char* bytes, qsizetype n) {
+            return setWin1250Else(col, row, bytes, n);
+        }
         void finish();
 
         // The open row written by the caller itself, cells left to right:

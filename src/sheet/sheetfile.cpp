@@ -24,14 +24,13 @@
 namespace {
 // Writes n (>= 0) in decimal at p; returns the end.
 char* putNumber(char* p, int n) {
-    char buf[12];
-    int i = sizeof buf;
+    int len = 1;
+    for (int v = n; v >= 10; v /= 10) ++len;
+    char* e = p + len;
     do {
-        buf[--i] = char('0' + n % 10);
+        *--e = char('0' + n % 10);
         n /= 10;
     } while (n > 0);
-    const int len = int(sizeof buf) - i;
-    std::memcpy(p, buf + i, size_t(len));
     return p + len;
 }
 
@@ -415,21 +414,30 @@ struct CellLoader {
     template <bool Sentinel>
     const char* run(const char* p, const char* e, LineCell& cell) {
         if (cell.row <= 0 || cell.row >= kMaxRows || cell.col < 0 || cell.col >= kMaxCols - 1) return p;
-        const int row = cell.row;
+        int row = cell.row;
         int col = cell.col + 1;
         CellTable::Fill::Run r;
         if (!fill.openRun(row, col, r)) return p;
         const ColumnHeads& heads = columnHeads();
-        const RowHead rowHead(row);
+        RowHead rowHead(row), nextHead(row + 1);
         const char16_t* decode = Win1250DecodeTable();
         char16_t* text = r.text;
         quint32 room = r.room;
         quint32 used = r.end;
         int first = r.first, last = r.last, stored = r.stored;
+        auto giveBack = [&] {
+            r.end = used;
+            r.first = first;
+            r.last = last;
+            r.stored = stored;
+            if (last >= 0) r.cells = std::max(r.cells, last + 1);
+            fill.closeRun(r);
+        };
         qsizetype lines = 0;
-        while (col < kMaxCols && (Sentinel || e - p >= 16)) {
-            const int head = headAt(p, heads, col, rowHead);
-            if (head == 0) break;
+        while (Sentinel || e - p >= 16) {
+            int head = col < kMaxCols ? headAt(p, heads, col, rowHead) : 0;
+            const bool rowEnds = head == 0; // the line may start the next row
+            if (rowEnds && (row + 1 >= kMaxRows || (head = headAt(p, heads, 0, nextHead)) == 0)) break;
             const char* t = p + head;
             // The text a word at a time, decoded past its end (in the fill's room).
             quint32 at = used;
@@ -460,28 +468,48 @@ struct CellLoader {
                 if (next == e) break; // its LF may start the next piece
                 if (*next == '\n') ++next;
             }
-            used += quint32(size);
-            r.ends[size_t(col)] = used;
-            // An empty cell is not stored (nor counted).
             const bool filled = size > 0;
-            first = filled && last < 0 ? col : first;
-            last = filled ? col : last;
-            stored += int(filled);
-            int& far = furthest[size_t(col)];
-            far = filled ? std::max(far, row) : far;
             ++lines;
-            ++col;
             p = next;
+            if (rowEnds) {
+                // Cell 0 of the next row, set as operator() sets it: the row
+                // then open when nothing was stored in it.
+                giveBack();
+                ++row;
+                if (filled) furthest[0] = std::max(furthest[0], row);
+                fill.setWin1250Elsewhere(0, row, t, size);
+                col = 1;
+                rowHead = nextHead;
+                nextHead = RowHead(row + 1);
+                if (!fill.openRun(row, col, r)) {
+                    tally.sheet += lines;
+                    cell.col = 0;
+                    cell.row = row;
+                    return p;
+                }
+                text = r.text;
+                room = r.room;
+                used = r.end;
+                first = r.first;
+                last = r.last;
+                stored = r.stored;
+            } else {
+                used += quint32(size);
+                r.ends[size_t(col)] = used;
+                // An empty cell is not stored.
+                first = filled && last < 0 ? col : first;
+                last = filled ? col : last;
+                stored += int(filled);
+                int& far = furthest[size_t(col)];
+                far = filled ? std::max(far, row) : far;
+                ++col;
+            }
             if (p == e) break;
         }
-        r.end = used;
-        r.first = first;
-        r.last = last;
-        r.stored = stored;
-        if (last >= 0) r.cells = std::max(r.cells, last + 1);
-        fill.closeRun(r);
+        giveBack();
         tally.sheet += lines;
         cell.col = col - 1;
+        cell.row = row;
         return p;
     }
 };
@@ -593,30 +621,52 @@ SheetTextReport LoadCellsFromBytes(CellTable& table, const QByteArray& bytes) {
     return loadCells(table, ByteLines{bytes});
 }
 
-QByteArray SheetFileBytes(const CellTable& table) {
-    const int cols = table.ColCount(), rows = table.RowCount();
-    // Every column's "c," once; a row's "r#" once per row.
-    struct Head {
-        char text[12];
-        int size;
+namespace {
+// The n units at u in Windows-1250 at p (as EncodeWin1250To): eight units
+// of ASCII at a time, any others through the table.
+inline char* encodeText(char* p, const char16_t* u, qsizetype n, const unsigned char* encode) {
+    auto one = [&](qsizetype i) {
+        const char16_t ch = u[i];
+        const unsigned char b = encode[ch];
+        p[i] = b != 0 || ch == 0 ? char(b) : '?';
     };
-    std::vector<Head> colHeads(size_t(std::max(cols, 0)));
-    for (int c = 0; c < cols; ++c) {
-        Head& h = colHeads[size_t(c)];
-        char* e = putNumber(h.text, c);
-        *e++ = ',';
-        h.size = int(e - h.text);
+    qsizetype i = 0;
+#ifdef __SSE2__
+    while (n - i >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+        const __m128i high = _mm_and_si128(v, _mm_set1_epi16(short(0xFF80)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(v, v));
+            i += 8;
+        } else {
+            for (const qsizetype stop = i + 8; i < stop; ++i) one(i);
+        }
     }
+#endif
+    for (; i < n; ++i) one(i);
+    return p + n;
+}
+} // namespace
+
+QByteArray SheetFileBytes(const CellTable& table) {
+    const int cols = table.ColCount(), rows = table.RowCount(); // within the table's bounds
+    const ColumnHeads& heads = columnHeads();
     const unsigned char* encode = Win1250EncodeTable();
     QByteArray out;
     out.resize(qsizetype(std::max(rows, 0)) * std::max(cols, 0) * 16 + 64);
     char* p = out.data();
     const char* end = p + out.size();
+    // A line's head: "c," and "r#" each written as one word, the end moved by their sizes.
+    auto putHead = [&](int c, const RowHead& rowHead) {
+        const quint32 colWord = qToLittleEndian(heads.word[size_t(c)]);
+        std::memcpy(p, &colWord, 4);
+        p += heads.size[size_t(c)];
+        const quint64 rowWord = qToLittleEndian(rowHead.word);
+        std::memcpy(p, &rowWord, 8);
+        p += rowHead.size;
+    };
     for (int r = 0; r < rows; ++r) {
-        Head rowHead{};
-        char* e = putNumber(rowHead.text, r);
-        *e++ = '#';
-        rowHead.size = int(e - rowHead.text);
+        const RowHead rowHead(r);
         // The row's cells straight from its run.
         const char16_t* run = nullptr;
         const char16_t* texts = nullptr;
@@ -636,9 +686,8 @@ QByteArray SheetFileBytes(const CellTable& table) {
             __builtin_prefetch(next + 64);
             __builtin_prefetch(next + 128);
         }
-        // Room for the whole row: both heads are copied whole (12 bytes
-        // each), the end moved by their sizes.
-        const qsizetype need = qsizetype(cols) * (2 * sizeof(Head::text) + 2) + textUnits;
+        // Room for the whole row: both heads' words written whole.
+        const qsizetype need = qsizetype(cols) * (4 + 8 + 2) + textUnits;
         if (end - p < need) {
             const qsizetype at = p - out.constData();
             out.resize(std::max(out.size() * 2, at + need));
@@ -646,30 +695,19 @@ QByteArray SheetFileBytes(const CellTable& table) {
             end = out.constData() + out.size();
         }
         quint32 start = 0;
-        for (int c = 0; c < cols; ++c) {
-            QStringView text;
-            if (c < stored) {
-                const quint32 cellEnd = CellTable::RowCells::endOf(run, c);
-                text = QStringView(texts + start, qsizetype(cellEnd - start));
-                start = cellEnd;
-            }
+        int c = 0;
+        for (; c < stored; ++c) {
+            const quint32 cellEnd = CellTable::RowCells::endOf(run, c);
+            QStringView text(texts + start, qsizetype(cellEnd - start));
+            start = cellEnd;
             if (!text.isEmpty() && (text.front().unicode() <= ' ' || text.back().unicode() <= ' ')) text = TrimView(text);
-            const Head& h = colHeads[size_t(c)];
-            std::memcpy(p, h.text, sizeof h.text);
-            p += h.size;
-            std::memcpy(p, rowHead.text, sizeof rowHead.text);
-            p += rowHead.size;
-            // As EncodeWin1250To.
-            const char16_t* u = text.utf16();
-            for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-                const char16_t ch = u[i];
-                if (ch < 0x80) {
-                    *p++ = char(ch);
-                } else {
-                    const unsigned char b = encode[ch];
-                    *p++ = b ? char(b) : '?';
-                }
-            }
+            putHead(c, rowHead);
+            p = encodeText(p, text.utf16(), text.size(), encode);
+            *p++ = '\r';
+            *p++ = '\n';
+        }
+        for (; c < cols; ++c) { // not stored: empty
+            putHead(c, rowHead);
             *p++ = '\r';
             *p++ = '\n';
         }
