@@ -448,8 +448,7 @@ struct CellLoader {
                 w = qFromLittleEndian<quint64>(q);
                 stop = stopBytes(w);
                 if (at + 8 > room) {
-                    r.end = used;
-                    fill.growRun(r, at + 8 - used);
+                    fill.growRun(r, at, at + 8);
                     text = r.text;
                     room = r.room;
                 }
