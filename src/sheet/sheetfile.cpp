@@ -273,7 +273,7 @@ private:
                 start = end + 1 - data;
                 if (start == n) return false;
                 if constexpr (requires { g.template run<Sentinel>(data, e, cell); }) {
-                    // The rest of the row at once, where g can.
+                    // The lines that follow in the save's order at once, where g can.
                     start = g.template run<Sentinel>(data + start, e, cell) - data;
                     if (start == n) return false;
                 }
@@ -369,7 +369,7 @@ inline quint64 stopBytes(quint64 w) {
 // The word's eight bytes of Windows-1250 decoded at `to`; those below the
 // first stop byte (of stopBytes) decoded right, the others anyhow.
 inline void decodeWord(char16_t* to, quint64 w, quint64 stop, const char16_t* decode) {
-#ifdef __SSE2__
+#if defined(__SSE2__) && defined(__x86_64__)
     if ((w & (stop - 1) & 0x8080808080808080ULL) == 0) { // ASCII: the same characters
         const __m128i v = _mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(w)), _mm_setzero_si128());
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
@@ -406,11 +406,12 @@ struct CellLoader {
                 farCells = true;
         }
     }
-    // The lines at p of the cells after `cell` in its row, as the save
-    // writes them, read as operator() reads them, straight into the row
-    // the fill has open; `cell` becomes the last of them. Returns the
-    // first line not read: another row's, a line of another form, or one
-    // that ends beyond e (with Sentinel as formLineAt has it).
+    // The lines at p of the cells after `cell` in the order the save writes
+    // them (its row's next cell, or the next row's first), read as
+    // operator() reads them, straight into the row the fill has open;
+    // `cell` becomes the last of them. Returns the first line not read: one
+    // out of that order or of another form, one of a row that holds cells
+    // already, or one that ends beyond e (with Sentinel as formLineAt has it).
     template <bool Sentinel>
     const char* run(const char* p, const char* e, LineCell& cell) {
         if (cell.row <= 0 || cell.row >= kMaxRows || cell.col < 0 || cell.col >= kMaxCols - 1) return p;
@@ -569,13 +570,13 @@ public:
             return;
         }
         constexpr qsizetype kPiece = 64 * 1024;
-        // The sentinel LF after a piece, and room for a head's word read at it.
+        // The sentinel LF after a piece, and a word's room from it on.
         m_buffer.resize(kPiece + 8);
-        std::memset(m_buffer.data() + kPiece, 0, 8);
         ByteLineSplitter lines;
         qint64 n;
         while ((n = m_file.read(m_buffer.data(), kPiece)) > 0) {
             m_buffer[n] = '\n';
+            std::memset(m_buffer.data() + n + 1, 0, 7);
             lines.feed<true>(m_buffer.constData(), n, g);
         }
         if (n < 0) fail();
