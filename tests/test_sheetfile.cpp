@@ -5,6 +5,7 @@
 #include "sheet/gradesheet.h"
 #include "sheet/sheetfile.h"
 
+#include "referencetable.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -97,6 +98,59 @@ QByteArray randomSheetBytes(QRandomGenerator& rng, int lines, int longText) {
     return out;
 }
 
+// A text of a saved cell as the generator below picks it: empty, one or two
+// characters, a few words or a long run, of every byte but CR and LF (with
+// blanks around it now and then, and controls inside).
+QByteArray savedCellText(QRandomGenerator& rng) {
+    auto anyByte = [&] {
+        const int kind = int(rng.bounded(10));
+        if (kind < 4) return char(rng.bounded(0x80, 0x100)); // every Windows-1250 letter and sign
+        if (kind < 8) return char(rng.bounded(0x21, 0x7F));
+        if (kind < 9) return ' ';
+        static const char controls[] = {'\t', '\x01', '\x0B', '\x0C', '\0', '\x1F'};
+        return controls[rng.bounded(int(sizeof controls))];
+    };
+    const int kind = int(rng.bounded(20));
+    int size = kind < 4 ? 0 : kind < 12 ? int(rng.bounded(1, 3)) : kind < 18 ? int(rng.bounded(3, 17)) : int(rng.bounded(17, 300));
+    QByteArray text;
+    for (int i = 0; i < size; ++i) {
+        char c = anyByte();
+        while (c == ' ' || static_cast<unsigned char>(c) < 0x20) c = rng.bounded(4) ? char(rng.bounded(0x21, 0x100)) : c;
+        text += rng.bounded(12) == 0 ? anyByte() : c;
+    }
+    if (rng.bounded(25) == 0) text.prepend(rng.bounded(2) ? " " : "\t");
+    if (rng.bounded(25) == 0) text += rng.bounded(2) ? " " : "\x01";
+    return text;
+}
+
+// A file in the form every save writes, row by row and each row's columns
+// in turn, with `disorder` per cent of its lines otherwise: a cell left out,
+// written again, out of order, in row 0, beyond the table's bounds, or its
+// line ended by LF, CR or CR CR LF.
+QByteArray savedFormBytes(QRandomGenerator& rng, int rows, int cols, int disorder) {
+    QByteArray out;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            int col = c, row = r;
+            QByteArray end = "\r\n";
+            if (int(rng.bounded(100)) < disorder) {
+                switch (rng.bounded(8)) {
+                case 0: continue; // left out
+                case 1: col = c > 0 ? c - 1 : c; break; // written again
+                case 2: col = int(rng.bounded(cols + 2)); row = int(rng.bounded(rows + 2)); break;
+                case 3: row = 0; break;
+                case 4: col = CellTable::MaxCols - 1 + int(rng.bounded(3)); break;
+                case 5: row = CellTable::MaxRows - 1 + int(rng.bounded(3)); break;
+                case 6: end = rng.bounded(2) ? "\n" : "\r"; break;
+                default: end = "\r\r\n"; break;
+                }
+            }
+            out += QByteArray::number(col) + ',' + QByteArray::number(row) + '#' + savedCellText(rng) + end;
+        }
+    }
+    return out;
+}
+
 // The cells of both tables alike as far as either stores them, and their counts.
 bool sameTables(const CellTable& a, const CellTable& b, QByteArray& why) {
     if (a.ColCount() != b.ColCount() || a.RowCount() != b.RowCount()) {
@@ -143,6 +197,8 @@ private slots:
     void loadIsOneStepOfHistory();
     void savedBytesAreThePlainLines_data();
     void savedBytesAreThePlainLines();
+    void savedFormLoadsAsTheReference_data();
+    void savedFormLoadsAsTheReference();
 };
 
 void TestSheetFile::emptySheetIsEightLines() {
@@ -643,6 +699,116 @@ void TestSheetFile::savedBytesAreThePlainLines() {
             t.setCell(int(rng.bounded(t.ColCount())), int(rng.bounded(t.RowCount())), text);
         }
         QCOMPARE(SheetFileBytes(t), plainSheetBytes(t));
+    }
+}
+
+// Files in the save's form, and the same damaged, into an empty table and
+// into one holding cells already: the bytes and the file load what the
+// reference table holds with every line's cell set in turn, in one step of
+// its history, and report as the decoded text does.
+void TestSheetFile::savedFormLoadsAsTheReference_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<quint32>("prefill"); // the seed of the cells there before the load; 0 for none
+    QRandomGenerator rng(1250250);
+    for (quint32 i = 0; i < 24; ++i) {
+        const int disorder = i < 8 ? 0 : i < 16 ? 4 : 30;
+        const int rows = int(rng.bounded(1, 60)), cols = int(rng.bounded(1, 40));
+        QTest::addRow("rows %d, cols %d, disorder %d%%, %s", rows, cols, disorder, i % 2 ? "into cells" : "empty")
+            << savedFormBytes(rng, rows, cols, disorder) << (i % 2 ? i : 0u);
+    }
+    // Longer than the file's pieces: rows cut between them anywhere, and a line longer than a piece.
+    for (quint32 i = 0; i < 2; ++i) {
+        QByteArray file = savedFormBytes(rng, 1500, 20, int(i));
+        file.insert(file.indexOf("\r\n3,700#") + 2, "2,700#" + QByteArray(70000, '\xB9') + "\r\n");
+        QTest::addRow("long %u", i) << file << (i ? 7u : 0u);
+    }
+    // Every byte from 0x80 on as a cell of one and two bytes, and inside a longer text.
+    QByteArray every;
+    for (int b = 0x80; b < 0x100; ++b) {
+        const QByteArray row = QByteArray::number(b - 0x7F);
+        every += "0," + row + "#" + char(b) + "\r\n";
+        every += "1," + row + "#" + char(b) + char(0x17F - b) + "\r\n";
+        every += "2," + row + "#abcdef" + char(b) + "ghijk" + char(b) + "\r\n";
+    }
+    QTest::newRow("every byte from 0x80") << every << 0u;
+    // A row of the save's form cut by the next piece at each of its bytes.
+    const QByteArray row = "0,1#7\r\n1,1#\xAF\xF3\xB3w ab\r\n2,1#5\r\n3,1#\r\n4,1#n\r\n";
+    for (int at = 0; at <= row.size(); ++at) {
+        QByteArray file = "0,0#Nr\r\n";
+        file += "1,0#" + QByteArray(64 * 1024 - file.size() - 4 - 2 - at, 'a') + "\r\n";
+        file += row + "0,2#8\r\n";
+        QTest::addRow("row cut at byte %d", at) << file << 0u;
+    }
+}
+
+void TestSheetFile::savedFormLoadsAsTheReference() {
+    QFETCH(QByteArray, file);
+    QFETCH(quint32, prefill);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.txt"));
+    writeFile(path, file);
+
+    CellTable start = freshSheet();
+    ReferenceTable ref;
+    ref.ClearCells();
+    ref.ResetTable(4, 25);
+    ref.EnsureSpareRow();
+    if (prefill) {
+        QRandomGenerator rng(prefill);
+        for (int i = 0; i < 200; ++i) {
+            const int c = int(rng.bounded(45)), r = int(rng.bounded(70));
+            const QString text = rng.bounded(5) ? QStringLiteral("ą%1").arg(i) : QString();
+            start.setCell(c, r, text);
+            ref.setCell(c, r, text);
+        }
+    }
+    QCOMPARE(start.revision(), ref.revision());
+    std::vector<ReferenceTable::Change> none;
+    QVERIFY(ref.changesSince(ref.history(), ref.revision(), none)); // the load starts a step of its own
+    const quint64 before = ref.revision();
+    ForEachLine(DecodeWin1250(file), [&](QStringView raw) {
+        const QStringView line = TrimView(raw);
+        if (line.isEmpty()) return;
+        const SheetLine cell = SplitSheetLine(line, [](QStringView part) { return ToIntDef(TrimView(part), 0); });
+        ref.setCell(cell.col, cell.row, cell.text.toString());
+    });
+    std::vector<ReferenceTable::Change> want;
+    QVERIFY(ref.changesSince(ref.history(), before, want));
+
+    CellTable fromText = start;
+    const SheetTextReport expected = LoadCellsFromText(fromText, DecodeWin1250(file));
+    CellTable fromBytes = start;
+    const SheetTextReport bytes = LoadCellsFromBytes(fromBytes, file);
+    CellTable fromFile = start;
+    const LoadResult read = LoadCells(fromFile, path);
+    QVERIFY(read.ok && !read.utf8);
+    for (const SheetTextReport& r : {bytes, read.report}) {
+        QCOMPARE(r.isSheet, expected.isSheet);
+        QCOMPARE(r.lastCol, expected.lastCol);
+        QCOMPARE(r.lastRow, expected.lastRow);
+    }
+    for (int r = 0; r < CellTable::MaxRows; ++r)
+        for (int c = 0; c < CellTable::MaxCols; ++c)
+            if (fromText.cellView(c, r) != ref.cellView(c, r))
+                QFAIL(qPrintable(QStringLiteral("cell %1,%2: \"%3\", expected \"%4\"")
+                                     .arg(c)
+                                     .arg(r)
+                                     .arg(fromText.cellView(c, r).toString(), ref.cellView(c, r).toString())));
+    for (const CellTable* t : {&fromText, &fromBytes, &fromFile}) {
+        QByteArray why;
+        QVERIFY2(sameTables(*t, fromText, why), why);
+        if (t == &fromFile) continue; // the file is read into a copy put in place: a history of its own
+        std::vector<CellTable::Change> got;
+        QVERIFY(t->changesSince(t->history(), before, got));
+        QCOMPARE(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            QCOMPARE(int(got[i].kind), int(want[i].kind));
+            QCOMPARE(got[i].col, want[i].col);
+            QCOMPARE(got[i].row, want[i].row);
+            QCOMPARE(got[i].lastCol, want[i].lastCol);
+            QCOMPARE(got[i].lastRow, want[i].lastRow);
+            QCOMPARE(got[i].revision, want[i].revision);
+        }
     }
 }
 

@@ -74,12 +74,10 @@ void CellTable::RowCells::emptyUpTo(int cols) {
     m_at = 0;
 }
 
-CellTable::RowCells CellTable::RowCells::made(const QString& block, char16_t* to, quint32 at, const quint32* ends, int n,
-                                              const char16_t* text) {
+CellTable::RowCells CellTable::RowCells::made(const QString& block, char16_t* to, quint32 at, const quint32* ends, int n) {
     RowCells r;
     to[0] = char16_t(n);
     for (int i = 0; i < n; ++i) putEnd(to, i, ends[i]);
-    std::copy_n(text, ends[n - 1], to + 1 + 2 * n);
     r.m_block = block;
     r.m_at = at;
     return r;
@@ -173,6 +171,7 @@ bool CellTable::Fill::place(int col, int row, qsizetype n, Put&& put) {
         m_openLast = -1;
         m_openCells = 0;
         m_openStored = 0;
+        openText();
         if (n > 0) put(append(col, n));
         return true;
     }
@@ -195,23 +194,58 @@ bool CellTable::Fill::setWin1250Else(int col, int row, const char* bytes, qsizet
     });
 }
 
+void CellTable::Fill::newBlock(quint32 units) {
+    // Twice the last (a small fill takes little room), at most 64K units.
+    m_blockSize = std::max(units, std::clamp(2 * m_blockSize, quint32(1024), quint32(65536)));
+    m_block = QString(qsizetype(m_blockSize), Qt::Uninitialized);
+    m_blockUnits = reinterpret_cast<char16_t*>(m_block.data());
+    m_blockUsed = 0;
+}
+
+void CellTable::Fill::openText() {
+    m_slots = m_lastCells;
+    const quint32 head = 1 + 2 * quint32(m_slots);
+    if (m_blockSize - m_blockUsed < head + 64) newBlock(head + 64);
+    m_openText = m_blockUnits + m_blockUsed + head;
+    m_openRoom = m_blockSize - m_blockUsed - head;
+}
+
+void CellTable::Fill::growText(quint32 keep, quint32 need) {
+    const quint32 head = 1 + 2 * quint32(m_slots);
+    const char16_t* old = m_openText;
+    const QString oldBlock = m_block; // the texts kept until copied
+    newBlock(head + std::max(need, 2 * m_openRoom));
+    m_openText = m_blockUnits + head;
+    m_openRoom = m_blockSize - head;
+    std::copy_n(old, keep, m_openText);
+}
+
 void CellTable::Fill::flushRow() {
     if (m_openRow < 0) return;
     if (m_openCells > 0) {
         std::vector<RowCells>& rows = m_table.m_rows;
-        if (m_openRow >= int(rows.size())) rows.resize(size_t(m_openRow) + 1);
-        const quint32 units = RowCells::unitsFor(m_ends.data(), m_openCells);
-        if (m_blockSize - m_blockUsed < units) {
-            // A new block, twice the last (a small fill takes little room), at most 64K units.
-            const quint32 last = m_blockSize;
-            m_blockSize = std::max(units, std::clamp(2 * last, quint32(1024), quint32(65536)));
-            m_block = QString(qsizetype(m_blockSize), Qt::Uninitialized);
-            m_blockUnits = reinterpret_cast<char16_t*>(m_block.data());
-            m_blockUsed = 0;
+        if (m_openRow == int(rows.size())) rows.emplace_back();
+        else if (m_openRow > int(rows.size())) rows.resize(size_t(m_openRow) + 1);
+        const int n = m_openCells;
+        const quint32 textUnits = m_ends[size_t(n - 1)];
+        const quint32 units = 1 + 2 * quint32(n) + textUnits;
+        // The texts where the row's ends leave them: moved when the row has
+        // other than m_slots cells.
+        if (n != m_slots) {
+            if (m_blockSize - m_blockUsed < units) {
+                const char16_t* old = m_openText;
+                const QString oldBlock = m_block;
+                newBlock(units);
+                std::copy_n(old, textUnits, m_blockUnits + 1 + 2 * n);
+            } else {
+                char16_t* to = m_blockUnits + m_blockUsed + 1 + 2 * n;
+                if (to < m_openText) std::copy_n(m_openText, textUnits, to);
+                else std::copy_backward(m_openText, m_openText + textUnits, to + textUnits);
+            }
         }
-        rows[size_t(m_openRow)] = RowCells::made(m_block, m_blockUnits + m_blockUsed, m_blockUsed, m_ends.data(),
-                                                 m_openCells, m_text.data());
+        rows[size_t(m_openRow)] = RowCells::made(m_block, m_blockUnits + m_blockUsed, m_blockUsed, m_ends.data(), n);
         m_blockUsed += units;
+        m_lastCells = n;
         // Every cell stored was empty before: each one a change.
         changed(m_openFirst, m_openRow);
         changed(m_openLast, m_openRow);

@@ -88,19 +88,61 @@ public:
             for (qsizetype i = 0; i < n; ++i) to[i] = m_decode[b[i]];
             return true;
         }
+        // setWin1250 of a cell of a row other than the open one.
+        bool setWin1250Elsewhere(int col, int row, const char* bytes, qsizetype n) {
+            return setWin1250Else(col, row, bytes, n);
+        }
         void finish();
+
+        // The open row written by the caller itself, cells left to right:
+        // cell i < cells ends at ends[i] in `text`, which has room for `room`
+        // units; first, last and stored tell of the cells stored (last -1
+        // for none), `end` the texts' units so far. Taken by openRun, given
+        // back by closeRun before any other call of the fill.
+        struct Run {
+            char16_t* text;
+            quint32* ends;
+            quint32 end;
+            quint32 room;
+            int cells;
+            int first;
+            int last;
+            int stored;
+        };
+        // The run of the open row `row` for cells from `col` on (the ends of
+        // the cells before it, empty, written); false when `row` is not the
+        // open row or `col` does not come after its last cell.
+        bool openRun(int row, int col, Run& run) {
+            if (row != m_openRow || row < 0 || col <= m_openLast || col >= MaxCols) return false;
+            const quint32 end = m_openCells == 0 ? 0 : m_ends[size_t(m_openCells - 1)];
+            for (int i = m_openCells; i < col; ++i) m_ends[size_t(i)] = end;
+            run = Run{m_openText, m_ends.data(), end, m_openRoom, m_openCells, m_openFirst, m_openLast, m_openStored};
+            return true;
+        }
+        // Room for `need` units of text, the first `keep` of them kept.
+        void growRun(Run& run, quint32 keep, quint32 need) {
+            growText(keep, need);
+            run.text = m_openText;
+            run.room = m_openRoom;
+        }
+        void closeRun(const Run& run) {
+            m_openCells = run.cells;
+            m_openFirst = run.first;
+            m_openLast = run.last;
+            m_openStored = run.stored;
+        }
 
     private:
         // Room for the n characters of cell `col` of the open row, after its last.
         char16_t* append(int col, qsizetype n) {
             const quint32 end = m_openCells == 0 ? 0 : m_ends[size_t(m_openCells - 1)];
             while (m_openCells < col) m_ends[size_t(m_openCells++)] = end; // the cells skipped, empty
-            if (end + size_t(n) > m_text.size()) m_text.resize(std::max(m_text.size() * 2, end + size_t(n)));
+            if (end + size_t(n) > m_openRoom) growText(end, quint32(end + size_t(n)));
             m_ends[size_t(m_openCells++)] = end + quint32(n);
             if (m_openLast < 0) m_openFirst = col;
             m_openLast = col;
             ++m_openStored;
-            return m_text.data() + end;
+            return m_openText + end;
         }
         void changed(int col, int row) {
             ++m_changed;
@@ -113,19 +155,29 @@ public:
         template <typename Put>
         bool place(int col, int row, qsizetype n, Put&& put);
         void flushRow();
+        // The open row's texts in the block, after room for the ends of as
+        // many cells as the last row made had.
+        void openText();
+        void growText(quint32 keep, quint32 need);
+        void newBlock(quint32 units);
 
         CellTable& m_table;
         const char16_t* m_decode; // Windows-1250 byte -> character
         quint64 m_changed = 0;
         int m_col = INT_MAX, m_row = INT_MAX, m_lastCol = -1, m_lastRow = -1;
-        // The row being put together: its cells' ends in m_text so far.
+        // The row being put together in the block: its cells' ends so far,
+        // its texts at m_openText (room for m_openRoom units) after room for
+        // the ends of m_slots cells.
         int m_openRow = -1;
         int m_openLast = -1;
         int m_openCells = 0;
         int m_openFirst = 0;  // the first cell stored in it
         int m_openStored = 0; // the cells stored in it, each one changed
         std::array<quint32, MaxCols> m_ends;
-        std::vector<char16_t> m_text; // grown, never shrunk: the room of the open row
+        char16_t* m_openText = nullptr;
+        quint32 m_openRoom = 0;
+        int m_slots = 0;
+        int m_lastCells = 1; // cells of the last row made
         QString m_scratch;
         // The block the rows made are written to, its units and those used.
         QString m_block;
@@ -185,11 +237,9 @@ private:
             m_block.clear();
             m_at = 0;
         }
-        // The units a row of n cells ending at ends[i] in `text` takes.
-        static quint32 unitsFor(const quint32* ends, int n) { return 1 + 2 * quint32(n) + ends[n - 1]; }
-        // The row written at `to`, unitsFor(ends, n) units of `block` from `at`.
-        static RowCells made(const QString& block, char16_t* to, quint32 at, const quint32* ends, int n,
-                             const char16_t* text);
+        // The row of n cells ending at ends[i] whose texts were written at
+        // `to` + 1 + 2 * n: its count and ends written at `to`, unit `at` of `block`.
+        static RowCells made(const QString& block, char16_t* to, quint32 at, const quint32* ends, int n);
 
         // The run: units()[0] cells, endOf(units(), i) the end of cell i.
         const char16_t* units() const { return reinterpret_cast<const char16_t*>(m_block.constData()) + m_at; }

@@ -5,8 +5,13 @@
 #include "sheet/gradesheet.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <unistd.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -19,14 +24,13 @@
 namespace {
 // Writes n (>= 0) in decimal at p; returns the end.
 char* putNumber(char* p, int n) {
-    char buf[12];
-    int i = sizeof buf;
+    int len = 1;
+    for (int v = n; v >= 10; v /= 10) ++len;
+    char* e = p + len;
     do {
-        buf[--i] = char('0' + n % 10);
+        *--e = char('0' + n % 10);
         n /= 10;
     } while (n > 0);
-    const int len = int(sizeof buf) - i;
-    std::memcpy(p, buf + i, size_t(len));
     return p + len;
 }
 
@@ -110,6 +114,55 @@ void byteSheetLine(const char* p, qsizetype n, QString& scratch, F&& f) {
     cell.row = line.row;
     cell.text = line.text;
     f(cell, form);
+}
+
+constexpr int kMaxCols = CellTable::MaxCols;
+constexpr int kMaxRows = CellTable::MaxRows;
+
+// The heads "c," of the save's lines for every column the table holds, as
+// little-endian words, and their sizes.
+struct ColumnHeads {
+    std::array<quint32, kMaxCols> word;
+    std::array<quint8, kMaxCols> size;
+};
+const ColumnHeads& columnHeads() {
+    static const ColumnHeads made = [] {
+        ColumnHeads r{};
+        for (int c = 0; c < kMaxCols; ++c) {
+            char text[8] = {};
+            char* e = putNumber(text, c);
+            *e++ = ',';
+            r.size[size_t(c)] = quint8(e - text);
+            r.word[size_t(c)] = qFromLittleEndian<quint32>(text);
+        }
+        return r;
+    }();
+    return made;
+}
+
+// The head "r#" of a row's lines as a little-endian word; size 9 (more than
+// a word) for a row beyond seven digits.
+struct RowHead {
+    quint64 word = 0;
+    int size = 9;
+    explicit RowHead(int row) {
+        if (row < 0 || row > 9999999) return;
+        char text[16] = {};
+        char* e = putNumber(text, row);
+        *e++ = '#';
+        size = int(e - text);
+        word = qFromLittleEndian<quint64>(text);
+    }
+};
+
+// Whether the 8 bytes at p start with the head of cell (col, row); its size, else 0.
+inline int headAt(const char* p, const ColumnHeads& cols, int col, const RowHead& row) {
+    const int colSize = cols.size[size_t(col)];
+    const int n = colSize + row.size;
+    if (n > 8) return 0;
+    const quint64 want = quint64(cols.word[size_t(col)]) | row.word << (8 * colSize);
+    const quint64 mask = n == 8 ? ~quint64(0) : (quint64(1) << (8 * n)) - 1;
+    return ((qFromLittleEndian<quint64>(p) ^ want) & mask) == 0 ? n : 0;
 }
 
 // The line at p (up to the first CR or LF before e) when it is in the form
@@ -219,6 +272,11 @@ private:
                 }
                 start = end + 1 - data;
                 if (start == n) return false;
+                if constexpr (requires { g.template run<Sentinel>(data, e, cell); }) {
+                    // The lines that follow in the save's order at once, where g can.
+                    start = g.template run<Sentinel>(data + start, e, cell) - data;
+                    if (start == n) return false;
+                }
             }
         }
         return true;
@@ -229,6 +287,21 @@ private:
     bool m_afterCR = false;
 };
 
+// The lines of bytes as forEachSheetLine hands them to f.
+template <typename F>
+struct ByteSink {
+    F& f;
+    QString scratch;
+    void operator()(const char* p, qsizetype n) { byteSheetLine(p, n, scratch, f); }
+    void operator()(const LineCell& cell) { f(cell, true); }
+    template <bool Sentinel>
+    const char* run(const char* p, const char* e, LineCell& cell)
+        requires requires { f.template run<Sentinel>(p, e, cell); }
+    {
+        return f.template run<Sentinel>(p, e, cell);
+    }
+};
+
 // Calls f(cell, form) for every non-blank line of the source: source(g)
 // calls g(QStringView line) for every line of a sheet file, or, for a source
 // of bytes (Source::bytes), g(const char* line, qsizetype n); in order, and
@@ -236,12 +309,7 @@ private:
 template <typename Source, typename F>
 void forEachSheetLine(Source&& source, F&& f) {
     if constexpr (std::remove_reference_t<Source>::bytes) {
-        struct Sink {
-            F& f;
-            QString scratch;
-            void operator()(const char* p, qsizetype n) { byteSheetLine(p, n, scratch, f); }
-            void operator()(const LineCell& cell) { f(cell, true); }
-        } sink{f, QString()};
+        ByteSink<F> sink{f, QString()};
         source(sink);
     } else {
         source([&](QStringView raw) {
@@ -265,9 +333,6 @@ struct FormTally {
     void add(bool form) { ++(form ? sheet : other); }
     bool isSheet() const { return sheet > 0 && sheet >= other; }
 };
-
-constexpr int kMaxCols = CellTable::MaxCols;
-constexpr int kMaxRows = CellTable::MaxRows;
 
 // Whether column `col` holds a filled cell below row 0, up to row `upTo`.
 bool columnHolds(const CellTable& table, int col, int upTo) {
@@ -294,17 +359,37 @@ int furthestRowBeyondColumns(Source&& source, qint64 lastCol) {
     return row;
 }
 
-// LoadCellsFromText on the lines of the source.
-template <typename Source>
-SheetTextReport loadCells(CellTable& table, Source&& source) {
-    std::array<int, kMaxCols> furthest; // per column: the furthest row of a filled cell
-    furthest.fill(-1);
-    std::bitset<kMaxCols> listed; // columns with a line in row 0
-    int farHeader = -1;           // the furthest filled header beyond the table's columns
-    bool farCells = false;        // filled cells below row 0 beyond the table's columns
-    FormTally tally;
-    CellTable::Fill fill(table);
-    forEachSheetLine(source, [&](const LineCell& cell, bool form) {
+// The bytes of the word below 14 (CR, LF and the controls that only the
+// reading of a whole line takes), each as its top bit; the lowest is exact.
+inline quint64 stopBytes(quint64 w) {
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    return (w - 14 * ones) & ~w & (0x80 * ones);
+}
+
+// The word's eight bytes of Windows-1250 decoded at `to`; those below the
+// first stop byte (of stopBytes) decoded right, the others anyhow.
+inline void decodeWord(char16_t* to, quint64 w, quint64 stop, const char16_t* decode) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    if ((w & (stop - 1) & 0x8080808080808080ULL) == 0) { // ASCII: the same characters
+        const __m128i v = _mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(w)), _mm_setzero_si128());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+        return;
+    }
+#endif
+    char16_t c[8];
+    for (int i = 0; i < 8; ++i) c[i] = decode[(w >> (8 * i)) & 0xFF];
+    std::memcpy(to, c, sizeof c);
+}
+
+// Each cell of a sheet file as loadCells takes it.
+struct CellLoader {
+    std::array<int, kMaxCols>& furthest;
+    std::bitset<kMaxCols>& listed;
+    int& farHeader;
+    bool& farCells;
+    FormTally& tally;
+    CellTable::Fill& fill;
+    void operator()(const LineCell& cell, bool form) {
         tally.add(form);
         if (cell.col < 0 || cell.row < 0) return;
         const bool filled = cell.filled();
@@ -320,7 +405,127 @@ SheetTextReport loadCells(CellTable& table, Source&& source) {
             else
                 farCells = true;
         }
-    });
+    }
+    // The lines at p of the cells after `cell` in the order the save writes
+    // them (its row's next cell, or the next row's first), read as
+    // operator() reads them, straight into the row the fill has open;
+    // `cell` becomes the last of them. Returns the first line not read: one
+    // out of that order or of another form, one of a row that holds cells
+    // already, or one that ends beyond e (with Sentinel as formLineAt has it).
+    template <bool Sentinel>
+    const char* run(const char* p, const char* e, LineCell& cell) {
+        if (cell.row <= 0 || cell.row >= kMaxRows || cell.col < 0 || cell.col >= kMaxCols - 1) return p;
+        int row = cell.row;
+        int col = cell.col + 1;
+        CellTable::Fill::Run r;
+        if (!fill.openRun(row, col, r)) return p;
+        const ColumnHeads& heads = columnHeads();
+        RowHead rowHead(row), nextHead(row + 1);
+        const char16_t* decode = Win1250DecodeTable();
+        char16_t* text = r.text;
+        quint32 room = r.room;
+        quint32 used = r.end;
+        int first = r.first, last = r.last, stored = r.stored;
+        auto giveBack = [&] {
+            r.end = used;
+            r.first = first;
+            r.last = last;
+            r.stored = stored;
+            if (last >= 0) r.cells = std::max(r.cells, last + 1);
+            fill.closeRun(r);
+        };
+        qsizetype lines = 0;
+        while (Sentinel || e - p >= 16) {
+            int head = col < kMaxCols ? headAt(p, heads, col, rowHead) : 0;
+            const bool rowEnds = head == 0; // the line may start the next row
+            if (rowEnds && (row + 1 >= kMaxRows || (head = headAt(p, heads, 0, nextHead)) == 0)) break;
+            const char* t = p + head;
+            // The text a word at a time, decoded past its end (in the fill's room).
+            quint32 at = used;
+            const char* q = t;
+            quint64 w, stop;
+            for (;;) {
+                if (!Sentinel && e - q < 8) break;
+                w = qFromLittleEndian<quint64>(q);
+                stop = stopBytes(w);
+                if (at + 8 > room) {
+                    fill.growRun(r, at, at + 8);
+                    text = r.text;
+                    room = r.room;
+                }
+                decodeWord(text + at, w, stop, decode);
+                if (stop) break;
+                q += 8;
+                at += 8;
+            }
+            if (!Sentinel && e - q < 8) break;
+            const char* end = q + qCountTrailingZeroBits(stop) / 8;
+            if ((*end != '\r' && *end != '\n') || end == e) break;
+            const qsizetype size = end - t;
+            if (size > 0 && (blankByte(*t) || blankByte(end[-1]))) break; // blanks to trim
+            const char* next = end + 1;
+            if (*end == '\r') {
+                if (next == e) break; // its LF may start the next piece
+                if (*next == '\n') ++next;
+            }
+            const bool filled = size > 0;
+            ++lines;
+            p = next;
+            if (rowEnds) {
+                // Cell 0 of the next row, set as operator() sets it: the row
+                // then open when nothing was stored in it.
+                giveBack();
+                ++row;
+                if (filled) furthest[0] = std::max(furthest[0], row);
+                fill.setWin1250Elsewhere(0, row, t, size);
+                col = 1;
+                rowHead = nextHead;
+                nextHead = RowHead(row + 1);
+                if (!fill.openRun(row, col, r)) {
+                    tally.sheet += lines;
+                    cell.col = 0;
+                    cell.row = row;
+                    return p;
+                }
+                text = r.text;
+                room = r.room;
+                used = r.end;
+                first = r.first;
+                last = r.last;
+                stored = r.stored;
+            } else {
+                used += quint32(size);
+                r.ends[size_t(col)] = used;
+                // An empty cell is not stored.
+                first = filled && last < 0 ? col : first;
+                last = filled ? col : last;
+                stored += int(filled);
+                int& far = furthest[size_t(col)];
+                far = filled ? std::max(far, row) : far;
+                ++col;
+            }
+            if (p == e) break;
+        }
+        giveBack();
+        tally.sheet += lines;
+        cell.col = col - 1;
+        cell.row = row;
+        return p;
+    }
+};
+
+// LoadCellsFromText on the lines of the source.
+template <typename Source>
+SheetTextReport loadCells(CellTable& table, Source&& source) {
+    std::array<int, kMaxCols> furthest; // per column: the furthest row of a filled cell
+    furthest.fill(-1);
+    std::bitset<kMaxCols> listed; // columns with a line in row 0
+    int farHeader = -1;           // the furthest filled header beyond the table's columns
+    bool farCells = false;        // filled cells below row 0 beyond the table's columns
+    FormTally tally;
+    CellTable::Fill fill(table);
+    CellLoader loader{furthest, listed, farHeader, farCells, tally, fill};
+    forEachSheetLine(source, loader);
     fill.finish();
 
     SheetTextReport report;
@@ -365,11 +570,13 @@ public:
             return;
         }
         constexpr qsizetype kPiece = 64 * 1024;
-        m_buffer.resize(kPiece + 1);
+        // The sentinel LF after a piece, and a word's room from it on.
+        m_buffer.resize(kPiece + 8);
         ByteLineSplitter lines;
         qint64 n;
         while ((n = m_file.read(m_buffer.data(), kPiece)) > 0) {
             m_buffer[n] = '\n';
+            std::memset(m_buffer.data() + n + 1, 0, 7);
             lines.feed<true>(m_buffer.constData(), n, g);
         }
         if (n < 0) fail();
@@ -414,30 +621,52 @@ SheetTextReport LoadCellsFromBytes(CellTable& table, const QByteArray& bytes) {
     return loadCells(table, ByteLines{bytes});
 }
 
-QByteArray SheetFileBytes(const CellTable& table) {
-    const int cols = table.ColCount(), rows = table.RowCount();
-    // Every column's "c," once; a row's "r#" once per row.
-    struct Head {
-        char text[12];
-        int size;
+namespace {
+// The n units at u in Windows-1250 at p (as EncodeWin1250To): eight units
+// of ASCII at a time, any others through the table.
+inline char* encodeText(char* p, const char16_t* u, qsizetype n, const unsigned char* encode) {
+    auto one = [&](qsizetype i) {
+        const char16_t ch = u[i];
+        const unsigned char b = encode[ch];
+        p[i] = b != 0 || ch == 0 ? char(b) : '?';
     };
-    std::vector<Head> colHeads(size_t(std::max(cols, 0)));
-    for (int c = 0; c < cols; ++c) {
-        Head& h = colHeads[size_t(c)];
-        char* e = putNumber(h.text, c);
-        *e++ = ',';
-        h.size = int(e - h.text);
+    qsizetype i = 0;
+#ifdef __SSE2__
+    while (n - i >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+        const __m128i high = _mm_and_si128(v, _mm_set1_epi16(short(0xFF80)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(v, v));
+            i += 8;
+        } else {
+            for (const qsizetype stop = i + 8; i < stop; ++i) one(i);
+        }
     }
+#endif
+    for (; i < n; ++i) one(i);
+    return p + n;
+}
+} // namespace
+
+QByteArray SheetFileBytes(const CellTable& table) {
+    const int cols = table.ColCount(), rows = table.RowCount(); // within the table's bounds
+    const ColumnHeads& heads = columnHeads();
     const unsigned char* encode = Win1250EncodeTable();
     QByteArray out;
     out.resize(qsizetype(std::max(rows, 0)) * std::max(cols, 0) * 16 + 64);
     char* p = out.data();
     const char* end = p + out.size();
+    // A line's head: "c," and "r#" each written as one word, the end moved by their sizes.
+    auto putHead = [&](int c, const RowHead& rowHead) {
+        const quint32 colWord = qToLittleEndian(heads.word[size_t(c)]);
+        std::memcpy(p, &colWord, 4);
+        p += heads.size[size_t(c)];
+        const quint64 rowWord = qToLittleEndian(rowHead.word);
+        std::memcpy(p, &rowWord, 8);
+        p += rowHead.size;
+    };
     for (int r = 0; r < rows; ++r) {
-        Head rowHead{};
-        char* e = putNumber(rowHead.text, r);
-        *e++ = '#';
-        rowHead.size = int(e - rowHead.text);
+        const RowHead rowHead(r);
         // The row's cells straight from its run.
         const char16_t* run = nullptr;
         const char16_t* texts = nullptr;
@@ -457,9 +686,8 @@ QByteArray SheetFileBytes(const CellTable& table) {
             __builtin_prefetch(next + 64);
             __builtin_prefetch(next + 128);
         }
-        // Room for the whole row: both heads are copied whole (12 bytes
-        // each), the end moved by their sizes.
-        const qsizetype need = qsizetype(cols) * (2 * sizeof(Head::text) + 2) + textUnits;
+        // Room for the whole row: both heads' words written whole.
+        const qsizetype need = qsizetype(cols) * (4 + 8 + 2) + textUnits;
         if (end - p < need) {
             const qsizetype at = p - out.constData();
             out.resize(std::max(out.size() * 2, at + need));
@@ -467,30 +695,19 @@ QByteArray SheetFileBytes(const CellTable& table) {
             end = out.constData() + out.size();
         }
         quint32 start = 0;
-        for (int c = 0; c < cols; ++c) {
-            QStringView text;
-            if (c < stored) {
-                const quint32 cellEnd = CellTable::RowCells::endOf(run, c);
-                text = QStringView(texts + start, qsizetype(cellEnd - start));
-                start = cellEnd;
-            }
+        int c = 0;
+        for (; c < stored; ++c) {
+            const quint32 cellEnd = CellTable::RowCells::endOf(run, c);
+            QStringView text(texts + start, qsizetype(cellEnd - start));
+            start = cellEnd;
             if (!text.isEmpty() && (text.front().unicode() <= ' ' || text.back().unicode() <= ' ')) text = TrimView(text);
-            const Head& h = colHeads[size_t(c)];
-            std::memcpy(p, h.text, sizeof h.text);
-            p += h.size;
-            std::memcpy(p, rowHead.text, sizeof rowHead.text);
-            p += rowHead.size;
-            // As EncodeWin1250To.
-            const char16_t* u = text.utf16();
-            for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-                const char16_t ch = u[i];
-                if (ch < 0x80) {
-                    *p++ = char(ch);
-                } else {
-                    const unsigned char b = encode[ch];
-                    *p++ = b ? char(b) : '?';
-                }
-            }
+            putHead(c, rowHead);
+            p = encodeText(p, text.utf16(), text.size(), encode);
+            *p++ = '\r';
+            *p++ = '\n';
+        }
+        for (; c < cols; ++c) { // not stored: empty
+            putHead(c, rowHead);
             *p++ = '\r';
             *p++ = '\n';
         }
