@@ -17,6 +17,7 @@
 #include "fakeplatform.h"
 #include "nodefiles.h"
 #include "userfolders.h"
+#include "widgettree.h"
 #include "options/completingcombobox.h"
 #include "options/optionsdialog.h"
 #include "options/pickerdialog.h"
@@ -162,6 +163,7 @@ private slots:
     void dialogsMadeWhenFirstOpened();
     void sheetDialogsMadeWhenFirstOpened();
     void conferenceFormMadeOnceOnScreen();
+    void conferenceTabShownBeforeItsControlsAreMade();
     void startUpFinishesOnceOnScreen();
     void unreadableOptionsToldOnceAtStartUp();
     void windowLooksTheSameInactive();
@@ -613,6 +615,43 @@ void TestMainWindow::conferenceFormMadeOnceOnScreen() {
     QVERIFY(t->Label51->isVisibleTo(t));
     QVERIFY(t->Label51->toolTip().startsWith(QStringLiteral("Domyślną datą jest 1 września ")));
     QVERIFY(m_fake->messages.isEmpty());
+}
+
+// The third tab shown at once after the start-up, before the turn that makes
+// its controls, is the page made on that turn, its first field focused.
+void TestMainWindow::conferenceTabShownBeforeItsControlsAreMade() {
+    const QString path = m_dir->filePath(QStringLiteral("3b.txt"));
+    writeFile(path, fixture("sheet_example.txt"));
+    auto showConferenceTab = [](TForm1* w) {
+        w->resize(1600, 900);
+        w->PageControl1->setCurrentIndex(1);
+        w->PageControl1->setCurrentIndex(2);
+        // Active, the focused field highlighted, and what the showing posted
+        // (layouts, the scroll bar's queued showing) run.
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w)) return QStringList();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        return widgettree::dump(w->TabSheet3->ScrollBox1);
+    };
+
+    TForm1* w = start(path);
+    QVERIFY(w && w->startedUp());
+    QVERIFY(!w->TabSheet3->formBuilt()); // the turn that makes the controls has not come
+    const QStringList atOnce = showConferenceTab(w);
+    QVERIFY(!atOnce.isEmpty());
+    QCOMPARE(QApplication::focusWidget(), w->TabSheet3->CompletingComboBoxKlasa);
+    m_ended.reset();
+    m_window.reset();
+
+    w = start(path);
+    QVERIFY(w && w->startedUp());
+    ConferenceTab* tab = w->TabSheet3;
+    QVERIFY(QTest::qWaitFor([&] { return tab->formBuilt(); }, 5000));
+    QVERIFY(!tab->isVisible());
+    const QStringList later = showConferenceTab(w);
+    QVERIFY(!later.isEmpty());
+    QCOMPARE(QApplication::focusWidget(), tab->CompletingComboBoxKlasa);
+    COMPARE_LINES(later, atOnce);
 }
 
 // The sheet is opened before the window is first on screen; noting it among

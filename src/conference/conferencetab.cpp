@@ -867,8 +867,10 @@ void ConferenceTab::setListsToTop() {
 void ConferenceTab::finishRefresh() {
     UpdateListButtons();
     ConferenceFieldChange();
+    // The tab itself holds the focus when its controls were made at its showing.
     QWidget* focus = QApplication::focusWidget();
-    if (isVisible() && (!focus || !isAncestorOf(focus))) CompletingComboBoxKlasa->setFocus(Qt::OtherFocusReason);
+    if (isVisible() && (!focus || focus == this || !isAncestorOf(focus)))
+        CompletingComboBoxKlasa->setFocus(Qt::OtherFocusReason);
 }
 
 // The three boxes' lists from the options' dictionaries, their texts emptied.
