@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -332,6 +334,33 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{"3b.mrw", "3b.txt", "3b.xlsx", "mrw.ini"}));
         QCOMPARE(readWorkbook(path(QStringLiteral("3b.xlsx"))), expected);
         QCOMPARE(readFile(path(QStringLiteral("3b.txt"))), fixture("report_class.txt"));
+    }
+
+    // The C library's printf writes a comma for the decimal point in Polish:
+    // the workbook's numbers (values, widths, margins) keep their point, from
+    // the model and from the command line run in Polish.
+    void numbersWithAPointInPolish() {
+        const QJsonObject expected = modelWorkbook();
+        QVERIFY(!expected.isEmpty());
+        const QByteArray before = setlocale(LC_NUMERIC, nullptr);
+        if (!setlocale(LC_NUMERIC, "pl_PL.UTF-8"))
+            QSKIP("no Polish locale here (pl_PL.UTF-8, which scripts/setup makes)");
+        char written[16];
+        std::snprintf(written, sizeof written, "%.2f", 5.5);
+        const QJsonObject inPolish = modelWorkbook();
+        setlocale(LC_NUMERIC, before.constData());
+        QCOMPARE(QByteArray(written), QByteArray("5,50"));
+        QCOMPARE(QJsonDocument(inPolish).toJson(), QJsonDocument(expected).toJson());
+
+        QFile::remove(path(QStringLiteral("model.xlsx")));
+        const QByteArray lcAll = qgetenv("LC_ALL");
+        qputenv("LC_ALL", "pl_PL.UTF-8");
+        const Run r = runProcess(QCoreApplication::applicationDirPath() + QStringLiteral("/mirawen"),
+                                 {"export", "--xlsx", "--options", path("mrw.ini"), "3b.txt"}, m_dir->path());
+        if (lcAll.isNull()) qunsetenv("LC_ALL");
+        else qputenv("LC_ALL", lcAll);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QJsonDocument(readWorkbook(path(QStringLiteral("3b.xlsx")))).toJson(), QJsonDocument(expected).toJson());
     }
 
     // The command line never writes the workbook over the tutor's data, nor

@@ -13,9 +13,39 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <locale.h>
 #include <xlsxwriter.h>
 
 namespace {
+
+// libxlsxwriter writes its numbers with the C library's printf, which takes
+// the decimal separator of the locale (a comma in Polish, which makes the
+// file unreadable): while one lives, this thread writes numbers in the "C"
+// locale, its other categories as they were.
+class PointNumbers {
+public:
+    PointNumbers() {
+        const locale_t base = duplocale(uselocale(locale_t(nullptr)));
+        if (base == locale_t(nullptr)) return;
+        m_locale = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (m_locale == locale_t(nullptr)) {
+            freelocale(base);
+            return;
+        }
+        m_previous = uselocale(m_locale);
+    }
+    ~PointNumbers() {
+        if (m_locale == locale_t(nullptr)) return;
+        uselocale(m_previous);
+        freelocale(m_locale);
+    }
+    PointNumbers(const PointNumbers&) = delete;
+    PointNumbers& operator=(const PointNumbers&) = delete;
+
+private:
+    locale_t m_locale = locale_t(nullptr);
+    locale_t m_previous = locale_t(nullptr);
+};
 
 // "5,67" or "95,50" as a number; false for any other text.
 bool decimalValue(const QString& text, double& value) {
@@ -240,6 +270,7 @@ WorkbookBytesResult WorkbookBytes(const GradeSheet& sheet, const GradeCounts& co
     QByteArray tmpdir = QDir::toNativeSeparators(dir.path()).toLocal8Bit();
     lxw_workbook_options options{};
     options.tmpdir = tmpdir.data();
+    const PointNumbers point;
     lxw_workbook* book = workbook_new_opt(path.constData(), &options);
     if (!book) {
         result.error = QStringLiteral("Nie można utworzyć skoroszytu");
