@@ -4,6 +4,7 @@
 #include "common/text.h"
 
 #include <QString>
+#include <QTest>
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -498,4 +499,21 @@ inline void ReferenceTable::swapRows(int a, int b) {
     if (hi >= int(m_rows.size())) m_rows.resize(size_t(hi) + 1);
     std::swap(m_rows[size_t(a)], m_rows[size_t(b)]);
     noteCells(0, std::min(a, b), Change::AllCols, hi);
+}
+
+// The steps after `since` as both tables hand them out.
+template <typename A, typename B>
+inline void compareSteps(const A& t, const B& ref, quint64 since) {
+    std::vector<typename A::Change> got;
+    std::vector<typename B::Change> want;
+    QCOMPARE(t.changesSince(t.history(), since, got), ref.changesSince(ref.history(), since, want));
+    QCOMPARE(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        QCOMPARE(int(got[i].kind), int(want[i].kind));
+        QCOMPARE(got[i].col, want[i].col);
+        QCOMPARE(got[i].row, want[i].row);
+        QCOMPARE(got[i].lastCol, want[i].lastCol);
+        QCOMPARE(got[i].lastRow, want[i].lastRow);
+        QCOMPARE(got[i].revision, want[i].revision);
+    }
 }

@@ -67,22 +67,6 @@ void compareTables(const A& t, const B& ref, int cols, int rows) {
     }
 }
 
-// The steps after `since` as both tables hand them out.
-template <typename A, typename B>
-void compareSteps(const A& t, const B& ref, quint64 since) {
-    std::vector<CellTable::Change> got;
-    std::vector<ReferenceTable::Change> want;
-    QCOMPARE(t.changesSince(t.history(), since, got), ref.changesSince(ref.history(), since, want));
-    QCOMPARE(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        QCOMPARE(int(got[i].kind), int(want[i].kind));
-        QCOMPARE(got[i].col, want[i].col);
-        QCOMPARE(got[i].row, want[i].row);
-        QCOMPARE(got[i].lastCol, want[i].lastCol);
-        QCOMPARE(got[i].lastRow, want[i].lastRow);
-        QCOMPARE(got[i].revision, want[i].revision);
-    }
-}
 } // namespace
 
 class TestCellTable : public QObject {

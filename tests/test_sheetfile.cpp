@@ -165,6 +165,26 @@ bool sameTables(const CellTable& a, const CellTable& b, QByteArray& why) {
         }
     return true;
 }
+
+// The file (written at `path`) loaded into copies of `start` from its
+// decoded text, its bytes and the file, with the same reports.
+struct ThreeLoads {
+    CellTable fromText, fromBytes, fromFile;
+};
+void loadThreeWays(const QByteArray& file, const QString& path, const CellTable& start, ThreeLoads& t) {
+    t.fromText = start;
+    const SheetTextReport expected = LoadCellsFromText(t.fromText, DecodeWin1250(file));
+    t.fromBytes = start;
+    const SheetTextReport bytes = LoadCellsFromBytes(t.fromBytes, file);
+    t.fromFile = start;
+    const LoadResult read = LoadCells(t.fromFile, path);
+    QVERIFY(read.ok && !read.utf8);
+    for (const SheetTextReport& r : {bytes, read.report}) {
+        QCOMPARE(r.isSheet, expected.isSheet);
+        QCOMPARE(r.lastCol, expected.lastCol);
+        QCOMPARE(r.lastRow, expected.lastRow);
+    }
+}
 } // namespace
 
 class TestSheetFile : public QObject {
@@ -657,22 +677,13 @@ void TestSheetFile::bytesLoadAsTheirDecodedText() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sheet.txt"));
     writeFile(path, file);
-    CellTable fromText = freshSheet();
-    const SheetTextReport expected = LoadCellsFromText(fromText, DecodeWin1250(file));
-    CellTable fromBytes = freshSheet();
-    const SheetTextReport bytes = LoadCellsFromBytes(fromBytes, file);
-    CellTable fromFile = freshSheet();
-    const LoadResult read = LoadCells(fromFile, path);
-    QVERIFY(read.ok && !read.utf8);
-    for (const SheetTextReport& r : {bytes, read.report}) {
-        QCOMPARE(r.isSheet, expected.isSheet);
-        QCOMPARE(r.lastCol, expected.lastCol);
-        QCOMPARE(r.lastRow, expected.lastRow);
-    }
+    ThreeLoads t;
+    loadThreeWays(file, path, freshSheet(), t);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(IsSheetBytes(file), IsSheetText(DecodeWin1250(file)));
     QByteArray why;
-    QVERIFY2(sameTables(fromBytes, fromText, why), why);
-    QVERIFY2(sameTables(fromFile, fromText, why), why);
+    QVERIFY2(sameTables(t.fromBytes, t.fromText, why), why);
+    QVERIFY2(sameTables(t.fromFile, t.fromText, why), why);
 }
 
 // Random tables (texts with blanks around them, characters Windows-1250
@@ -773,20 +784,12 @@ void TestSheetFile::savedFormLoadsAsTheReference() {
         ref.setCell(cell.col, cell.row, cell.text.toString());
     });
     std::vector<ReferenceTable::Change> want;
-    QVERIFY(ref.changesSince(ref.history(), before, want));
+    QVERIFY(ref.changesSince(ref.history(), before, want)); // the load's steps are all kept
 
-    CellTable fromText = start;
-    const SheetTextReport expected = LoadCellsFromText(fromText, DecodeWin1250(file));
-    CellTable fromBytes = start;
-    const SheetTextReport bytes = LoadCellsFromBytes(fromBytes, file);
-    CellTable fromFile = start;
-    const LoadResult read = LoadCells(fromFile, path);
-    QVERIFY(read.ok && !read.utf8);
-    for (const SheetTextReport& r : {bytes, read.report}) {
-        QCOMPARE(r.isSheet, expected.isSheet);
-        QCOMPARE(r.lastCol, expected.lastCol);
-        QCOMPARE(r.lastRow, expected.lastRow);
-    }
+    ThreeLoads t;
+    loadThreeWays(file, path, start, t);
+    if (QTest::currentTestFailed()) return;
+    const CellTable& fromText = t.fromText;
     for (int r = 0; r < CellTable::MaxRows; ++r)
         for (int c = 0; c < CellTable::MaxCols; ++c)
             if (fromText.cellView(c, r) != ref.cellView(c, r))
@@ -794,21 +797,12 @@ void TestSheetFile::savedFormLoadsAsTheReference() {
                                      .arg(c)
                                      .arg(r)
                                      .arg(fromText.cellView(c, r).toString(), ref.cellView(c, r).toString())));
-    for (const CellTable* t : {&fromText, &fromBytes, &fromFile}) {
+    for (const CellTable* loaded : {&t.fromText, &t.fromBytes, &t.fromFile}) {
         QByteArray why;
-        QVERIFY2(sameTables(*t, fromText, why), why);
-        if (t == &fromFile) continue; // the file is read into a copy put in place: a history of its own
-        std::vector<CellTable::Change> got;
-        QVERIFY(t->changesSince(t->history(), before, got));
-        QCOMPARE(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            QCOMPARE(int(got[i].kind), int(want[i].kind));
-            QCOMPARE(got[i].col, want[i].col);
-            QCOMPARE(got[i].row, want[i].row);
-            QCOMPARE(got[i].lastCol, want[i].lastCol);
-            QCOMPARE(got[i].lastRow, want[i].lastRow);
-            QCOMPARE(got[i].revision, want[i].revision);
-        }
+        QVERIFY2(sameTables(*loaded, fromText, why), why);
+        if (loaded == &t.fromFile) continue; // the file is read into a copy put in place: a history of its own
+        compareSteps(*loaded, ref, before);
+        if (QTest::currentTestFailed()) return;
     }
 }
 
